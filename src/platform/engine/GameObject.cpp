@@ -1,0 +1,208 @@
+#include "platform/engine/GameObject.h"
+
+#include "platform/data/ComponentRegistry.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+
+#include <algorithm>
+#include <array>
+
+namespace trayek {
+
+// ---------------------------------------------------------------------------------------------
+// Tags and layers
+
+namespace {
+std::vector<std::string>& TagNames() {
+    static std::vector<std::string> names{"Untagged"};
+    return names;
+}
+std::array<std::string, 32>& LayerNames() {
+    static std::array<std::string, 32> names;
+    return names;
+}
+void DefaultLayers() {
+    auto& l = LayerNames();
+    l.fill("");
+    l[0] = "Default";
+    l[1] = "TransparentFX";
+    l[2] = "Ignore Raycast";
+    l[4] = "Water";
+    l[5] = "UI";
+    l[8] = "Passenger";
+    l[9] = "Player";
+    l[10] = "Vehicle";
+    l[11] = "Road";
+    l[12] = "Zone";
+}
+}  // namespace
+
+TRAYEK_STATIC_RESET(TagsAndLayers) {
+    TagNames().resize(1);
+    DefaultLayers();
+}
+
+int Tags::Id(std::string_view tag) {
+    auto& n = TagNames();
+    for (size_t i = 0; i < n.size(); ++i)
+        if (n[i] == tag) return int(i);
+    n.emplace_back(tag);
+    return int(n.size() - 1);
+}
+
+const std::string& Tags::Name(int id) {
+    auto& n = TagNames();
+    return id >= 0 && size_t(id) < n.size() ? n[size_t(id)] : n[0];
+}
+
+int LayerMask::NameToLayer(std::string_view name) {
+    auto& l = LayerNames();
+    if (l[0].empty()) DefaultLayers();
+    for (int i = 0; i < 32; ++i)
+        if (!l[size_t(i)].empty() && l[size_t(i)] == name) return i;
+    return -1;
+}
+
+std::string LayerMask::LayerToName(int layer) {
+    if (layer < 0 || layer > 31) return "";
+    if (LayerNames()[0].empty()) DefaultLayers();
+    return LayerNames()[size_t(layer)];
+}
+
+void LayerMask::SetLayerName(int layer, std::string_view name) {
+    if (layer < 0 || layer > 31) {
+        Log::Error("Layer {} is outside 0..31; name \"{}\" ignored", layer, name);
+        return;
+    }
+    if (LayerNames()[0].empty()) DefaultLayers();
+    LayerNames()[size_t(layer)] = std::string(name);
+}
+
+uint32_t LayerMask::MaskOf(std::string_view name) {
+    int l = NameToLayer(name);
+    return l < 0 ? 0u : (1u << l);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Objects
+
+GameObject::GameObject(std::string n, int sceneHandle) : sceneHandle_(sceneHandle) { name = std::move(n); }
+GameObject::~GameObject() = default;
+
+GameObject& GameObject::Create(std::string name) {
+    Engine& e = Engine::Current();
+    int scene = e.activeScene_ ? e.activeScene_ : e.dontDestroyScene_;
+    return e.NewObject(std::move(name), scene);
+}
+
+GameObject& GameObject::Create(std::string name, Scene scene) {
+    Engine& e = Engine::Current();
+    int handle = e.FindScene(scene.handle) ? scene.handle : (e.activeScene_ ? e.activeScene_ : e.dontDestroyScene_);
+    return e.NewObject(std::move(name), handle);
+}
+
+const std::string& GameObject::tag() const { return Tags::Name(tag_); }
+void GameObject::SetTag(std::string_view tag) { tag_ = Tags::Id(tag); }
+bool GameObject::CompareTag(std::string_view tag) const { return Tags::Name(tag_) == tag; }
+
+void GameObject::SetLayer(int layer) {
+    if (layer < 0 || layer > 31) {
+        Log::Error("Layer {} of \"{}\" is outside 0..31; kept {}", layer, name, layer_);
+        return;
+    }
+    layer_ = layer;
+}
+
+void GameObject::SetActive(bool value) {
+    if (activeSelf_ == value) return;
+    activeSelf_ = value;
+    Transform* p = transform_->parent_;
+    RefreshActive(p ? p->gameObject().activeInHierarchy_ : true);
+}
+
+void GameObject::RefreshActive(bool parentActive) {
+    Engine& e = Engine::Current();
+    bool now = activeSelf_ && parentActive && e.SceneLive(sceneHandle_) && !destroyQueued_;
+    if (destroyQueued_ && activeInHierarchy_ == now) return;
+    if (now != activeInHierarchy_) {
+        activeInHierarchy_ = now;
+        if (now)
+            e.ActivateComponents(*this);
+        else
+            e.DeactivateComponents(*this);
+    }
+    // A component's call above may have changed this object's state again; children follow
+    // whatever holds now. Children are walked over a copy, as calls may re-parent them.
+    std::vector<Transform*> kids = transform_->children_;
+    for (Transform* c : kids)
+        if (c->parent_ == transform_) c->gameObject().RefreshActive(activeInHierarchy_);
+}
+
+Component& GameObject::Attach(std::unique_ptr<Component> c) {
+    Engine& e = Engine::Current();
+    Component& ref = *c;
+    ref.owner_ = this;
+    e.RegisterComponent(ref);
+    components_.push_back(std::move(c));
+    if (activeInHierarchy_) {
+        // Wake just this one: ActivateComponents skips those already awake and enabled.
+        e.ActivateComponents(*this);
+    }
+    return ref;
+}
+
+void GameObject::SendMessage(std::string_view operation, const Value& argument) {
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i].get();
+        if (c->destroyed_) continue;
+        if (!ComponentRegistry::Call(*c, operation, argument)) {
+            if (const TypeInfo* t = c->Type(); t && t->FindRoutine(operation)) c->StartCoroutine(operation);
+        }
+    }
+}
+
+void GameObject::BroadcastMessage(std::string_view operation, const Value& argument, bool includeInactive) {
+    if (!includeInactive && !activeInHierarchy_) return;
+    SendMessage(operation, argument);
+    std::vector<Transform*> kids = transform_->children_;
+    for (Transform* c : kids) c->gameObject().BroadcastMessage(operation, argument, includeInactive);
+}
+
+GameObject* GameObject::Find(std::string_view n) {
+    GameObject* found = nullptr;
+    Engine::Current().ForEachObject([&](GameObject& g) {
+        if (!found && g.activeInHierarchy_ && g.name == n) found = &g;
+    });
+    return found;
+}
+
+GameObject* GameObject::FindWithTag(std::string_view tag) {
+    auto all = FindGameObjectsWithTag(tag, false);
+    return all.empty() ? nullptr : all.front();
+}
+
+std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag, bool includeInactive) {
+    std::vector<GameObject*> out;
+    Engine& e = Engine::Current();
+    int id = Tags::Id(tag);
+    e.ForEachObject([&](GameObject& g) {
+        if (g.tag_ != id || g.sceneHandle_ == e.templateScene_) return;
+        if (!includeInactive && !g.activeInHierarchy_) return;
+        out.push_back(&g);
+    });
+    return out;
+}
+
+void DontDestroyOnLoad(GameObject& object) { Engine::Current().KeepAcrossLoads(object); }
+
+void Engine::KeepAcrossLoads(GameObject& object) {
+    GameObject* root = &object.transform().root()->gameObject();
+    if (root != &object) Log::Error("Survive-loads asked for \"{}\", which is not a root; its root is kept", object.name);
+    if (root->sceneHandle_ == dontDestroyScene_) return;
+    RootRemoved(*root);
+    MoveToScene(*root, dontDestroyScene_);
+    RootAdded(*root);
+    root->dontDestroyOnLoad_ = true;
+}
+
+}  // namespace trayek
