@@ -437,7 +437,9 @@ void Engine::RunInvokes() {
             invokeHeap_.push_back({next, item.id, item.owner});
             std::push_heap(invokeHeap_.begin(), invokeHeap_.end(), std::greater<>());
         } else {
-            inv.erase(it);
+            // Order among pending calls does not matter: swap out instead of shifting.
+            *it = std::move(inv.back());
+            inv.pop_back();
         }
         if (!ComponentRegistry::Call(*c, op))
             Log::Error("Delayed call \"{}\" on \"{}\" names no operation of the component", op, c->gameObject().name);

@@ -150,7 +150,7 @@ void Engine::ProcessSceneOps() {
             for (auto& o : sceneOps_)
                 if (!o.unload && o.name == op.name) stillLoading = true;
             if (stillLoading) {
-                keep.push_back(std::move(op));
+                keep.push_back(op);
                 continue;
             }
             Scene s = SceneManager::GetSceneByName(op.name);
@@ -165,13 +165,13 @@ void Engine::ProcessSceneOps() {
             --op.framesLeft;
             op.op->progress = 0.9f * float(op.framesTotal - op.framesLeft) / float(std::max(1, op.framesTotal));
             if (op.framesLeft > 0) {
-                keep.push_back(std::move(op));
+                keep.push_back(op);
                 continue;
             }
         }
         op.op->progress = 0.9f;
         if (!op.op->allowSceneActivation) {
-            keep.push_back(std::move(op));
+            keep.push_back(op);
             continue;
         }
         ActivateLoad(op);

@@ -1,0 +1,71 @@
+// Engine core costs: one frame with 10 000 per-frame components, an event raise with 100
+// listeners, and frames with 10 000 delayed calls pending.
+#include "platform/data/ComponentRegistry.h"
+#include "platform/engine/Engine.h"
+
+#include <benchmark/benchmark.h>
+
+using namespace trayek;
+
+namespace {
+
+class Spinner : public Component {
+public:
+    float angle = 0;
+    void Update() override { angle += Time::deltaTime(); }
+    void Ping() { angle += 1; }
+    void OnEvent() { angle += 1; }
+};
+REGISTER_COMPONENT(Spinner, Component).Operation("Ping", &Spinner::Ping);
+
+void BM_FrameWith10000Components(benchmark::State& state) {
+    Engine engine;
+    Scene s = SceneManager::CreateScene("Bench");
+    for (int i = 0; i < 10000; ++i) GameObject::Create("o", s).AddComponent<Spinner>();
+    engine.Step(1.0f / 60.0f);
+    for (auto _ : state) engine.Step(1.0f / 60.0f);
+    state.SetLabel("10000 Update calls per frame");
+}
+BENCHMARK(BM_FrameWith10000Components)->Unit(benchmark::kMicrosecond);
+
+void BM_RaiseWith100Listeners(benchmark::State& state) {
+    Engine engine;
+    Scene s = SceneManager::CreateScene("Bench");
+    Event<> ev;
+    for (int i = 0; i < 100; ++i) {
+        auto& c = GameObject::Create("o", s).AddComponent<Spinner>();
+        ev.Add(&c, &Spinner::OnEvent);
+    }
+    for (auto _ : state) ev.Raise();
+}
+BENCHMARK(BM_RaiseWith100Listeners);
+
+void BM_FrameWith10000PendingDelayedCalls(benchmark::State& state) {
+    Engine engine;
+    Scene s = SceneManager::CreateScene("Bench");
+    auto& c = GameObject::Create("o", s).AddComponent<Spinner>();
+    for (int i = 0; i < 10000; ++i) c.Invoke("Ping", 1000.0f + float(i));
+    engine.Step(1.0f / 60.0f);
+    for (auto _ : state) engine.Step(1.0f / 60.0f);
+}
+BENCHMARK(BM_FrameWith10000PendingDelayedCalls)->Unit(benchmark::kMicrosecond);
+
+void BM_DelayedCallsFiring(benchmark::State& state) {
+    // 1000 components with 10 calls pending each; every frame 100 fall due and 100 new ones are
+    // scheduled, so 10 000 stay pending.
+    Engine engine;
+    Scene s = SceneManager::CreateScene("Bench");
+    std::vector<Spinner*> comps;
+    for (int i = 0; i < 1000; ++i) comps.push_back(&GameObject::Create("o", s).AddComponent<Spinner>());
+    for (int i = 0; i < 10000; ++i) comps[size_t(i) % comps.size()]->Invoke("Ping", float(i) * (1.0f / 6000.0f));
+    size_t next = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 100; ++i) comps[next++ % comps.size()]->Invoke("Ping", 1.6f);
+        engine.Step(1.0f / 60.0f);
+    }
+}
+BENCHMARK(BM_DelayedCallsFiring)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

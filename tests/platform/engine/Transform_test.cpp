@@ -1,0 +1,83 @@
+// Transform hierarchy: parenting with kept world placement or kept local values, sibling order
+// and the local/world conversions.
+#include "platform/engine/Engine.h"
+#include "platform/engine/Mathf.h"
+
+#include <gtest/gtest.h>
+
+using namespace trayek;
+
+namespace {
+void ExpectNear(glm::vec3 a, glm::vec3 b, const char* what) {
+    EXPECT_NEAR(a.x, b.x, 1e-4f) << what;
+    EXPECT_NEAR(a.y, b.y, 1e-4f) << what;
+    EXPECT_NEAR(a.z, b.z, 1e-4f) << what;
+}
+struct TransformTest : ::testing::Test {
+    Engine engine;
+    Scene scene = SceneManager::CreateScene("Test");
+    Transform& bus = GameObject::Create("bus", scene).transform();
+    Transform& node = GameObject::Create("node", scene).transform();
+    TransformTest() {
+        bus.SetPosition({10, 0, 0});
+        bus.SetRotation(Mathf::Euler(0, 90, 0));  // facing +x
+    }
+};
+}  // namespace
+
+TEST_F(TransformTest, ParentKeepingWorldOrLocalValues) {
+    node.SetPosition({0, 0, 5});
+    node.SetParent(&bus, true);
+    ExpectNear(node.position(), {0, 0, 5}, "world kept");
+    node.SetParent(nullptr, true);
+
+    // Keeping local values, then detaching keeping the world: the fine scene's placement trick.
+    node.SetParent(&bus, false);
+    node.SetLocalPosition({-2, 0, 5.5f});
+    ExpectNear(node.position(), {15.5f, 0, 2}, "2 left and 5.5 ahead of a bus facing +x");
+    node.SetParent(nullptr, true);
+    bus.SetPosition({100, 0, 0});
+    ExpectNear(node.position(), {15.5f, 0, 2}, "stays when the bus moves");
+}
+
+TEST_F(TransformTest, ConversionsAndDirections) {
+    ExpectNear(bus.forward(), {1, 0, 0}, "forward");
+    ExpectNear(bus.right(), {0, 0, -1}, "right");
+    ExpectNear(bus.TransformPoint({0, 0, 2}), {12, 0, 0}, "point");
+    ExpectNear(bus.InverseTransformPoint({12, 0, 0}), {0, 0, 2}, "inverse point");
+    ExpectNear(bus.TransformDirection({1, 0, 0}), {0, 0, -1}, "direction");
+    ExpectNear(bus.InverseTransformDirection({0, 0, -1}), {1, 0, 0}, "inverse direction");
+    bus.SetLocalScale({2, 2, 2});
+    ExpectNear(bus.TransformPoint({0, 0, 1}), {12, 0, 0}, "scaled point");
+    ExpectNear(bus.TransformVector({0, 0, 1}), {2, 0, 0}, "scaled vector");
+}
+
+TEST_F(TransformTest, LookAtRotateAroundAndMoveTowards) {
+    node.SetPosition({0, 0, 0});
+    node.LookAt(glm::vec3(0, 5, 5));
+    ExpectNear(node.forward(), glm::normalize(glm::vec3(0, 1, 1)), "look at");
+    node.LookAtYaw(glm::vec3(-3, 5, 0));
+    ExpectNear(node.forward(), {-1, 0, 0}, "yaw-only look at");
+    node.SetPosition({1, 0, 0});
+    node.RotateAround({0, 0, 0}, {0, 1, 0}, 90);
+    ExpectNear(node.position(), {0, 0, -1}, "rotate around +y turns +x toward -z");
+    ExpectNear(Mathf::MoveTowards(glm::vec3(0), glm::vec3(10, 0, 0), 3), {3, 0, 0}, "move towards");
+}
+
+TEST_F(TransformTest, SiblingOrderAndFind) {
+    auto& a = GameObject::Create("a", scene).transform();
+    auto& b = GameObject::Create("b", scene).transform();
+    auto& c = GameObject::Create("c", scene).transform();
+    for (Transform* t : {&a, &b, &c}) t->SetParent(&bus, false);
+    c.SetSiblingIndex(0);
+    EXPECT_EQ(bus.GetChild(0), &c);
+    EXPECT_EQ(a.GetSiblingIndex(), 1);
+    auto& deep = GameObject::Create("deep", scene).transform();
+    deep.SetParent(&b, false);
+    EXPECT_EQ(bus.Find("b/deep"), &deep);
+    EXPECT_EQ(bus.Find("missing"), nullptr);
+    EXPECT_TRUE(deep.IsChildOf(bus));
+    // A parent cannot go under its own child.
+    bus.SetParent(&deep);
+    EXPECT_EQ(bus.parent(), nullptr);
+}
