@@ -3,6 +3,7 @@
 // activation. The build list maps indices to names; the scene contents come from a loader (the
 // data files in the game, code-built scenes in tests).
 #include "platform/engine/Event.h"
+#include "platform/engine/Routine.h"
 #include "platform/engine/Scene.h"
 
 #include <functional>
@@ -77,6 +78,12 @@ public:
 private:
     static AsyncOperationPtr Request(const std::string& name, LoadSceneMode mode, int frames);
 };
+
+// A timed sequence's wait for a background load or unload to be done (a missing or cancelled
+// operation ends the wait at once).
+inline WaitAwaiter WaitFor(AsyncOperationPtr op) {
+    return Until([op] { return !op || op->isDone || op->cancelled; });
+}
 
 // Keeps an object (a root) alive across replacing loads.
 void DontDestroyOnLoad(class GameObject& object);

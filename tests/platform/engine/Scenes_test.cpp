@@ -118,3 +118,27 @@ TEST_F(ScenesTest, SurviveLoadObjectsStayAcrossReplacingLoads) {
     EXPECT_FALSE(rl);
     EXPECT_TRUE(ads.activeInHierarchy());
 }
+
+namespace {
+class Loader : public Component {
+public:
+    std::vector<std::string> seen;
+    Routine LoadCity() {
+        auto op = SceneManager::LoadSceneAsync("Jakarta", LoadSceneMode::Additive);
+        seen.push_back("requested");
+        co_await WaitFor(op);
+        seen.push_back(SceneManager::IsLoaded("Jakarta") ? "loaded" : "missing");
+    }
+};
+}  // namespace
+
+TEST_F(ScenesTest, SequenceWaitsForABackgroundLoad) {
+    SceneManager::LoadScene("Essential");
+    engine.Step(0.02f);
+    auto& l = GameObject::Create("MapManager").AddComponent<Loader>();
+    l.StartCoroutine(l.LoadCity());
+    engine.RunFrames(2);
+    EXPECT_EQ(l.seen, (std::vector<std::string>{"requested"}));
+    engine.RunFrames(4);
+    EXPECT_EQ(l.seen, (std::vector<std::string>{"requested", "loaded"}));
+}
