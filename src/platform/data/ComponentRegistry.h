@@ -29,7 +29,8 @@ public:
     virtual ~FieldInfo() = default;
     std::string name;
     // Sets the field from its file form; on failure returns false with `error` saying why.
-    virtual bool Read(Component& c, const nlohmann::json& value, LoadContext& ctx, std::string& error) const = 0;
+    virtual bool Read(Component& c, const nlohmann::json& value, LoadContext& ctx,
+                      std::string& error) const = 0;
     virtual nlohmann::json Write(const Component& c) const = 0;
     // Points references into a copied object tree at the copies.
     virtual void Remap(Component& c, const RefRemap& map) const = 0;
@@ -40,6 +41,10 @@ struct OperationInfo {
     std::string name;
     int argCount = 0;
     std::function<bool(Component&, const Value&)> call;  // false: the argument did not fit
+    // The argument's kind for files and messages: "bool", "int", "float", "string" or "object"
+    // ("" when it takes none), and whether a given value fits it.
+    std::string argType;
+    std::function<bool(const Value&)> accepts;
 };
 
 struct RoutineInfo {
@@ -72,12 +77,26 @@ private:
 namespace detail {
 template <typename A>
 bool ValueTo(const Value& v, A& out);
+template <typename A>
+const char* ArgTypeName() {
+    if constexpr (std::is_same_v<A, bool>)
+        return "bool";
+    else if constexpr (std::is_same_v<A, int>)
+        return "int";
+    else if constexpr (std::is_same_v<A, float>)
+        return "float";
+    else if constexpr (std::is_same_v<A, std::string>)
+        return "string";
+    else
+        return "object";
+}
 
 template <typename C, typename M, typename T>
 class TypedField final : public FieldInfo {
 public:
     TypedField(std::string n, T M::*m) : FieldInfo(std::move(n)), member_(m) {}
-    bool Read(Component& c, const nlohmann::json& value, LoadContext& ctx, std::string& error) const override {
+    bool Read(Component& c, const nlohmann::json& value, LoadContext& ctx,
+              std::string& error) const override {
         return FieldCodec<T>::Read(value, static_cast<C&>(c).*member_, ctx, error);
     }
     nlohmann::json Write(const Component& c) const override {
@@ -108,21 +127,29 @@ public:
     template <typename M, typename R>
     TypeBuilder& Operation(const char* name, R (M::*fn)()) {
         static_assert(std::is_base_of_v<M, C>);
-        info_.operations.push_back({name, 0, [fn](Component& c, const Value&) {
+        info_.operations.push_back({name, 0,
+                                    [fn](Component& c, const Value&) {
                                         (static_cast<C&>(c).*fn)();
                                         return true;
-                                    }});
+                                    },
+                                    "", [](const Value& v) { return !HasValue(v); }});
         return *this;
     }
     template <typename M, typename R, typename A>
     TypeBuilder& Operation(const char* name, R (M::*fn)(A)) {
         static_assert(std::is_base_of_v<M, C>);
         using Arg = std::remove_cvref_t<A>;
-        info_.operations.push_back({name, 1, [fn](Component& c, const Value& v) {
+        info_.operations.push_back({name, 1,
+                                    [fn](Component& c, const Value& v) {
                                         Arg a{};
                                         if (!detail::ValueTo<Arg>(v, a)) return false;
                                         (static_cast<C&>(c).*fn)(a);
                                         return true;
+                                    },
+                                    detail::ArgTypeName<Arg>(),
+                                    [](const Value& v) {
+                                        Arg a{};
+                                        return detail::ValueTo<Arg>(v, a);
                                     }});
         return *this;
     }
@@ -186,7 +213,8 @@ bool ValueTo(const Value& v, A& out) {
         out = dynamic_cast<A>(r->Get());
         return out != nullptr || r->IsNone();
     } else {
-        static_assert(sizeof(A) == 0, "operation argument must be bool, int, float, string or an object pointer");
+        static_assert(sizeof(A) == 0,
+                      "operation argument must be bool, int, float, string or an object pointer");
         return false;
     }
 }
@@ -196,6 +224,6 @@ bool ValueTo(const Value& v, A& out) {
 
 #define TRAYEK_CONCAT2(a, b) a##b
 #define TRAYEK_CONCAT(a, b) TRAYEK_CONCAT2(a, b)
-#define REGISTER_COMPONENT(Type, Base)                                            \
+#define REGISTER_COMPONENT(Type, Base)                                           \
     [[maybe_unused]] static auto& TRAYEK_CONCAT(trayekRegistration_, __LINE__) = \
         ::trayek::ComponentRegistry::Register<Type, Base>(#Type)

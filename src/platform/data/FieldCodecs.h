@@ -1,9 +1,15 @@
 #pragma once
 // Field kinds a component may declare: bool, int, float, string, 2/3/4-vectors, rotations,
-// arrays of these, object and component references and scene events.
+// colours, enums with registered names, arrays of these, object and component references,
+// scene events, content files (AssetRef) and templates (TemplateRef).
+#include "platform/data/AssetRef.h"
+#include "platform/data/EnumNames.h"
 #include "platform/data/FieldCodec.h"
+#include "platform/data/TemplateRef.h"
+#include "platform/engine/Color.h"
 
 #include <type_traits>
+#include <typeindex>
 
 namespace trayek {
 
@@ -109,17 +115,61 @@ struct FieldCodec<glm::quat> {
     static void Remap(glm::quat&, const RefRemap&) {}
 };
 
+// A colour: [r, g, b] or [r, g, b, a], or "#rrggbb" / "#rrggbbaa". Channels are 0..1; red,
+// green and blue may go above 1 (bright lights), alpha may not.
+template <>
+struct FieldCodec<Color> {
+    static std::string Name() { return "colour"; }
+    static bool Read(const nlohmann::json& j, Color& v, LoadContext&, std::string& e);
+    static nlohmann::json Write(const Color& v);
+    static void Remap(Color&, const RefRemap&) {}
+};
+
+// An enum value by its registered name ("Money") or its number.
+template <typename E>
+struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
+    using Names = EnumNames<E>;
+    static std::string Name() { return Names::Registered() ? Names::TypeName() : "enum"; }
+    static bool Read(const nlohmann::json& j, E& v, LoadContext&, std::string& e) {
+        if (j.is_string()) {
+            if (!Names::Registered()) return e = "this enum has no value names; use a number", false;
+            if (Names::Parse(j.get<std::string>(), v)) return true;
+            e = "unknown " + Names::TypeName() + " value \"" + j.get<std::string>() + "\" (one of";
+            for (const auto& entry : Names::Entries()) e += " " + entry.first;
+            e += ")";
+            return false;
+        }
+        if (j.is_number_integer()) {
+            auto x = j.get<int64_t>();
+            E candidate = static_cast<E>(x);
+            if (Names::Registered() && !Names::IsValue(candidate))
+                return e = std::to_string(x) + " is not a " + Names::TypeName() + " value", false;
+            v = candidate;
+            return true;
+        }
+        return e = "expected a " + Name() + " name or number, found " + detail::JsonKind(j), false;
+    }
+    static nlohmann::json Write(const E& v) {
+        if (const std::string* n = Names::Name(v)) return *n;
+        return static_cast<int64_t>(v);
+    }
+    static void Remap(E&, const RefRemap&) {}
+};
+
 template <typename T>
 struct FieldCodec<std::vector<T>> {
     static std::string Name() { return "array of " + FieldCodec<T>::Name(); }
     static bool Read(const nlohmann::json& j, std::vector<T>& v, LoadContext& ctx, std::string& e) {
         if (!j.is_array()) return e = "expected an array, found " + detail::JsonKind(j), false;
-        std::vector<T> out(j.size());
+        std::vector<T> out;
+        out.reserve(j.size());
         for (size_t i = 0; i < j.size(); ++i) {
-            if (!FieldCodec<T>::Read(j[i], out[i], ctx, e)) {
+            T x{};  // read into a value of its own: std::vector<bool> has no element references
+            if (!FieldCodec<T>::Read(j[i], x, ctx, e)) {
                 e = "[" + std::to_string(i) + "]: " + e;
                 return false;
             }
+            out.push_back(std::move(x));
         }
         v = std::move(out);
         return true;
@@ -135,9 +185,20 @@ struct FieldCodec<std::vector<T>> {
 };
 
 bool ReadObjectReference(const nlohmann::json& j, Object*& out, LoadContext& ctx, std::string& e);
+// "#id" for an object, "#id:Type" for a component; ids come from the scene being saved (see
+// SceneFile::Save), else the object's name.
 nlohmann::json WriteObjectReference(const Object* o);
+namespace detail {
+// While a scene is saved, the id each of its objects is written under (none: names are used).
+void SetWriteIds(const std::unordered_map<const Object*, std::string>* ids);
+// The component of `gameObject` that `matches`, or none (also when it is not a GameObject).
+Object* FindComponentOf(Object* gameObject, bool (*matches)(Object*));
+// How errors name a reference field's target type: "Vant_Door", "Transform", "GameObject".
+std::string RefTargetName(std::type_index type);
+}  // namespace detail
 
-// A reference "#id" (a scene object) or "#id:Type" (a component), or null for none.
+// A reference "#id" (a scene object) or "#id:Type" (a component), or null for none. A field that
+// holds a component also takes "#id": the object's first component of the field's type.
 template <typename T>
 struct FieldCodec<Ref<T>> {
     static std::string Name() { return "reference"; }
@@ -149,7 +210,13 @@ struct FieldCodec<Ref<T>> {
             return true;
         }
         T* t = dynamic_cast<T*>(o);
-        if (!t) return e = "reference " + j.get<std::string>() + " is not of the field's type", false;
+        if (!t)
+            t = dynamic_cast<T*>(
+                detail::FindComponentOf(o, [](Object* c) { return dynamic_cast<T*>(c) != nullptr; }));
+        if (!t) {
+            e = "reference \"" + j.get<std::string>() + "\" is not a " + detail::RefTargetName(typeid(T));
+            return false;
+        }
         v = Ref<T>(t);
         return true;
     }
@@ -157,7 +224,27 @@ struct FieldCodec<Ref<T>> {
     static void Remap(Ref<T>& v, const RefRemap& map) { RemapRef(v, map); }
 };
 
-// A scene event: [{"target": "#id:Type", "operation": "Name", "argument": value}, ...]
+// A content file: "textures/bus.png" (under content/), or null for none.
+template <>
+struct FieldCodec<AssetRef> {
+    static std::string Name() { return "asset"; }
+    static bool Read(const nlohmann::json& j, AssetRef& v, LoadContext& ctx, std::string& e);
+    static nlohmann::json Write(const AssetRef& v);
+    static void Remap(AssetRef&, const RefRemap&) {}
+};
+
+// A template by name: "Bus" (content/templates/Bus.json), or null for none.
+template <>
+struct FieldCodec<TemplateRef> {
+    static std::string Name() { return "template"; }
+    static bool Read(const nlohmann::json& j, TemplateRef& v, LoadContext& ctx, std::string& e);
+    static nlohmann::json Write(const TemplateRef& v);
+    static void Remap(TemplateRef&, const RefRemap&) {}
+};
+
+// A scene event: [{"target": "#id:Type", "operation": "Name", "argument": value}, ...]. The
+// target must have the operation (an object target: one of its components, or "SetActive") and
+// the argument must fit it; an "object" argument is a reference "#id" / "#id:Type".
 template <>
 struct FieldCodec<SceneEvent> {
     static std::string Name() { return "scene event"; }

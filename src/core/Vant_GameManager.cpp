@@ -1,0 +1,146 @@
+#include "core/Vant_GameManager.h"
+
+#include "core/Vant_BusElementAssistant.h"
+#include "platform/data/ComponentRegistry.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Transform.h"
+#include "platform/vehicle/DrivingCamera.h"
+#include "traffic/Vant_PassengerWaypoint.h"
+
+trayek::Event<> Vant_GameManager::OnTransactionStart;
+trayek::Event<> Vant_GameManager::OnTransactionEnd;
+trayek::Event<> Vant_GameManager::OnTollPaymentStart;
+trayek::Event<> Vant_GameManager::OnTollPaymentEnd;
+trayek::Event<> Vant_GameManager::OnTripStart;
+trayek::Event<> Vant_GameManager::OnTripEnd;
+trayek::Event<> Vant_GameManager::OnTilangStart;
+trayek::Event<> Vant_GameManager::OnTilangEnd;
+trayek::Event<> Vant_GameManager::OnEmptyFuelStart;
+trayek::Event<> Vant_GameManager::OnEmptyFuelEnd;
+trayek::Event<std::string> Vant_GameManager::OnTrafficStuck;
+trayek::Event<std::string> Vant_GameManager::OnTrafficEnd;
+trayek::Ref<Vant_GameManager> Vant_GameManager::_Instance;
+bool Vant_GameManager::masukTilangArea = false;
+trayek::Ref<Vant_PassengerWaypoint> Vant_GameManager::terminal;
+
+TRAYEK_STATIC_RESET(Vant_GameManager) {
+    Vant_GameManager::OnTransactionStart.Clear();
+    Vant_GameManager::OnTransactionEnd.Clear();
+    Vant_GameManager::OnTollPaymentStart.Clear();
+    Vant_GameManager::OnTollPaymentEnd.Clear();
+    Vant_GameManager::OnTripStart.Clear();
+    Vant_GameManager::OnTripEnd.Clear();
+    Vant_GameManager::OnTilangStart.Clear();
+    Vant_GameManager::OnTilangEnd.Clear();
+    Vant_GameManager::OnEmptyFuelStart.Clear();
+    Vant_GameManager::OnEmptyFuelEnd.Clear();
+    Vant_GameManager::OnTrafficStuck.Clear();
+    Vant_GameManager::OnTrafficEnd.Clear();
+    Vant_GameManager::_Instance = nullptr;
+    Vant_GameManager::masukTilangArea = false;
+    Vant_GameManager::terminal = nullptr;
+}
+
+REGISTER_COMPONENT(Vant_GameManager, trayek::Component);
+
+namespace {
+// Where the fine scene stands in the bus's frame: 2 units to its left and 5.5 ahead of its origin.
+constexpr glm::vec3 kTilangScenePlace(-2.0f, 0.0f, 5.5f);
+constexpr int kDoorView = 3;
+}  // namespace
+
+void Vant_GameManager::Awake() { _Instance = this; }
+
+void Vant_GameManager::StartTransaction() { OnTransactionStart.Raise(); }
+void Vant_GameManager::EndTransaction() { OnTransactionEnd.Raise(); }
+
+void Vant_GameManager::StartTollPayment() {
+    StartTransaction();
+    OnTollPaymentStart.Raise();
+}
+
+void Vant_GameManager::PaidTollPayment() {
+    EndTransaction();
+    OnTollPaymentEnd.Raise();
+}
+
+void Vant_GameManager::StartTrip() { OnTripStart.Raise(); }
+void Vant_GameManager::EndTrip() { OnTripEnd.Raise(); }
+
+void Vant_GameManager::StartTilang() {
+    StartTransaction();
+    Vant_GameManager* hub = _Instance.Get();
+    if (!hub || !hub->gameObject().activeInHierarchy()) {
+        // Without a hub nothing can time the fine; opening the dialog at once keeps the transaction
+        // just opened from being left without anything that closes it.
+        trayek::Log::Error(
+            "Vant_GameManager: no active session hub in the scene to stage the fine; the fine "
+            "dialog opens at once");
+        StageTilang();
+        OnTilangStart.Raise();
+        return;
+    }
+    hub->StartCoroutine(hub->TilangSequence());
+}
+
+trayek::Routine Vant_GameManager::TilangSequence() {
+    StageTilang();
+    co_await trayek::Wait(3.0f);
+    OnTilangStart.Raise();
+}
+
+void Vant_GameManager::StageTilang() {
+    Vant_BusElementAssistant* bus = Vant_BusElementAssistant::_Instance.Get();
+    if (!bus) {
+        trayek::Log::Error("Vant_GameManager: no player bus (Vant_BusElementAssistant) to stage the fine at");
+        return;
+    }
+    if (trayek::DrivingCamera* cam = bus->cam.Get())
+        cam->SwitchView(kDoorView);
+    else
+        trayek::Log::Error("Vant_GameManager: the bus \"{}\" has no driving camera (cam)",
+                           bus->gameObject().name);
+    if (trayek::GameObject* supir = bus->supirGO.Get()) supir->SetActive(false);
+    if (trayek::GameObject* scene = bus->sceneTilangGO.Get()) {
+        // Placed in the bus's frame, then left in the world, so it stays put if the bus is moved.
+        trayek::Transform& t = scene->transform();
+        t.SetParent(&bus->transform(), false);
+        t.SetLocalPosition(kTilangScenePlace);
+        t.SetParent(nullptr, true);
+        scene->SetActive(true);
+    } else {
+        trayek::Log::Error("Vant_GameManager: the bus \"{}\" has no fine scene (sceneTilangGO)",
+                           bus->gameObject().name);
+    }
+}
+
+void Vant_GameManager::EndTilang() {
+    Vant_BusElementAssistant* bus = Vant_BusElementAssistant::_Instance.Get();
+    if (bus) {
+        if (trayek::GameObject* supir = bus->supirGO.Get()) supir->SetActive(true);
+        if (trayek::GameObject* scene = bus->sceneTilangGO.Get()) scene->SetActive(false);
+    } else {
+        trayek::Log::Error("Vant_GameManager: no player bus (Vant_BusElementAssistant) to end the fine at");
+    }
+    EndTransaction();
+    // camID is the view saved at the last door opening (or its scene value): the fine does not
+    // store the view it replaced.
+    if ((bus = Vant_BusElementAssistant::_Instance.Get()))
+        if (trayek::DrivingCamera* cam = bus->cam.Get()) cam->SwitchView(bus->camID);
+    OnTilangEnd.Raise();
+}
+
+void Vant_GameManager::StartEmptyFuel() {
+    StartTransaction();
+    OnEmptyFuelStart.Raise();
+}
+
+void Vant_GameManager::EndEmptyFuel() {
+    EndTransaction();
+    OnEmptyFuelEnd.Raise();
+}
+
+void Vant_GameManager::StartTrafficStuck(const std::string& text) { OnTrafficStuck.Raise(text); }
+void Vant_GameManager::EndTrafficStuck(const std::string& text) { OnTrafficEnd.Raise(text); }

@@ -1,0 +1,340 @@
+#include "platform/physics/Physics.h"
+
+#include "platform/engine/Log.h"
+#include "platform/physics/LayerCollisionMatrix.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/PhysicsWorldImpl.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace trayek {
+
+namespace {
+
+// Rays and sweeps without an end stop this far away.
+constexpr float kFarthest = 100000.0f;
+
+PhysicsWorldImpl* QueryWorld() {
+    PhysicsWorld* w = PhysicsWorld::Find();
+    if (!w) return nullptr;
+    w->impl().FlushPending();
+    return &w->impl();
+}
+
+// Whether a query may see this Bullet object at all (its layers and its trigger flag).
+bool ObjectVisible(const btBroadphaseProxy* proxy, uint32_t mask, QueryTriggers triggers) {
+    if (!(uint32_t(proxy->m_collisionFilterGroup) & mask)) return false;
+    const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (triggers == QueryTriggers::Ignore && (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE))
+        return false;
+    return o->getUserIndex() == kColliderObject || o->getUserIndex() == kBodyObject;
+}
+
+bool ColliderVisible(const Collider* c, uint32_t mask, QueryTriggers triggers) {
+    if (!c) return false;
+    if (!((mask >> (PhysicsWorldImpl::LayerOf(*c) & 31)) & 1u)) return false;
+    return triggers == QueryTriggers::Collide || !PhysicsWorldImpl::IsTrigger(*c);
+}
+
+// Whether a point lies inside the collider's solid shape (meshes have no inside).
+bool Contains(const Collider& c, const btVector3& point) {
+    const btCollisionShape* shape = nullptr;
+    btTransform xf;
+    if (!PhysicsWorldImpl::ShapeTransform(c, shape, xf) || shape->isConcave()) return false;
+    btVector3 closest;
+    bool inside = false;
+    return ClosestPointOnShape(shape, xf, point, 0, closest, inside) && inside;
+}
+
+// Distance from a point to the collider's surface (0 inside), or infinity beyond `reach`.
+float DistanceTo(const btCollisionShape* shape, const btTransform& xf, const btVector3& point, float reach) {
+    btVector3 closest;
+    bool inside = false;
+    if (!ClosestPointOnShape(shape, xf, point, reach, closest, inside)) return Mathf::Infinity;
+    return inside ? 0.0f : (closest - point).length();
+}
+
+void Fill(RaycastHit& hit, Collider& c, const btVector3& point, const btVector3& normal, float distance) {
+    hit.point = ToGlm(point);
+    btScalar len = normal.length();
+    hit.normal = len > 0 ? ToGlm(normal / len) : glm::vec3(0.0f);
+    hit.distance = distance;
+    hit.collider = &c;
+    hit.gameObject = &c.gameObject();
+    hit.rigidbody = c.attachedRigidbody();
+    hit.bodyObject = hit.rigidbody ? &hit.rigidbody->gameObject() : hit.gameObject;
+    hit.layer = c.gameObject().layer();
+    hit.isTrigger = c.isTrigger;
+}
+
+Collider* ResolveRay(const btCollisionWorld::LocalRayResult& r) {
+    const int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    return PhysicsWorldImpl::Resolve(r.m_collisionObject, index);
+}
+
+struct RayBase : btCollisionWorld::RayResultCallback {
+    RayBase(const btVector3& f, uint32_t m, QueryTriggers t) : from(f), mask(m), triggers(t) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return ObjectVisible(proxy, mask, triggers); }
+    btVector3 from;
+    uint32_t mask;
+    QueryTriggers triggers;
+};
+
+struct RayClosest final : RayBase {
+    using RayBase::RayBase;
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+        Collider* c = ResolveRay(r);
+        if (!ColliderVisible(c, mask, triggers) || r.m_hitFraction <= 0 || Contains(*c, from))
+            return m_closestHitFraction;
+        m_closestHitFraction = r.m_hitFraction;
+        m_collisionObject = r.m_collisionObject;
+        hit = c;
+        normal = normalInWorldSpace ? r.m_hitNormalLocal
+                                    : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        return r.m_hitFraction;
+    }
+    Collider* hit = nullptr;
+    btVector3 normal;
+};
+
+struct RayAll final : RayBase {
+    RayAll(const btVector3& f, uint32_t m, QueryTriggers t, std::vector<RaycastHit>& o, float len)
+        : RayBase(f, m, t), out(o), length(len), dir(0, 0, 0) {}
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        Collider* c = ResolveRay(r);
+        if (!ColliderVisible(c, mask, triggers) || r.m_hitFraction <= 0) return m_closestHitFraction;
+        const float distance = r.m_hitFraction * length;
+        for (RaycastHit& h : out)
+            if (h.collider == c) {
+                if (distance < h.distance) Fill(h, *c, from + dir * distance, Normal(r, normalInWorldSpace), distance);
+                return m_closestHitFraction;
+            }
+        if (Contains(*c, from)) return m_closestHitFraction;
+        out.emplace_back();
+        Fill(out.back(), *c, from + dir * distance, Normal(r, normalInWorldSpace), distance);
+        return m_closestHitFraction;
+    }
+    static btVector3 Normal(const btCollisionWorld::LocalRayResult& r, bool inWorld) {
+        return inWorld ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    }
+    std::vector<RaycastHit>& out;
+    float length;
+    btVector3 dir;
+};
+
+// The ray's end points; false for a ray that cannot hit anything.
+bool RayEnds(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, btVector3& from, btVector3& to,
+             btVector3& dir, float& length) {
+    const float dl = glm::length(direction);
+    if (!(dl > 0) || !(maxDistance > 0) || !std::isfinite(dl)) return false;
+    length = std::min(maxDistance, kFarthest);
+    dir = ToBt(direction / dl);
+    from = ToBt(origin);
+    to = from + dir * length;
+    return true;
+}
+
+}  // namespace
+
+bool Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit, float maxDistance,
+                      uint32_t layerMask, QueryTriggers triggers) {
+    hit = RaycastHit{};
+    PhysicsWorldImpl* w = QueryWorld();
+    btVector3 from, to, dir;
+    float length;
+    if (!w || !RayEnds(origin, direction, maxDistance, from, to, dir, length)) return false;
+    RayClosest cb(from, layerMask, triggers);
+    w->world.rayTest(from, to, cb);
+    if (!cb.hit) return false;
+    const float distance = cb.m_closestHitFraction * length;
+    Fill(hit, *cb.hit, from + dir * distance, cb.normal, distance);
+    return true;
+}
+
+bool Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, uint32_t layerMask,
+                      QueryTriggers triggers) {
+    RaycastHit hit;
+    return Raycast(origin, direction, hit, maxDistance, layerMask, triggers);
+}
+
+bool Physics::Linecast(const glm::vec3& start, const glm::vec3& end, RaycastHit& hit, uint32_t layerMask,
+                       QueryTriggers triggers) {
+    const glm::vec3 d = end - start;
+    const float len = glm::length(d);
+    if (!(len > 0)) {
+        hit = RaycastHit{};
+        return false;
+    }
+    return Raycast(start, d, hit, len, layerMask, triggers);
+}
+
+bool Physics::Linecast(const glm::vec3& start, const glm::vec3& end, uint32_t layerMask, QueryTriggers triggers) {
+    RaycastHit hit;
+    return Linecast(start, end, hit, layerMask, triggers);
+}
+
+int Physics::RaycastAll(const glm::vec3& origin, const glm::vec3& direction, std::vector<RaycastHit>& out,
+                        float maxDistance, uint32_t layerMask, QueryTriggers triggers) {
+    out.clear();
+    PhysicsWorldImpl* w = QueryWorld();
+    btVector3 from, to, dir;
+    float length;
+    if (!w || !RayEnds(origin, direction, maxDistance, from, to, dir, length)) return 0;
+    RayAll cb(from, layerMask, triggers, out, length);
+    cb.dir = dir;
+    w->world.rayTest(from, to, cb);
+    std::sort(out.begin(), out.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    return int(out.size());
+}
+
+std::vector<RaycastHit> Physics::RaycastAll(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                                            uint32_t layerMask, QueryTriggers triggers) {
+    std::vector<RaycastHit> out;
+    RaycastAll(origin, direction, out, maxDistance, layerMask, triggers);
+    return out;
+}
+
+namespace {
+
+struct SphereOverlap final : btBroadphaseAabbCallback {
+    SphereOverlap(const btVector3& c, float r, uint32_t m, QueryTriggers t, std::vector<Collider*>* o)
+        : center(c), radius(r), mask(m), triggers(t), out(o) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (found && !out) return true;
+        if (!ObjectVisible(proxy, mask, triggers)) return true;
+        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (o->getUserIndex() == kColliderObject) {
+            Test(*static_cast<Collider*>(o->getUserPointer()), o->getCollisionShape(), o->getWorldTransform());
+        } else {
+            const auto* b = static_cast<const Rigidbody*>(o->getUserPointer());
+            const auto& parts = PhysicsWorldImpl::PartsOf(*b);
+            const btCompoundShape* compound = PhysicsWorldImpl::CompoundOf(*b);
+            for (size_t i = 0; i < parts.size(); ++i)
+                Test(*parts[i], PhysicsWorldImpl::ShapeOf(*parts[i]),
+                     o->getWorldTransform() * compound->getChildTransform(int(i)));
+        }
+        return true;
+    }
+    void Test(Collider& c, const btCollisionShape* shape, const btTransform& xf) {
+        if (!ColliderVisible(&c, mask, triggers)) return;
+        if (DistanceTo(shape, xf, center, radius) > radius) return;
+        found = true;
+        if (out) out->push_back(&c);
+    }
+    btVector3 center;
+    float radius;
+    uint32_t mask;
+    QueryTriggers triggers;
+    std::vector<Collider*>* out;
+    bool found = false;
+};
+
+}  // namespace
+
+int Physics::OverlapSphere(const glm::vec3& center, float radius, std::vector<Collider*>& out, uint32_t layerMask,
+                           QueryTriggers triggers) {
+    out.clear();
+    PhysicsWorldImpl* w = QueryWorld();
+    if (!w || !(radius >= 0)) return 0;
+    SphereOverlap cb(ToBt(center), radius, layerMask, triggers, &out);
+    const btVector3 ext(radius, radius, radius);
+    w->broadphase.aabbTest(cb.center - ext, cb.center + ext, cb);
+    return int(out.size());
+}
+
+std::vector<Collider*> Physics::OverlapSphere(const glm::vec3& center, float radius, uint32_t layerMask,
+                                              QueryTriggers triggers) {
+    std::vector<Collider*> out;
+    OverlapSphere(center, radius, out, layerMask, triggers);
+    return out;
+}
+
+bool Physics::CheckSphere(const glm::vec3& center, float radius, uint32_t layerMask, QueryTriggers triggers) {
+    PhysicsWorldImpl* w = QueryWorld();
+    if (!w || !(radius >= 0)) return false;
+    SphereOverlap cb(ToBt(center), radius, layerMask, triggers, nullptr);
+    const btVector3 ext(radius, radius, radius);
+    w->broadphase.aabbTest(cb.center - ext, cb.center + ext, cb);
+    return cb.found;
+}
+
+namespace {
+
+struct SweepClosest final : btCollisionWorld::ConvexResultCallback {
+    SweepClosest(const btVector3& f, float r, uint32_t m, QueryTriggers t) : from(f), radius(r), mask(m), triggers(t) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return ObjectVisible(proxy, mask, triggers); }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+        const int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        Collider* c = PhysicsWorldImpl::Resolve(r.m_hitCollisionObject, index);
+        if (!ColliderVisible(c, mask, triggers) || r.m_hitFraction <= 0) return m_closestHitFraction;
+        // A collider the sphere already touches at the start is not hit.
+        const btCollisionShape* shape = nullptr;
+        btTransform xf;
+        if (PhysicsWorldImpl::ShapeTransform(*c, shape, xf) && DistanceTo(shape, xf, from, radius) <= radius)
+            return m_closestHitFraction;
+        m_closestHitFraction = r.m_hitFraction;
+        hit = c;
+        point = r.m_hitPointLocal;
+        normal = normalInWorldSpace ? r.m_hitNormalLocal
+                                    : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        return r.m_hitFraction;
+    }
+    btVector3 from;
+    float radius;
+    uint32_t mask;
+    QueryTriggers triggers;
+    Collider* hit = nullptr;
+    btVector3 point, normal;
+};
+
+}  // namespace
+
+bool Physics::SphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction, RaycastHit& hit,
+                         float maxDistance, uint32_t layerMask, QueryTriggers triggers) {
+    hit = RaycastHit{};
+    PhysicsWorldImpl* w = QueryWorld();
+    btVector3 from, to, dir;
+    float length;
+    if (!w || !(radius > 0) || !RayEnds(origin, direction, maxDistance, from, to, dir, length)) return false;
+    btSphereShape sphere(radius);
+    SweepClosest cb(from, radius, layerMask, triggers);
+    const btQuaternion q = btQuaternion::getIdentity();
+    w->world.convexSweepTest(&sphere, btTransform(q, from), btTransform(q, to), cb, 0);
+    if (!cb.hit) return false;
+    Fill(hit, *cb.hit, cb.point, cb.normal, cb.m_closestHitFraction * length);
+    return true;
+}
+
+void Physics::SyncTransforms() {
+    if (PhysicsWorld* w = PhysicsWorld::Find()) w->SyncTransforms();
+}
+
+void Physics::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
+    LayerCollisionMatrix::Set(layerA, layerB, !ignore);
+}
+
+bool Physics::GetIgnoreLayerCollision(int layerA, int layerB) {
+    if (layerA < 0 || layerA > 31 || layerB < 0 || layerB > 31) return false;
+    return !LayerCollisionMatrix::Meet(layerA, layerB);
+}
+
+uint32_t Physics::GetLayerCollisionMask(int layer) {
+    if (layer < 0 || layer > 31) return 0;
+    return LayerCollisionMatrix::Row(layer);
+}
+
+bool Physics::LoadLayerCollisionMatrix(const std::string& path) { return LayerCollisionMatrix::Load(path); }
+
+const std::string& Physics::DefaultSettingsPath() { return LayerCollisionMatrix::DefaultPath(); }
+
+glm::vec3 Physics::gravity() {
+    PhysicsWorld* w = PhysicsWorld::Find();
+    return w ? w->gravity() : glm::vec3(0, -9.81f, 0);
+}
+
+void Physics::SetGravity(const glm::vec3& g) { PhysicsWorld::Get().SetGravity(g); }
+
+}  // namespace trayek

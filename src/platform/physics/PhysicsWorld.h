@@ -1,0 +1,56 @@
+#pragma once
+// The physics world on Bullet: one per engine, obtained with
+// Engine::Current().System<PhysicsWorld>(). At each physics step it brings moved fixed colliders
+// and kinematic bodies into Bullet, steps once, writes the dynamic bodies' poses to their
+// transforms and then delivers trigger and collision enter/exit calls to the components of both
+// objects. A collider or body that leaves the world (disabled, deactivated, destroyed) while
+// touching something delivers the exit calls on both sides at once, from its OnDisable.
+#include "platform/engine/Engine.h"
+
+#include <glm/glm.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace trayek {
+
+class Collider;
+class Rigidbody;
+class WheelCollider;
+struct PhysicsWorldImpl;
+
+class PhysicsWorld final : public EngineSystem {
+public:
+    PhysicsWorld();
+    ~PhysicsWorld() override;
+
+    void PhysicsStep(float dt) override;
+
+    // The world of the running engine, or none when no engine runs or it has no physics yet.
+    static PhysicsWorld* Find();
+    static PhysicsWorld& Get();
+
+    glm::vec3 gravity() const;
+    void SetGravity(const glm::vec3& g);
+    // Brings pending colliders and moved transforms into Bullet without stepping.
+    void SyncTransforms();
+
+    // Counts, for tests and statistics.
+    int colliderCount() const;
+    int bodyCount() const;
+    int vehicleCount() const;
+    uint64_t stepCount() const;
+
+    PhysicsWorldImpl& impl() { return *impl_; }
+
+private:
+    friend class Collider;
+    friend class Rigidbody;
+    friend class WheelCollider;
+    friend class Physics;
+
+    std::unique_ptr<PhysicsWorldImpl> impl_;
+};
+
+}  // namespace trayek

@@ -1,0 +1,17 @@
+#include "platform/render/LensFlare.h"
+
+#include "platform/data/ComponentRegistry.h"
+#include "platform/render/RenderWorld.h"
+
+namespace trayek {
+
+REGISTER_COMPONENT(LensFlare, Component)
+    .Field("brightness", &LensFlare::brightness)
+    .Field("color", &LensFlare::color)
+    .Field("fadeSpeed", &LensFlare::fadeSpeed)
+    .Field("flare", &LensFlare::flare);
+
+void LensFlare::OnEnable() { RenderWorld::Get().Add(*this, slot_); }
+void LensFlare::OnDisable() { RenderWorld::Get().Remove(*this, slot_); }
+
+}  // namespace trayek

@@ -1,0 +1,30 @@
+#pragma once
+// A glare drawn on screen where a bright light is seen (lamp posts, head lights). The occlusion
+// system switches it off while its light is out of view or behind something.
+#include "platform/engine/Color.h"
+#include "platform/engine/Component.h"
+#include "platform/render/RenderList.h"
+
+#include <string>
+
+namespace trayek {
+
+class LensFlare final : public Component {
+public:
+    float brightness = 1;
+    Color color = Color::white;
+    float fadeSpeed = 3;  // how fast it fades in and out, per second
+    std::string flare;    // the glare picture's content path
+
+    LensFlare() = default;
+    LensFlare(const LensFlare&) = default;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    RenderSlot slot_;
+};
+
+}  // namespace trayek

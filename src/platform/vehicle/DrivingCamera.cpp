@@ -1,0 +1,312 @@
+#include "platform/vehicle/DrivingCamera.h"
+
+#include "platform/data/ComponentRegistry.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Mathf.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/Transform.h"
+#include "platform/physics/Rigidbody.h"
+
+#include <cmath>
+
+namespace trayek {
+
+Event<> DrivingCamera::OnCabinView;
+Event<> DrivingCamera::OnTopView;
+
+TRAYEK_STATIC_RESET(DrivingCamera) {
+    DrivingCamera::OnCabinView.Clear();
+    DrivingCamera::OnTopView.Clear();
+}
+
+namespace {
+
+// SmoothDamp for an angle in degrees, the short way round.
+float SmoothDampAngle(float current, float target, float& velocity, float smoothTime, float dt) {
+    float goal = current + Mathf::DeltaAngle(current, target);
+    return Mathf::SmoothDamp(current, goal, velocity, smoothTime, Mathf::Infinity, dt);
+}
+
+}  // namespace
+
+DrivingCameraMode DrivingCamera::mode() const {
+    if (currentView_ >= kFirstFixedView) return DrivingCameraMode::Fixed;
+    return static_cast<DrivingCameraMode>(currentView_);
+}
+
+void DrivingCamera::SwitchView(int view) {
+    if (view < 0 || view >= viewCount()) {
+        Log::Error("DrivingCamera on '{}': there is no view {} (views are 0 to {})", gameObject().name, view,
+                   viewCount() - 1);
+        return;
+    }
+    if (view == currentView_) return;
+    currentView_ = view;
+    snap_ = true;
+    if (viewEntered_) RaiseViewEvents();
+}
+
+void DrivingCamera::NextView() {
+    int next = currentView_;
+    do {
+        next = (next + 1) % viewCount();
+    } while (next == kDoorView && viewCount() > 1);
+    SwitchView(next);
+}
+
+void DrivingCamera::ResetCamera() {
+    orbitYaw_ = 0;
+    cabinYaw_ = cabinPitch_ = 0;
+    chaseYawVelocity_ = chaseYVelocity_ = 0;
+    lookAhead_ = lookAheadVelocity_ = glm::vec3(0.0f);
+    haveHistory_ = false;
+    snap_ = true;
+}
+
+void DrivingCamera::Orbit(float dx, float dy) {
+    if (mode() == DrivingCameraMode::Orbit) {
+        orbitYaw_ = Mathf::Repeat(orbitYaw_ + dx * orbitSensitivity, 360.0f);
+        orbitPitch = Mathf::Clamp(orbitPitch - dy * orbitSensitivity, orbitMinPitch, orbitMaxPitch);
+    } else if (mode() == DrivingCameraMode::Cabin) {
+        cabinYaw_ = Mathf::Clamp(cabinYaw_ + dx * cabinSensitivity, -cabinYawLimit, cabinYawLimit);
+        cabinPitch_ = Mathf::Clamp(cabinPitch_ - dy * cabinSensitivity, -cabinPitchLimit, cabinPitchLimit);
+    }
+}
+
+void DrivingCamera::Zoom(float delta) {
+    orbitDistance = Mathf::Clamp(orbitDistance - delta * zoomSensitivity, orbitMinDistance, orbitMaxDistance);
+}
+
+void DrivingCamera::OnEnable() {
+    snap_ = true;
+    haveHistory_ = false;
+    // Coming back after the first start: announce the view again, listeners may have changed.
+    if (viewEntered_) RaiseViewEvents();
+}
+
+void DrivingCamera::Start() {
+    if (startView >= 0 && startView < viewCount()) {
+        currentView_ = startView;
+    } else {
+        Log::Error(
+            "DrivingCamera on '{}': startView {} is not a view (views are 0 to {}); using the chase view",
+            gameObject().name, startView, viewCount() - 1);
+        currentView_ = kChaseView;
+    }
+    viewEntered_ = true;
+    RaiseViewEvents();
+}
+
+void DrivingCamera::RaiseViewEvents() {
+    if (mode() == DrivingCameraMode::Cabin) {
+        OnCabinView.Raise();
+        OnEnterCabinView.Invoke();
+    } else {
+        OnTopView.Raise();
+        OnEnterTopView.Invoke();
+    }
+}
+
+Transform* DrivingCamera::Target() {
+    if (Transform* t = target.Get()) return t;
+    if (Transform* p = transform().parent()) return p->root();
+    if (!targetMissingLogged_) {
+        targetMissingLogged_ = true;
+        Log::Error("DrivingCamera on '{}': no target to follow", gameObject().name);
+    }
+    return nullptr;
+}
+
+Transform* DrivingCamera::FindPoint(Ref<Transform>& point, const std::string& name) {
+    if (Transform* p = point.Get()) return p;
+    Transform* t = Target();
+    if (!t || name.empty()) return nullptr;
+    // Search the target's hierarchy once; found points are kept in the field.
+    std::vector<Transform*> stack{t};
+    while (!stack.empty()) {
+        Transform* c = stack.back();
+        stack.pop_back();
+        if (c != t && c->gameObject().name == name) {
+            point = Ref<Transform>(c);
+            return c;
+        }
+        for (Transform* child : c->children()) stack.push_back(child);
+    }
+    return nullptr;
+}
+
+void DrivingCamera::SnapHistory(Transform& t) {
+    prevPos_ = curPos_ = t.position();
+    prevRot_ = curRot_ = t.rotation();
+    poseVersion_ = t.Version();
+    haveHistory_ = true;
+}
+
+void DrivingCamera::FixedUpdate() {
+    // Physics has just written the body's new pose into the target's transform.
+    Transform* t = Target();
+    if (!t) return;
+    if (!haveHistory_) {
+        SnapHistory(*t);
+        return;
+    }
+    prevPos_ = curPos_;
+    prevRot_ = curRot_;
+    curPos_ = t->position();
+    curRot_ = t->rotation();
+    poseVersion_ = t->Version();
+}
+
+void DrivingCamera::TargetPose(Transform& t, glm::vec3& position, glm::quat& rotation) {
+    // A transform changed since the last physics step was moved by code (placed, reset) or is
+    // already drawn between steps: follow it as it is.
+    if (!haveHistory_ || t.Version() != poseVersion_) {
+        SnapHistory(t);
+        position = curPos_;
+        rotation = curRot_;
+        return;
+    }
+    float alpha = Mathf::Clamp01(Time::fixedInterpolation());
+    if (Rigidbody* rb = t.gameObject().GetComponent<Rigidbody>(); rb && !rb->isKinematic) {
+        rb->InterpolatedPose(alpha, position, rotation);
+        return;
+    }
+    position = Mathf::LerpUnclamped(prevPos_, curPos_, alpha);
+    rotation = Mathf::Slerp(prevRot_, curRot_, alpha);
+}
+
+void DrivingCamera::PoseOnTarget(Transform& t, const Transform& point, const glm::vec3& bodyPos,
+                                 const glm::quat& bodyRot, glm::vec3& position, glm::quat& rotation) const {
+    glm::quat inv = Mathf::Inverse(t.rotation());
+    glm::vec3 local = inv * (point.position() - t.position());
+    glm::quat localRot = inv * point.rotation();
+    position = bodyPos + bodyRot * local;
+    rotation = Mathf::Normalize(bodyRot * localRot);
+}
+
+void DrivingCamera::LateUpdate() {
+    Transform* t = Target();
+    if (!t) return;
+    float dt = Time::deltaTime();
+    glm::vec3 bodyPos;
+    glm::quat bodyRot;
+    TargetPose(*t, bodyPos, bodyRot);
+
+    glm::vec3 velocity(0.0f);
+    if (!snap_ && dt > 0) velocity = (bodyPos - lastBodyPos_) / dt;
+    lastBodyPos_ = bodyPos;
+    float bodyYaw = Mathf::Yaw(bodyRot);
+
+    glm::vec3 camPos = transform().position();
+    glm::quat camRot = transform().rotation();
+    switch (mode()) {
+        case DrivingCameraMode::Orbit: {
+            glm::quat r = Mathf::Euler(orbitPitch, bodyYaw + orbitYaw_, 0.0f);
+            glm::vec3 pivot = bodyPos + Mathf::Up * orbitTargetHeight;
+            camPos = pivot - (r * Mathf::Forward) * orbitDistance;
+            camRot = r;
+            break;
+        }
+        case DrivingCameraMode::Cabin: {
+            if (Transform* p = FindPoint(cabinPoint, cabinPointName)) {
+                PoseOnTarget(*t, *p, bodyPos, bodyRot, camPos, camRot);
+            } else {
+                camPos = bodyPos + bodyRot * glm::vec3(-0.6f, 2.4f, 5.0f);
+                camRot = bodyRot;
+            }
+            camRot = Mathf::Normalize(camRot * Mathf::Euler(cabinPitch_, cabinYaw_, 0.0f));
+            break;
+        }
+        case DrivingCameraMode::Door: {
+            if (Transform* p = FindPoint(doorPoint, doorPointName)) {
+                PoseOnTarget(*t, *p, bodyPos, bodyRot, camPos, camRot);
+            } else {
+                camPos = bodyPos + bodyRot * doorViewOffset;
+                camRot = Mathf::LookRotation(bodyPos + bodyRot * doorLookOffset - camPos);
+            }
+            break;
+        }
+        case DrivingCameraMode::Fixed: {
+            Transform* v = fixedViews[static_cast<size_t>(currentView_ - kFirstFixedView)].Get();
+            if (v) {
+                if (v->IsChildOf(*t)) {
+                    PoseOnTarget(*t, *v, bodyPos, bodyRot, camPos, camRot);
+                } else {
+                    camPos = v->position();
+                    camRot = v->rotation();
+                }
+                if (fixedViewsLookAtTarget)
+                    camRot = Mathf::LookRotation(bodyPos + Mathf::Up * orbitTargetHeight - camPos);
+                break;
+            }
+            [[fallthrough]];  // a fixed view whose point is gone shows the chase view
+        }
+        case DrivingCameraMode::Chase: {
+            glm::vec3 flat(velocity.x, 0.0f, velocity.z);
+            glm::vec3 ahead = Mathf::ClampMagnitude(flat * chaseLookAhead, chaseMaxLookAhead);
+            if (snap_) {
+                chaseYaw_ = bodyYaw;
+                chaseY_ = bodyPos.y;
+                chaseYawVelocity_ = chaseYVelocity_ = 0;
+                lookAhead_ = ahead;
+                lookAheadVelocity_ = glm::vec3(0.0f);
+            } else {
+                chaseYaw_ = SmoothDampAngle(chaseYaw_, bodyYaw, chaseYawVelocity_, chaseTurnSmoothTime, dt);
+                chaseY_ = Mathf::SmoothDamp(chaseY_, bodyPos.y, chaseYVelocity_, chaseHeightSmoothTime,
+                                            Mathf::Infinity, dt);
+                lookAhead_ =
+                    Mathf::SmoothDamp(lookAhead_, ahead, lookAheadVelocity_, 0.5f, Mathf::Infinity, dt);
+            }
+            glm::vec3 pivot(bodyPos.x, chaseY_, bodyPos.z);
+            glm::vec3 back = Mathf::AngleAxis(chaseYaw_, Mathf::Up) * Mathf::Back;
+            camPos = pivot + back * chaseDistance + Mathf::Up * chaseHeight;
+            glm::vec3 look = pivot + Mathf::Up * chaseLookHeight + lookAhead_;
+            camRot = Mathf::LookRotation(look - camPos);
+            break;
+        }
+    }
+    snap_ = false;
+    transform().SetPositionAndRotation(camPos, camRot);
+}
+
+REGISTER_COMPONENT(DrivingCamera, Component)
+    .Field("target", &DrivingCamera::target)
+    .Field("cabinPoint", &DrivingCamera::cabinPoint)
+    .Field("cabinPointName", &DrivingCamera::cabinPointName)
+    .Field("doorPoint", &DrivingCamera::doorPoint)
+    .Field("doorPointName", &DrivingCamera::doorPointName)
+    .Field("fixedViews", &DrivingCamera::fixedViews)
+    .Field("startView", &DrivingCamera::startView)
+    .Field("orbitDistance", &DrivingCamera::orbitDistance)
+    .Field("orbitMinDistance", &DrivingCamera::orbitMinDistance)
+    .Field("orbitMaxDistance", &DrivingCamera::orbitMaxDistance)
+    .Field("orbitPitch", &DrivingCamera::orbitPitch)
+    .Field("orbitMinPitch", &DrivingCamera::orbitMinPitch)
+    .Field("orbitMaxPitch", &DrivingCamera::orbitMaxPitch)
+    .Field("orbitSensitivity", &DrivingCamera::orbitSensitivity)
+    .Field("zoomSensitivity", &DrivingCamera::zoomSensitivity)
+    .Field("orbitTargetHeight", &DrivingCamera::orbitTargetHeight)
+    .Field("cabinYawLimit", &DrivingCamera::cabinYawLimit)
+    .Field("cabinPitchLimit", &DrivingCamera::cabinPitchLimit)
+    .Field("cabinSensitivity", &DrivingCamera::cabinSensitivity)
+    .Field("chaseDistance", &DrivingCamera::chaseDistance)
+    .Field("chaseHeight", &DrivingCamera::chaseHeight)
+    .Field("chaseLookHeight", &DrivingCamera::chaseLookHeight)
+    .Field("chaseLookAhead", &DrivingCamera::chaseLookAhead)
+    .Field("chaseMaxLookAhead", &DrivingCamera::chaseMaxLookAhead)
+    .Field("chaseTurnSmoothTime", &DrivingCamera::chaseTurnSmoothTime)
+    .Field("chaseHeightSmoothTime", &DrivingCamera::chaseHeightSmoothTime)
+    .Field("doorViewOffset", &DrivingCamera::doorViewOffset)
+    .Field("doorLookOffset", &DrivingCamera::doorLookOffset)
+    .Field("fixedViewsLookAtTarget", &DrivingCamera::fixedViewsLookAtTarget)
+    .Field("touchIndex", &DrivingCamera::touchIndex)
+    .Field("OnEnterCabinView", &DrivingCamera::OnEnterCabinView)
+    .Field("OnEnterTopView", &DrivingCamera::OnEnterTopView)
+    .Operation("SwitchView", &DrivingCamera::SwitchView)
+    .Operation("SetView", &DrivingCamera::SetView)
+    .Operation("NextView", &DrivingCamera::NextView)
+    .Operation("ResetCamera", &DrivingCamera::ResetCamera)
+    .Operation("Zoom", &DrivingCamera::Zoom);
+
+}  // namespace trayek

@@ -1,0 +1,478 @@
+#include "platform/vehicle/VehicleController.h"
+
+#include "platform/data/ComponentRegistry.h"
+#include "platform/data/EnumNames.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Mathf.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/Transform.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/WheelCollider.h"
+#include "platform/physics/WheelHit.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace trayek {
+
+namespace {
+
+constexpr float kMsToKmh = 3.6f;
+constexpr float kGravity = 9.81f;
+constexpr float kStillSpeed = 0.2f;      // m/s: slower than this counts as standing
+constexpr float kStoppedKmh = 1.0f;      // km/h: a standstill for the reverse rule
+constexpr float kFirstGearKmh = 3.0f;    // km/h: below this the gearbox is back in first
+constexpr float kRpmRiseRate = 2500.0f;  // rpm per second the engine can gain
+constexpr float kRpmFallRate = 1800.0f;  // rpm per second it loses
+constexpr float kGovernorBand = 2.0f;    // km/h over which the governor takes the throttle away
+constexpr float kWrongWayKmh = 2.0f;     // km/h of travel against the selected direction
+
+}  // namespace
+
+// ---- Inputs and settings ------------------------------------------------------------------------
+
+void VehicleController::SetInput(float throttle, float brake, float steer, float handbrake) {
+    if (!canControl || isAI) return;
+    throttleInput = Mathf::Clamp01(throttle);
+    brakeInput = Mathf::Clamp01(brake);
+    handbrakeInput = Mathf::Clamp01(handbrake);
+    rawSteer_ = Mathf::Clamp(steer, -1.0f, 1.0f);
+    switch (inputMethod) {
+        case VehicleInputMethod::Buttons:
+        case VehicleInputMethod::Keyboard:
+            // Eased in FixedUpdate, so a tap turns the wheel a little and a hold turns it fully.
+            break;
+        case VehicleInputMethod::Tilt: {
+            float s = std::fabs(steer) < tiltDeadZone ? 0.0f : steer * tiltSensitivity;
+            steerInput = Mathf::Clamp(s, -1.0f, 1.0f);
+            break;
+        }
+        default:
+            steerInput = rawSteer_;
+            break;
+    }
+}
+
+void VehicleController::SetBrakeInput(float value) { brakeInput = Mathf::Clamp01(value); }
+
+void VehicleController::SetSteeringWheelControl(bool on) {
+    if (on) {
+        inputMethod = VehicleInputMethod::SteeringWheel;
+    } else if (inputMethod == VehicleInputMethod::SteeringWheel) {
+        inputMethod = VehicleInputMethod::Buttons;
+    }
+}
+
+void VehicleController::SetTiltControl(bool on) {
+    if (on) {
+        inputMethod = VehicleInputMethod::Tilt;
+    } else if (inputMethod == VehicleInputMethod::Tilt) {
+        inputMethod = VehicleInputMethod::Buttons;
+    }
+}
+
+void VehicleController::StartEngine() {
+    if (engineState_ != EngineState::Stopped) return;
+    engineState_ = EngineState::Starting;
+    engineTimer_ = data.engineStartTime;
+    if (engineTimer_ <= 0) engineState_ = EngineState::Running;
+}
+
+void VehicleController::StopEngine() { engineState_ = EngineState::Stopped; }
+
+void VehicleController::ToggleEngine() {
+    if (engineState_ == EngineState::Stopped) {
+        StartEngine();
+    } else {
+        StopEngine();
+    }
+}
+
+void VehicleController::SetDirection(int value) {
+    if (value != 1 && value != -1) return;
+    if (value == direction_) return;
+    direction_ = value;
+    shiftTimer_ = 0;
+    gear_ = targetGear_ = value > 0 ? 0 : -1;
+    reverseTimer_ = 0;
+    OnDirectionChanged.Raise(direction_);
+}
+
+// ---- Read-outs ----------------------------------------------------------------------------------
+
+Rigidbody* VehicleController::rigidbody() const { return body_.Get(); }
+
+float VehicleController::speed() const {
+    // Along the ground only: the suspension's bounce and the pull of gravity within a step are
+    // not travel.
+    Rigidbody* rb = body_.Get();
+    if (!rb) return 0.0f;
+    glm::vec3 v = rb->velocity();
+    glm::vec3 up = transform().up();
+    return Mathf::Magnitude(v - up * Mathf::Dot(v, up)) * kMsToKmh;
+}
+
+float VehicleController::forwardSpeed() const {
+    Rigidbody* rb = body_.Get();
+    return rb ? Mathf::Dot(rb->velocity(), transform().forward()) : 0.0f;
+}
+
+int VehicleController::travelDirection() const {
+    float v = forwardSpeed();
+    return v > kStillSpeed ? 1 : v < -kStillSpeed ? -1 : 0;
+}
+
+float VehicleController::maxSteerAngleAtSpeed() const {
+    float t = data.highSpeedSteerSpeed > 0 ? speed() / data.highSpeedSteerSpeed : 1.0f;
+    return Mathf::Lerp(data.maxSteerAngle, data.highSpeedSteerAngle, t);
+}
+
+bool VehicleController::isGrounded() const {
+    for (const auto& w : wheels_)
+        if (WheelCollider* c = w.Get(); c && c->isGrounded()) return true;
+    return false;
+}
+
+WheelCollider* VehicleController::frontLeftWheel() const {
+    // The leftmost wheel of the frontmost axle (wheels within half a metre share an axle).
+    float front = -Mathf::Infinity;
+    for (const auto& w : wheels_)
+        if (WheelCollider* c = w.Get()) front = std::max(front, transform().InverseTransformPoint(c->transform().position()).z);
+    WheelCollider* best = nullptr;
+    float bestX = Mathf::Infinity;
+    for (const auto& w : wheels_) {
+        WheelCollider* c = w.Get();
+        if (!c) continue;
+        glm::vec3 p = transform().InverseTransformPoint(c->transform().position());
+        if (p.z >= front - 0.5f && p.x < bestX) {
+            best = c;
+            bestX = p.x;
+        }
+    }
+    return best;
+}
+
+// ---- Setup --------------------------------------------------------------------------------------
+
+void VehicleController::Start() {
+    Setup();
+    if (runEngineAtStart && engineState_ == EngineState::Stopped) {
+        engineState_ = EngineState::Running;
+        engineRpm_ = data.idleRpm;
+    }
+}
+
+void VehicleController::Setup() {
+    if (setup_) return;
+    ApplyData();
+}
+
+void VehicleController::ApplyData() {
+    Rigidbody* rb = GetComponent<Rigidbody>();
+    if (!rb) {
+        Log::Error("VehicleController on '{}': needs a Rigidbody on the same object", gameObject().name);
+        return;
+    }
+    setup_ = true;
+    body_ = Ref<Rigidbody>(rb);
+    if (std::string problem = data.Validate(); !problem.empty()) {
+        Log::Error("VehicleController on '{}': bad vehicle data, {}; using the city bus", gameObject().name,
+                   problem);
+        data = VehicleData::CityBus();
+    }
+    rb->mass = data.mass;
+    rb->SetCenterOfMass(data.centerOfMass);
+    // The gearbox may have fewer gears now.
+    gear_ = targetGear_ = direction_ > 0 ? 0 : -1;
+    shiftTimer_ = 0;
+
+    std::vector<WheelCollider*> found = gameObject().GetComponentsInChildren<WheelCollider>(true);
+    if (found.empty() && !data.wheels.empty()) {
+        CreateWheels();
+        found = gameObject().GetComponentsInChildren<WheelCollider>(true);
+    }
+    wheels_.clear();
+    for (WheelCollider* w : found) wheels_.emplace_back(w);
+    if (wheels_.empty()) Log::Error("VehicleController on '{}': no wheels", gameObject().name);
+    if (!data.wheels.empty() && data.wheels.size() != wheels_.size())
+        Log::Error("VehicleController on '{}': {} wheel colliders but the vehicle data lists {} wheels",
+                   gameObject().name, wheels_.size(), data.wheels.size());
+    ConfigureWheels();
+}
+
+void VehicleController::CreateWheels() {
+    static const char* const kNames[] = {"Wheel FL", "Wheel FR", "Wheel RL", "Wheel RR"};
+    for (size_t i = 0; i < data.wheels.size(); ++i) {
+        std::string name = i < 4 ? kNames[i] : "Wheel " + std::to_string(i);
+        GameObject& w = GameObject::Create(name, gameObject().scene());
+        w.SetLayer(gameObject().layer());
+        w.transform().SetParent(&transform(), false);
+        w.transform().SetLocalPosition(data.wheels[i].position);
+        w.AddComponent<WheelCollider>();
+    }
+}
+
+void VehicleController::ConfigureWheels() {
+    roles_.assign(wheels_.size(), WheelRole{});
+    drivenCount_ = 0;
+    for (size_t i = 0; i < wheels_.size(); ++i) {
+        WheelCollider* c = wheels_[i].Get();
+        WheelRole& role = roles_[i];
+        if (i < data.wheels.size()) {
+            const WheelData& wd = data.wheels[i];
+            role.steer = wd.steer;
+            role.drive = wd.drive;
+            role.handbrake = wd.handbrake;
+            if (c->transform().parent() == &transform()) c->transform().SetLocalPosition(wd.position);
+        } else {
+            // A wheel the data does not list: front wheels steer, the others drive and hold.
+            bool front = transform().InverseTransformPoint(c->transform().position()).z > 0;
+            role.steer = front;
+            role.drive = role.handbrake = !front;
+        }
+        c->radius = data.WheelRadius(i);
+        c->mass = data.wheelMass;
+        c->suspensionDistance = data.suspensionDistance;
+        c->spring = data.suspensionSpring;
+        c->damper = data.suspensionDamper;
+        if (role.drive) ++drivenCount_;
+    }
+}
+
+// ---- Per physics step ---------------------------------------------------------------------------
+
+float VehicleController::TotalRatio(int gear) const {
+    float r = gear < 0 ? data.reverseRatio : data.gearRatios[static_cast<size_t>(gear)];
+    return r * data.finalDrive;
+}
+
+float VehicleController::DrivenWheelRpm() const {
+    float sum = 0;
+    int n = 0;
+    for (size_t i = 0; i < wheels_.size(); ++i) {
+        if (!roles_[i].drive) continue;
+        if (WheelCollider* c = wheels_[i].Get()) {
+            sum += std::fabs(c->rpm());
+            ++n;
+        }
+    }
+    if (n > 0) return sum / float(n);
+    // No driven wheel to read: the rolling speed of the body.
+    return std::fabs(forwardSpeed()) / (2.0f * Mathf::PI * data.wheelRadius) * 60.0f;
+}
+
+void VehicleController::UpdateEngine(float dt) {
+    if (engineState_ == EngineState::Starting) {
+        engineTimer_ -= dt;
+        // Cranking: the engine spins up toward idle while it starts.
+        engineRpm_ = Mathf::MoveTowards(engineRpm_, data.idleRpm,
+                                        data.idleRpm / std::max(data.engineStartTime, 0.1f) * dt);
+        if (engineTimer_ <= 0) engineState_ = EngineState::Running;
+    }
+}
+
+void VehicleController::UpdateDirection(float dt, float gasPedal, float brakePedal) {
+    // Automatic reverse for the player: hold the brake at a standstill to reverse, hold the gas
+    // at a standstill in reverse to drive forward again.
+    if (isAI || !autoReverse || !canControl) {
+        reverseTimer_ = 0;
+        return;
+    }
+    bool stopped = speed() < kStoppedKmh;
+    bool wantsReverse = direction_ > 0 && brakePedal > 0.1f && gasPedal < 0.05f;
+    bool wantsDrive = direction_ < 0 && gasPedal > 0.1f && brakePedal < 0.05f;
+    if (stopped && (wantsReverse || wantsDrive)) {
+        reverseTimer_ += dt;
+        if (reverseTimer_ >= reverseDelay) SetDirection(-direction_);
+    } else {
+        reverseTimer_ = 0;
+    }
+}
+
+void VehicleController::UpdateGearbox(float dt, float wheelRpm) {
+    if (shiftTimer_ > 0) {
+        shiftTimer_ -= dt;
+        if (shiftTimer_ <= 0) {
+            shiftTimer_ = 0;
+            gear_ = targetGear_;
+        }
+        return;
+    }
+    if (direction_ < 0) {
+        gear_ = targetGear_ = -1;
+        return;
+    }
+    if (gear_ < 0) gear_ = targetGear_ = 0;
+    // Coming to a halt puts the gearbox straight back into first.
+    if (speed() < kFirstGearKmh) {
+        gear_ = targetGear_ = 0;
+        return;
+    }
+    float rpm = wheelRpm * TotalRatio(gear_);
+    int next = gear_;
+    if (gear_ + 1 < gearCount() && rpm > data.shiftUpRpm && drive_ > 0.01f) {
+        next = gear_ + 1;
+    } else if (gear_ > 0 && rpm < data.shiftDownRpm) {
+        next = gear_ - 1;
+    }
+    if (next == gear_) return;
+    targetGear_ = next;
+    if (data.shiftTime > 0) {
+        shiftTimer_ = data.shiftTime;
+    } else {
+        gear_ = next;
+    }
+}
+
+void VehicleController::ApplyResistance(Rigidbody& rb) {
+    if (!isGrounded()) return;
+    glm::vec3 v = rb.velocity();
+    float s = Mathf::Magnitude(v);
+    if (s < kStillSpeed) return;
+    float force = data.rollingResistance * data.mass * kGravity + data.dragCoefficient * s * s;
+    rb.AddForce(-v / s * force);
+}
+
+void VehicleController::ApplyHold(Rigidbody& rb) {
+    // Tyres at rest grip without sliding: cancel the pull of gravity along the ground so a held
+    // vehicle does not creep down a slope between physics steps.
+    int grounded = 0;
+    glm::vec3 normal(0.0f);
+    for (const auto& w : wheels_) {
+        WheelHit hit;
+        if (WheelCollider* c = w.Get(); c && c->GetGroundHit(hit)) {
+            normal += hit.normal;
+            ++grounded;
+        }
+    }
+    if (grounded < static_cast<int>(wheels_.size()) || grounded == 0) return;
+    normal = Mathf::Normalized(normal);
+    glm::vec3 g(0.0f, -kGravity, 0.0f);
+    glm::vec3 along = g - normal * Mathf::Dot(g, normal);
+    rb.AddForce(-along * rb.mass);
+}
+
+void VehicleController::FixedUpdate() {
+    if (!setup_) return;
+    Rigidbody* rb = body_.Get();
+    if (!rb) return;
+    float dt = Time::fixedDeltaTime();
+
+    // Digital steering eases toward the held direction.
+    if (canControl && !isAI &&
+        (inputMethod == VehicleInputMethod::Buttons || inputMethod == VehicleInputMethod::Keyboard))
+        steerInput = Mathf::MoveTowards(steerInput, rawSteer_, digitalSteerRate * dt);
+
+    float gasPedal = canControl ? throttleInput : 0.0f;
+    float brakePedal = brakeInput;
+    UpdateEngine(dt);
+    UpdateDirection(dt, gasPedal, brakePedal);
+
+    // Pedal meaning: in reverse the brake pedal drives and the gas pedal brakes. Without control
+    // the brake input is a plain brake whatever the gear.
+    float drive = 0, brake = 0;
+    if (!canControl) {
+        brake = brakePedal;
+    } else if (direction_ < 0 && (autoReverse || isAI)) {
+        drive = brakePedal;
+        brake = gasPedal;
+    } else {
+        drive = gasPedal;
+        brake = brakePedal;
+    }
+    // Rolling against the selected direction: the drive pedal brakes until the vehicle stops.
+    int travel = travelDirection();
+    if (travel != 0 && travel != direction_ && speed() > kWrongWayKmh) {
+        brake = std::max(brake, drive);
+        drive = 0;
+    }
+    if (brake > 0.05f) drive = 0;  // a wheel that is both driven and braked is not braked
+    if (gasCut || engineState_ != EngineState::Running) drive = 0;
+
+    float wheelRpm = DrivenWheelRpm();
+    UpdateGearbox(dt, wheelRpm);
+    if (changingGear()) drive = 0;
+
+    // Governors: forward top speed, and a lower one in reverse.
+    float limit = direction_ > 0 ? data.maxSpeed : data.maxReverseSpeed;
+    drive *= Mathf::Clamp01((limit - speed()) / kGovernorBand);
+
+    // Engine speed: locked to the wheels through the gear, but never below idle, and let rev up
+    // to the launch speed by the converter when pulling away.
+    int ratioGear = changingGear() ? targetGear_ : gear_;
+    float ratio = TotalRatio(ratioGear);
+    float coupledRpm = wheelRpm * ratio;
+    float targetRpm = 0;
+    if (engineState_ == EngineState::Running) {
+        float launch = data.idleRpm + (data.launchRpm - data.idleRpm) * drive;
+        targetRpm = Mathf::Clamp(std::max(coupledRpm, launch), data.idleRpm, data.maxRpm);
+    } else if (engineState_ == EngineState::Starting) {
+        targetRpm = engineRpm_;
+    }
+    float rate = targetRpm > engineRpm_ ? kRpmRiseRate : kRpmFallRate;
+    engineRpm_ = Mathf::MoveTowards(engineRpm_, targetRpm, rate * dt);
+
+    float torque = drive > 0 && coupledRpm < data.maxRpm ? data.TorqueAt(engineRpm_) * drive : 0.0f;
+    float wheelTorque = torque * ratio * data.drivetrainEfficiency * float(direction_);
+    float perDriven = drivenCount_ > 0 ? wheelTorque / float(drivenCount_) : 0.0f;
+
+    // Holding brake: crawling with no drive asked for.
+    holding_ = speed() < data.holdSpeed && drive <= 0.01f;
+
+    float maxAngle = maxSteerAngleAtSpeed();
+    steerAngle_ = Mathf::MoveTowards(steerAngle_, Mathf::Clamp(steerInput, -1.0f, 1.0f) * maxAngle,
+                                     data.steerSpeed * dt);
+
+    float handbrake = canControl ? handbrakeInput : 0.0f;
+    for (size_t i = 0; i < wheels_.size(); ++i) {
+        WheelCollider* c = wheels_[i].Get();
+        if (!c) continue;
+        const WheelRole& role = roles_[i];
+        float b = brake * data.brakeTorque;
+        if (role.handbrake) b = std::max(b, handbrake * data.handbrakeTorque);
+        if (holding_) b = std::max(b, data.holdBrakeTorque);
+        c->brakeTorque = b;
+        c->motorTorque = role.drive && b <= 0 ? perDriven : 0.0f;
+        if (role.steer) c->steerAngle = steerAngle_;
+    }
+    drive_ = drive;
+    brake_ = std::max(brake, holding_ ? 1.0f : 0.0f);
+
+    ApplyResistance(*rb);
+    if (holding_ && speed() < 0.5f) ApplyHold(*rb);
+}
+
+// ---- Registration -------------------------------------------------------------------------------
+
+REGISTER_ENUM(VehicleInputMethod, {{"Buttons", VehicleInputMethod::Buttons},
+                                   {"SteeringWheel", VehicleInputMethod::SteeringWheel},
+                                   {"Tilt", VehicleInputMethod::Tilt},
+                                   {"Keyboard", VehicleInputMethod::Keyboard},
+                                   {"Mouse", VehicleInputMethod::Mouse},
+                                   {"Gamepad", VehicleInputMethod::Gamepad}});
+
+REGISTER_COMPONENT(VehicleController, Component)
+    .Field("data", &VehicleController::data)
+    .Field("canControl", &VehicleController::canControl)
+    .Field("gasCut", &VehicleController::gasCut)
+    .Field("isAI", &VehicleController::isAI)
+    .Field("autoReverse", &VehicleController::autoReverse)
+    .Field("reverseDelay", &VehicleController::reverseDelay)
+    .Field("inputMethod", &VehicleController::inputMethod)
+    .Field("digitalSteerRate", &VehicleController::digitalSteerRate)
+    .Field("tiltSensitivity", &VehicleController::tiltSensitivity)
+    .Field("tiltDeadZone", &VehicleController::tiltDeadZone)
+    .Field("runEngineAtStart", &VehicleController::runEngineAtStart)
+    .Operation("ApplyData", &VehicleController::ApplyData)
+    .Operation("SetCanControl", &VehicleController::SetCanControl)
+    .Operation("SetGasCut", &VehicleController::SetGasCut)
+    .Operation("SetBrakeInput", &VehicleController::SetBrakeInput)
+    .Operation("StartEngine", &VehicleController::StartEngine)
+    .Operation("StopEngine", &VehicleController::StopEngine)
+    .Operation("ToggleEngine", &VehicleController::ToggleEngine)
+    .Operation("SetDirection", &VehicleController::SetDirection)
+    .Operation("SetSteeringWheelControl", &VehicleController::SetSteeringWheelControl)
+    .Operation("SetTiltControl", &VehicleController::SetTiltControl);
+
+}  // namespace trayek

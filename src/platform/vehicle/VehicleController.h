@@ -1,0 +1,153 @@
+#pragma once
+// Drives a wheeled vehicle: engine (start, stop, rpm over a torque curve), an automatic gearbox,
+// brakes, a holding brake at rest and speed-dependent steering, turning pedal and steering inputs
+// into the torques and angles of its wheels. It sits on the vehicle's root next to its Rigidbody;
+// the wheels are WheelColliders on child objects (made from the vehicle data when there are none).
+//
+// Gears: currentGear() is 0 for the first forward gear, 1 for the second and so on, and -1 for
+// reverse. Reverse is chosen with SetDirection(-1) (a gear lever), or, with autoReverse, by
+// holding the brake at a standstill; in reverse the brake pedal drives backwards and the gas
+// pedal brakes, and holding the gas at a standstill goes back to drive.
+#include "platform/engine/Component.h"
+#include "platform/engine/Event.h"
+#include "platform/engine/Object.h"
+#include "platform/vehicle/VehicleData.h"
+
+#include <vector>
+
+namespace trayek {
+
+class Rigidbody;
+class WheelCollider;
+
+// Where the player's steering comes from. The app reads the device and feeds SetInput; digital
+// sources (buttons, keys) are eased, tilt is scaled, the rest pass as they are.
+enum class VehicleInputMethod {
+    Buttons = 0,
+    SteeringWheel = 1,
+    Tilt = 2,
+    Keyboard = 3,
+    Mouse = 4,
+    Gamepad = 5
+};
+
+enum class EngineState { Stopped = 0, Starting = 1, Running = 2 };
+
+class VehicleController : public Component {
+public:
+    VehicleData data = VehicleData::CityBus();
+
+    // Control. With canControl false the pedal and steering inputs are ignored and the vehicle
+    // coasts; brakeInput set by code still brakes. gasCut takes the drive away and leaves the brakes.
+    bool canControl = true;
+    bool gasCut = false;
+    // Driven by an AI driver, which writes the inputs below directly; SetInput is then ignored.
+    bool isAI = false;
+    bool autoReverse = true;
+    float reverseDelay = 0.6f;  // s of brake at a standstill before reverse engages
+    VehicleInputMethod inputMethod = VehicleInputMethod::Buttons;
+    float digitalSteerRate = 3.0f;  // steer input units per second for buttons and keys
+    float tiltSensitivity = 1.5f;
+    float tiltDeadZone = 0.05f;
+    bool runEngineAtStart = true;
+
+    // The inputs this step: pedals 0..1, steering -1..1 (positive right). SetInput writes them
+    // for the player, an AI driver writes them directly, and game code may set brakeInput (1
+    // holds the vehicle).
+    float throttleInput = 0;
+    float brakeInput = 0;
+    float steerInput = 0;
+    float handbrakeInput = 0;
+
+    // Raised with the new direction (1 drive, -1 reverse) when the gearbox changes direction.
+    Event<int> OnDirectionChanged;
+
+    // The player's raw inputs, once a frame from the app. Ignored without control or for AI.
+    void SetInput(float throttle, float brake, float steer, float handbrake = 0);
+
+    // Applies `data` to the body and the wheels (making the wheels when there are none). Runs
+    // before the first frame; call it again after changing `data` later.
+    void ApplyData();
+
+    void SetCanControl(bool value) { canControl = value; }
+    void SetGasCut(bool value) { gasCut = value; }
+    void SetBrakeInput(float value);
+
+    void StartEngine();
+    void StopEngine();
+    void ToggleEngine();  // the power button: start a stopped engine, stop a running one
+
+    // The gear lever: 1 drive, -1 reverse (anything else is ignored).
+    void SetDirection(int value);
+
+    // The two steering settings of the HUD; switching one on selects it, switching the selected
+    // one off goes back to buttons.
+    void SetSteeringWheelControl(bool on);
+    void SetTiltControl(bool on);
+    bool steeringWheelControl() const { return inputMethod == VehicleInputMethod::SteeringWheel; }
+    bool tiltControl() const { return inputMethod == VehicleInputMethod::Tilt; }
+
+    // Read-outs.
+    float speed() const;                          // km/h, never negative (reversing counts)
+    float forwardSpeed() const;                   // m/s along the vehicle's forward axis, negative backwards
+    int travelDirection() const;                  // 1 moving forward, -1 backward, 0 still
+    int direction() const { return direction_; }  // 1 drive, -1 reverse
+    int currentGear() const { return gear_; }
+    bool changingGear() const { return shiftTimer_ > 0; }
+    int gearCount() const { return static_cast<int>(data.gearRatios.size()); }
+    EngineState engineState() const { return engineState_; }
+    bool engineRunning() const { return engineState_ != EngineState::Stopped; }  // starting counts
+    bool engineStarting() const { return engineState_ == EngineState::Starting; }
+    float engineRPM() const { return engineRpm_; }
+    float driveInput() const { return drive_; }       // throttle the engine gets after every cut, 0..1
+    float brakeApplied() const { return brake_; }     // brake after every rule, 0..1
+    bool holding() const { return holding_; }         // the holding brake is on
+    float steerAngle() const { return steerAngle_; }  // degrees of the steered wheels
+    float maxSteerAngleAtSpeed() const;
+    bool isGrounded() const;  // any wheel touches the ground
+
+    Rigidbody* rigidbody() const;
+    const std::vector<Ref<WheelCollider>>& wheels() const { return wheels_; }
+    WheelCollider* frontLeftWheel() const;
+
+protected:
+    void Start() override;
+    void FixedUpdate() override;
+
+private:
+    struct WheelRole {
+        bool steer = false, drive = false, handbrake = false;
+    };
+
+    void Setup();
+    void CreateWheels();
+    void ConfigureWheels();
+    void UpdateEngine(float dt);
+    void UpdateDirection(float dt, float gasPedal, float brakePedal);
+    void UpdateGearbox(float dt, float wheelRpm);
+    void ApplyResistance(Rigidbody& rb);
+    void ApplyHold(Rigidbody& rb);
+    float DrivenWheelRpm() const;
+    float TotalRatio(int gear) const;
+
+    bool setup_ = false;
+    Ref<Rigidbody> body_;
+    std::vector<Ref<WheelCollider>> wheels_;
+    std::vector<WheelRole> roles_;
+    int drivenCount_ = 0;
+
+    EngineState engineState_ = EngineState::Stopped;
+    float engineTimer_ = 0;
+    float engineRpm_ = 0;
+    int direction_ = 1;
+    int gear_ = 0;
+    int targetGear_ = 0;
+    float shiftTimer_ = 0;
+    float reverseTimer_ = 0;
+    float drive_ = 0, brake_ = 0;
+    bool holding_ = false;
+    float steerAngle_ = 0;
+    float rawSteer_ = 0;
+};
+
+}  // namespace trayek

@@ -1,0 +1,132 @@
+#include "traffic/Vant_AIManager.h"
+
+#include "platform/data/ComponentRegistry.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Random.h"
+#include "traffic/Vant_ObjectPool.h"
+
+#include <algorithm>
+
+trayek::Ref<Vant_AIManager> Vant_AIManager::_Instance;
+
+TRAYEK_STATIC_RESET(Vant_AIManager) { Vant_AIManager::_Instance = nullptr; }
+
+REGISTER_COMPONENT(Vant_AIManager, trayek::Component)
+    .Field("ais", &Vant_AIManager::ais)
+    .Field("polisiTilang", &Vant_AIManager::polisiTilang)
+    .Field("passengers", &Vant_AIManager::passengers)
+    .Field("maxAI", &Vant_AIManager::maxAI)
+    .Field("maxBus", &Vant_AIManager::maxBus)
+    .Operation("Recycle", &Vant_AIManager::Recycle)
+    .Operation("remove_queue_reward", &Vant_AIManager::remove_queue_reward)
+    .Operation("SetMaxAI", &Vant_AIManager::SetMaxAI);
+
+namespace {
+uint64_t KeyOf(const trayek::Object& o) { return (uint64_t(o.GetInstanceID()) << 32) | o.Generation(); }
+}  // namespace
+
+void Vant_AIManager::Awake() { _Instance = this; }
+
+void Vant_AIManager::Start() {
+    const std::string& where = gameObject().name;
+    if (ais.size() < 3)
+        trayek::Log::Error("Vant_AIManager on \"{}\": ais holds {} car templates; 3 or more are expected",
+                           where, ais.size());
+    for (size_t i = 0; i < ais.size(); ++i) {
+        if (trayek::GameObject* prefab = ais[i].Get())
+            Vant_ObjectPool::CreatePool(*prefab);
+        else
+            trayek::Log::Error("Vant_AIManager on \"{}\": ais[{}] names no usable template", where, i);
+    }
+    for (size_t i = 0; i < passengers.size(); ++i) {
+        if (trayek::GameObject* prefab = passengers[i].Get())
+            Vant_ObjectPool::CreatePool(*prefab);
+        else
+            trayek::Log::Error("Vant_AIManager on \"{}\": passengers[{}] names no usable template", where, i);
+    }
+    if (trayek::GameObject* prefab = polisiTilang.Get())
+        Vant_ObjectPool::CreatePool(*prefab);
+    else
+        trayek::Log::Error("Vant_AIManager on \"{}\": polisiTilang names no usable template", where);
+}
+
+// Indices 0 and 1 are the rare templates: 0 is drawn 6.6 % and 1 4.4 % of the time, the others
+// share the remaining 89 %. With fewer than three templates the draws stay within the list.
+int Vant_AIManager::DrawCountedIndex() const {
+    const int n = static_cast<int>(ais.size());
+    if (n == 0) return -1;
+    if (trayek::Random::Range(0, 100) >= 11) return trayek::Random::Range(std::min(2, n - 1), n);
+    return std::min(trayek::Random::Range(0, 10) > 5 ? 1 : 0, n - 1);
+}
+
+int Vant_AIManager::DrawUncountedIndex(bool bus) const {
+    const int n = static_cast<int>(ais.size());
+    if (n == 0) return -1;
+    return trayek::Random::Range(std::min(bus ? 1 : 2, n - 1), n);
+}
+
+trayek::GameObject* Vant_AIManager::CarTemplate(int index) {
+    if (index < 0 || index >= static_cast<int>(ais.size())) return nullptr;
+    return ais[static_cast<size_t>(index)].Get();
+}
+
+trayek::GameObject* Vant_AIManager::AI() {
+    Vant_AIManager* manager = _Instance.Get();
+    if (!manager) {
+        trayek::Log::Error("Vant_AIManager: no AI manager in the scene to hand out a car");
+        return nullptr;
+    }
+    if (manager->spawnedAI >= manager->maxAI) return nullptr;
+    trayek::GameObject* prefab = manager->CarTemplate(manager->DrawCountedIndex());
+    trayek::GameObject* car = prefab ? Vant_ObjectPool::Spawn(*prefab) : nullptr;
+    if (!car || !(manager = _Instance.Get())) return car;
+    manager->spawnedAI += 1;
+    manager->countedAI.insert(KeyOf(*car));
+    return car;
+}
+
+trayek::GameObject* Vant_AIManager::GetAI(bool bus) {
+    Vant_AIManager* manager = _Instance.Get();
+    if (!manager) {
+        trayek::Log::Error("Vant_AIManager: no AI manager in the scene to hand out a car");
+        return nullptr;
+    }
+    trayek::GameObject* prefab = manager->CarTemplate(manager->DrawUncountedIndex(bus));
+    trayek::GameObject* car = prefab ? Vant_ObjectPool::Spawn(*prefab) : nullptr;
+    // A reused copy may still carry the mark of an earlier counted life that was never counted off.
+    if (car && (manager = _Instance.Get())) manager->countedAI.erase(KeyOf(*car));
+    return car;
+}
+
+trayek::GameObject* Vant_AIManager::Passenger() {
+    Vant_AIManager* manager = _Instance.Get();
+    if (!manager || manager->passengers.empty()) return nullptr;
+    const int n = static_cast<int>(manager->passengers.size());
+    return manager->passengers[static_cast<size_t>(trayek::Random::Range(0, n))].Get();
+}
+
+trayek::GameObject* Vant_AIManager::Polisi() {
+    Vant_AIManager* manager = _Instance.Get();
+    return manager ? manager->polisiTilang.Get() : nullptr;
+}
+
+void Vant_AIManager::OnRecycle(const trayek::GameObject& car) {
+    Vant_AIManager* manager = _Instance.Get();
+    if (!manager) return;
+    if (manager->countedAI.erase(KeyOf(car)) > 0) manager->spawnedAI = std::max(0, manager->spawnedAI - 1);
+}
+
+void Vant_AIManager::Recycle() {
+    for (const trayek::TemplateRef& car : ais)
+        if (trayek::GameObject* prefab = car.Get()) Vant_ObjectPool::RecycleAll(*prefab);
+    spawnedAI = 0;
+    countedAI.clear();
+}
+
+void Vant_AIManager::remove_queue_reward() {
+    Recycle();
+    trayek::Log::Info("Queue Removed");
+}
+
+void Vant_AIManager::SetMaxAI(int i) { maxAI = i == 0 ? 10 : i == 1 ? 15 : 20; }

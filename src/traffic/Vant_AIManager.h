@@ -1,0 +1,59 @@
+#pragma once
+// The map scene's AI manager: owns the templates of AI cars, passengers and the police officer,
+// pools them, picks which car template a request gets, and caps the AI cars that spawners ask
+// for by the graphics quality level.
+#include "platform/data/TemplateRef.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Object.h"
+
+#include <cstdint>
+#include <unordered_set>
+#include <vector>
+
+class Vant_AIManager : public trayek::Component {
+public:
+    std::vector<trayek::TemplateRef> ais;  // car templates; 0 and 1 are the rare ones
+    trayek::TemplateRef polisiTilang;
+    std::vector<trayek::TemplateRef> passengers;
+    int maxAI = 10;  // cap on counted cars until the first quality level arrives
+    int maxBus = 2;  // not used
+
+    // Counted cars handed out and not yet given back.
+    int spawnedAI = 0;
+
+    static trayek::Ref<Vant_AIManager> _Instance;
+
+    // The counted request of the spawners: a car from the pool, or none once `maxAI` are out.
+    static trayek::GameObject* AI();
+    // An uncounted car; with `bus`, template 0 is never chosen. None when there is no car template.
+    static trayek::GameObject* GetAI(bool bus);
+    // A passenger template drawn at random (the caller spawns it), or none.
+    static trayek::GameObject* Passenger();
+    // The police officer's template, or none.
+    static trayek::GameObject* Polisi();
+    // A car tells the manager it is giving itself back. Only cars handed out by AI() are counted
+    // off, once each.
+    static void OnRecycle(const trayek::GameObject& car);
+    static void OnRecycle(const trayek::Component& car) { OnRecycle(car.gameObject()); }
+    static void AssignAIRemoval() {}
+    static void ResignAIRemoval() {}
+
+    // Gives back every AI car handed out from the car pools and resets the count.
+    void Recycle();
+    void remove_queue_reward();
+    // Quality level 0 caps at 10 cars, 1 at 15, anything else at 20.
+    void SetMaxAI(int i);
+
+protected:
+    void Awake() override;
+    void Start() override;
+
+private:
+    // The car template at `index`, or none.
+    trayek::GameObject* CarTemplate(int index);
+    int DrawCountedIndex() const;
+    int DrawUncountedIndex(bool bus) const;
+
+    std::unordered_set<uint64_t> countedAI;  // objects of the cars AI() handed out
+};

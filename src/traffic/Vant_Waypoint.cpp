@@ -1,0 +1,26 @@
+#include "traffic/Vant_Waypoint.h"
+
+#include "platform/data/ComponentRegistry.h"
+#include "platform/engine/Random.h"
+
+REGISTER_COMPONENT(Vant_Waypoint, trayek::Component)
+    .Field("nextTargets", &Vant_Waypoint::nextTargets)
+    .Field("targetAngularSpeed", &Vant_Waypoint::targetAngularSpeed)
+    .Field("gizmoRadius", &Vant_Waypoint::gizmoRadius);
+
+Vant_Waypoint* Vant_Waypoint::Next() const { return Draw(nextTargets); }
+
+Vant_Waypoint* Vant_Waypoint::Draw(const std::vector<trayek::Ref<Vant_Waypoint>>& links) {
+    int live = 0;
+    for (const auto& link : links)
+        if (link) ++live;
+    if (live == 0) return nullptr;
+    int pick = trayek::Random::Range(0, live);
+    for (const auto& link : links) {
+        if (Vant_Waypoint* w = link.Get()) {
+            if (pick == 0) return w;
+            --pick;
+        }
+    }
+    return nullptr;
+}

@@ -1,0 +1,22 @@
+#pragma once
+// A point of a chain that cars and people follow through the world, linked forward to the points
+// that may come after it. Where a chain forks, each move on picks one of them at random.
+#include "platform/engine/Component.h"
+#include "platform/engine/Object.h"
+
+#include <vector>
+
+class Vant_Waypoint : public trayek::Component {
+public:
+    std::vector<trayek::Ref<Vant_Waypoint>> nextTargets;
+    float targetAngularSpeed = 5;  // turning speed a ray-steered vehicle takes on here
+    float gizmoRadius = 1;         // size of the editor marker only
+
+    // A successor drawn at random on every read, or none when there is none. Links into a map
+    // that has been unloaded are not drawn.
+    Vant_Waypoint* Next() const;
+
+protected:
+    // A member drawn uniformly from the links that still lead somewhere, or none.
+    static Vant_Waypoint* Draw(const std::vector<trayek::Ref<Vant_Waypoint>>& links);
+};

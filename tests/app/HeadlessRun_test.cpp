@@ -1,0 +1,173 @@
+// Headless runs: a scripted drive is the same run every time (same seed and script, same trace),
+// the script's inputs reach the bus and the widgets, and the trace records what happened.
+#include "app/GameHost.h"
+#include "app/HeadlessRunner.h"
+#include "app/Trace.h"
+
+#include "AppTestSupport.h"
+#include "platform/engine/GameTrace.h"
+#include "platform/engine/Log.h"
+#include "platform/ui/Button.h"
+#include "platform/vehicle/VehicleController.h"
+
+#include <gtest/gtest.h>
+
+namespace trayek {
+namespace {
+
+using app_test::ReadFile;
+using app_test::TempDir;
+namespace fs = std::filesystem;
+using app_test::WriteFile;
+
+struct RunResult {
+    std::string trace;
+    glm::vec3 busStart{0.0f}, busEnd{0.0f};
+    float speed = 0;
+    int64_t frames = 0;
+};
+
+// One headless run of the demo drive. The profile folder is made afresh at the same place, so
+// two runs see the same files.
+RunResult RunDemo(const TempDir& dir, const std::string& script, uint64_t seed, double seconds) {
+    fs::remove_all(dir / "profile");
+    WriteFile(dir / "script.json", script);
+    AppOptions o;
+    o.mode = AppMode::Headless;
+    o.demo = true;
+    o.seed = seed;
+    o.seconds = seconds;
+    o.profileDir = (dir / "profile").string();
+    o.scriptFile = (dir / "script.json").string();
+    o.traceFile = (dir / "trace.jsonl").string();
+    RunResult r;
+    {
+        GameHost host(o);
+        std::string error;
+        EXPECT_TRUE(host.Start(error)) << error;
+        host.BeginFrame(0);
+        host.Step(HeadlessRunner::kFrameStep);
+        GameObject* bus = GameObject::FindWithTag("Player");
+        EXPECT_NE(bus, nullptr);
+        if (bus) r.busStart = bus->transform().position();
+        r.frames = 1 + HeadlessRunner::RunFrames(host, HeadlessRunner::FrameLimit(o) - 1);
+        if (bus) {
+            r.busEnd = bus->transform().position();
+            if (auto* v = bus->GetComponent<VehicleController>()) r.speed = v->speed();
+        }
+        // What the game would report through its hook lands in the same file.
+        GameTrace::Write("money", {{"delta", 25}});
+        Trace::Close();
+    }
+    r.trace = ReadFile(dir / "trace.jsonl");
+    return r;
+}
+
+const char* kDrive = R"([
+    {"at": 0, "control": "throttle", "value": 1},
+    {"at": 2, "control": "steer", "value": 0.4},
+    {"at": 3, "key": "C"},
+    {"at": 3.5, "click": "#NoSuchButton"},
+    {"at": 4, "control": "throttle", "value": 0},
+    {"at": 4, "control": "brake", "value": 1}])";
+
+TEST(HeadlessRun, ScriptedDriveRepeatsExactly) {
+    TempDir dir;
+    RunResult a = RunDemo(dir, kDrive, 7, 6);
+    RunResult b = RunDemo(dir, kDrive, 7, 6);
+    EXPECT_EQ(a.trace, b.trace);
+    EXPECT_EQ(a.busEnd, b.busEnd);
+    EXPECT_EQ(a.frames, 360);
+    // The throttle moved the bus; the brake slowed it again.
+    EXPECT_GT(glm::length(a.busEnd - a.busStart), 5.0f);
+    EXPECT_LT(a.speed, 15.0f);
+    // The trace names the scene load, the failed click (an error line, with its time) and the
+    // game's own report.
+    EXPECT_NE(a.trace.find(R"({"t":0.017,"frame":1,"kind":"scene","mode":"single","scene":"Demo"})"),
+              std::string::npos)
+        << a.trace;
+    EXPECT_NE(a.trace.find(R"("kind":"log","level":"error","text":"Script step 3: no active object \"NoSuchButton\" to click"})"),
+              std::string::npos)
+        << a.trace;
+    EXPECT_NE(a.trace.find(R"("kind":"money","delta":25})"), std::string::npos) << a.trace;
+    for (size_t at = 0, next; at < a.trace.size(); at = next + 1) {
+        next = a.trace.find('\n', at);
+        ASSERT_NE(next, std::string::npos) << "every line ends";
+        EXPECT_TRUE(nlohmann::json::accept(a.trace.substr(at, next - at))) << a.trace.substr(at, next - at);
+    }
+}
+
+TEST(HeadlessRun, AnotherScriptIsAnotherRun) {
+    TempDir dir;
+    RunResult a = RunDemo(dir, kDrive, 7, 6);
+    RunResult b = RunDemo(dir, R"([{"at": 0, "control": "throttle", "value": 0.3}])", 7, 6);
+    EXPECT_NE(a.busEnd, b.busEnd);
+}
+
+TEST(HeadlessRun, QuitStepEndsTheRun) {
+    TempDir dir;
+    RunResult r = RunDemo(dir, R"([{"at": 1, "quit": true}])", 1, 10);
+    EXPECT_EQ(r.frames, 61);
+}
+
+TEST(HeadlessRun, ScriptClicksAWidget) {
+    TempDir dir;
+    WriteFile(dir / "script.json", R"([{"at": 0.5, "click": "#Horn Button"}, {"at": 0.6, "click": "Locked"}])");
+    AppOptions o;
+    o.mode = AppMode::Headless;
+    o.demo = true;
+    o.profileDir = (dir / "profile").string();
+    o.scriptFile = (dir / "script.json").string();
+    GameHost host(o);
+    std::string error;
+    ASSERT_TRUE(host.Start(error)) << error;
+    host.BeginFrame(0);
+    host.Step(HeadlessRunner::kFrameStep);
+    int clicks = 0, lockedClicks = 0;
+    Button& horn = GameObject::Create("Horn Button").AddComponent<Button>();
+    horn.onClick.AddListener(Delegate<>::Bind(&clicks, 1, [&] { ++clicks; }));
+    Button& locked = GameObject::Create("Locked").AddComponent<Button>();
+    locked.interactable = false;
+    locked.onClick.AddListener(Delegate<>::Bind(&lockedClicks, 1, [&] { ++lockedClicks; }));
+    LogCapture log;
+    HeadlessRunner::RunFrames(host, 60);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(lockedClicks, 0);
+    EXPECT_TRUE(log.Contains("Script step 1: \"Locked\" cannot be used now; the click does nothing"));
+}
+
+TEST(HeadlessRun, StartRefusesWhatCannotBeHad) {
+    TempDir dir;
+    struct Case {
+        const char* name;
+        AppOptions options;
+        std::string error;
+    };
+    AppOptions unknownScene;
+    unknownScene.scene = "Atlantis";
+    AppOptions badScript;
+    badScript.scriptFile = (dir / "bad.json").string();
+    WriteFile(dir / "bad.json", R"([{"at": 1, "kee": "E"}])");
+    AppOptions badTrace;
+    badTrace.demo = true;
+    badTrace.traceFile = "/proc/no-such-place/trace.jsonl";
+    const Case cases[] = {
+        {"unknown scene", unknownScene,
+         "scene \"Atlantis\" is not in the content (no content/scenes/Atlantis.json) and is not the built-in \"Demo\""},
+        {"bad script", badScript,
+         "Script \"" + (dir / "bad.json").string() +
+             "\": step 0, field \"kee\": unknown field (expected at, control and value, key, click or quit)"},
+        {"bad trace", badTrace, "trace file \"/proc/no-such-place/trace.jsonl\" cannot be written"},
+    };
+    for (const Case& c : cases) {
+        AppOptions o = c.options;
+        o.profileDir = (dir / "profile").string();
+        GameHost host(o);
+        std::string error;
+        EXPECT_FALSE(host.Start(error)) << c.name;
+        EXPECT_EQ(error, c.error) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace trayek

@@ -1,0 +1,359 @@
+// The bus's vehicle controller on a flat test track: gears, speed holding, brakes, control and
+// engine state, reverse, standing still, its performance targets and driving over triggers.
+#include "platform/vehicle/VehicleController.h"
+
+#include "platform/data/ComponentRegistry.h"
+#include "platform/engine/Log.h"
+#include "platform/vehicle/VehicleTestTrack.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace trayek;
+using namespace trayek::vehicle_test;
+
+namespace {
+
+struct BusTest : VehicleTrack {
+    VehicleController* bus = nullptr;
+
+    BusTest() {
+        bus = &MakeBus({0, 0.05f, 0});
+        Settle();
+    }
+
+    void Drive(float seconds, float throttle, float brake = 0, float steer = 0) {
+        Run(seconds, [&](float) { bus->SetInput(throttle, brake, steer); });
+    }
+    // Full throttle until `kmh`; returns the time it took.
+    float AccelerateTo(float kmh, float limit = 60) {
+        return RunUntil(
+            limit, [&](float) { bus->SetInput(1, 0, 0); }, [&] { return bus->speed() >= kmh; });
+    }
+    // Full brake until the bus stands (the brake is let go at once, so reverse never engages).
+    float BrakeToStop(float limit = 30) {
+        return RunUntil(
+            limit, [&](float) { bus->SetInput(0, 1, 0); }, [&] { return bus->speed() < 0.3f; });
+    }
+    glm::vec3 Position() const { return bus->transform().position(); }
+};
+
+TEST_F(BusTest, AcceleratesAndShiftsUpAsSpeedRises) {
+    std::vector<int> gears{bus->currentGear()};
+    bool shiftSeen = false, droveWhileShifting = false;
+    float lastSpeed = bus->speed();
+    bool slowedWhileDriving = false;
+    Run(40, [&](float) {
+        bus->SetInput(1, 0, 0);
+        if (bus->currentGear() != gears.back()) gears.push_back(bus->currentGear());
+        if (bus->changingGear()) {
+            shiftSeen = true;
+            droveWhileShifting = droveWhileShifting || bus->driveInput() > 0;
+        } else if (bus->speed() < lastSpeed - 0.5f && bus->speed() < 80) {
+            slowedWhileDriving = true;
+        }
+        lastSpeed = bus->speed();
+    });
+    EXPECT_EQ(gears.front(), 0);
+    EXPECT_GE(gears.back(), 3) << "the bus should reach a high gear at full throttle";
+    EXPECT_TRUE(std::is_sorted(gears.begin(), gears.end())) << "no downshift while accelerating";
+    EXPECT_TRUE(shiftSeen);
+    EXPECT_FALSE(droveWhileShifting) << "no drive while a gear changes";
+    EXPECT_FALSE(slowedWhileDriving);
+    EXPECT_GT(bus->speed(), 70);
+    EXPECT_GT(bus->engineRPM(), bus->data.idleRpm);
+}
+
+TEST_F(BusTest, HoldsASteadySpeedUnderASimpleSpeedLoop) {
+    const float target = 36;
+    float lo = 1e9f, hi = -1e9f;
+    Run(80, [&](float t) {
+        float error = target - bus->speed();
+        bus->SetInput(std::clamp(error * 0.3f, 0.0f, 1.0f), std::clamp(-error * 0.3f, 0.0f, 1.0f), 0);
+        if (t > 50) {
+            lo = std::min(lo, bus->speed());
+            hi = std::max(hi, bus->speed());
+        }
+    });
+    EXPECT_GE(lo, target - 1);
+    EXPECT_LE(hi, target + 1);
+}
+
+TEST_F(BusTest, FallsBackToFirstGearAsItComesToAHalt) {
+    AccelerateTo(55);
+    ASSERT_GE(bus->currentGear(), 2);
+    std::vector<int> gears{bus->currentGear()};
+    RunUntil(
+        60,
+        [&](float) {
+            bus->SetInput(0, 0.3f, 0);
+            if (bus->currentGear() != gears.back()) gears.push_back(bus->currentGear());
+        },
+        [&] { return bus->speed() < 0.3f; });
+    bus->SetInput(0, 0, 0);
+    engine.Step(kStep);
+    EXPECT_EQ(bus->currentGear(), 0);
+    EXPECT_EQ(bus->direction(), 1);
+    EXPECT_TRUE(std::is_sorted(gears.rbegin(), gears.rend())) << "gears only go down while slowing";
+}
+
+struct HoldCase {
+    const char* name;
+    bool canControl;
+    bool gasCut;
+    float codeBrake;        // brake input set by code, < 0 for none
+    float throttle, brake;  // what the app keeps feeding
+    bool engineOn;
+};
+
+class BusHoldTest : public BusTest, public ::testing::WithParamInterface<HoldCase> {};
+
+// None of these may move a bus at rest, whatever the app feeds.
+TEST_P(BusHoldTest, StaysPut) {
+    const HoldCase& c = GetParam();
+    if (!c.engineOn) bus->StopEngine();
+    glm::vec3 start = Position();
+    Run(10, [&](float) {
+        bus->SetInput(c.throttle, c.brake, 0);
+        bus->canControl = c.canControl;
+        bus->gasCut = c.gasCut;
+        if (c.codeBrake >= 0) bus->brakeInput = c.codeBrake;
+    });
+    EXPECT_LT(Mathf::Distance(Position(), start), 0.05f);
+    EXPECT_LT(bus->speed(), 0.5f);
+    EXPECT_EQ(bus->direction(), 1) << "no reverse without the player's brake";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Control, BusHoldTest,
+    ::testing::Values(HoldCase{"FullBrakeAgainstThrottle", true, false, -1, 1, 1, true},
+                      HoldCase{"DoorHoldWithControlTaken", false, true, 1, 1, 0, true},
+                      HoldCase{"ControlTakenIgnoresThrottle", false, false, -1, 1, 0, true},
+                      HoldCase{"GasCutGivesNoDrive", true, true, -1, 1, 0, true},
+                      HoldCase{"StoppedEngineGivesNoDrive", true, false, -1, 1, 0, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BusTest, WithoutControlItCoastsAndCodeBrakeStillStopsIt) {
+    AccelerateTo(40);
+    bus->canControl = false;
+    Drive(2, 1, 0);
+    EXPECT_GT(bus->speed(), 30) << "coasting, not braking";
+    EXPECT_EQ(bus->driveInput(), 0);
+    bus->brakeInput = 1;
+    float t = RunUntil(
+        20, [&](float) { bus->SetInput(1, 0, 0); }, [&] { return bus->speed() < 0.3f; });
+    EXPECT_LT(t, 10);
+    // Control back: the app's pedals count again.
+    bus->canControl = true;
+    Drive(5, 1, 0);
+    EXPECT_GT(bus->speed(), 10);
+}
+
+TEST_F(BusTest, EngineStartsAfterASecondAndOnlyThenDrives) {
+    bus->ToggleEngine();
+    EXPECT_EQ(bus->engineState(), EngineState::Stopped);
+    EXPECT_FALSE(bus->engineRunning());
+    Drive(2, 1);
+    EXPECT_LT(bus->speed(), 0.5f);
+
+    bus->ToggleEngine();
+    EXPECT_TRUE(bus->engineStarting()) << "reported at once, so the power button's listeners see it";
+    EXPECT_TRUE(bus->engineRunning());
+    Drive(0.8f, 1);
+    EXPECT_TRUE(bus->engineStarting());
+    EXPECT_LT(bus->speed(), 0.5f);
+    Drive(0.4f, 1);
+    EXPECT_EQ(bus->engineState(), EngineState::Running);
+    Drive(4, 1);
+    EXPECT_GT(bus->speed(), 5);
+}
+
+TEST_F(BusTest, HoldingTheBrakeAtAStandstillReverses) {
+    std::vector<int> changes;
+    bus->OnDirectionChanged.Add(Delegate<int>::Bind(this, 1, [&](int d) { changes.push_back(d); }));
+    float reverseTopSpeed = 0;
+    Run(12, [&](float) {
+        bus->SetInput(0, 1, 0);
+        reverseTopSpeed = std::max(reverseTopSpeed, bus->speed());
+    });
+    EXPECT_EQ(bus->direction(), -1);
+    EXPECT_EQ(bus->currentGear(), -1);
+    EXPECT_EQ(bus->travelDirection(), -1);
+    EXPECT_GT(bus->speed(), 5) << "speed counts while reversing";
+    EXPECT_LT(Position().z, -5);
+    EXPECT_LE(reverseTopSpeed, bus->data.maxReverseSpeed + 1);
+
+    // The gas pedal now brakes, and held at a standstill it selects drive again.
+    Run(12, [&](float) { bus->SetInput(1, 0, 0); });
+    EXPECT_EQ(bus->direction(), 1);
+    EXPECT_EQ(bus->travelDirection(), 1);
+    EXPECT_EQ(changes, (std::vector<int>{-1, 1}));
+}
+
+TEST_F(BusTest, GearLeverReverseWithPlainPedals) {
+    bus->autoReverse = false;
+    bus->SetDirection(-1);
+    Drive(5, 1);
+    EXPECT_EQ(bus->currentGear(), -1);
+    EXPECT_EQ(bus->travelDirection(), -1);
+    EXPECT_GT(bus->speed(), 3);
+    // Without auto reverse, holding the brake at a standstill never changes the gear.
+    BrakeToStop();
+    bus->SetDirection(1);
+    Drive(3, 0, 1);
+    EXPECT_EQ(bus->direction(), 1);
+}
+
+TEST_F(BusTest, SteeringLockShrinksWithSpeed) {
+    Drive(1.5f, 0, 0, 1);
+    float atRest = bus->steerAngle();
+    EXPECT_NEAR(atRest, bus->data.maxSteerAngle, 1.0f);
+    Drive(1.5f, 0, 0, 0);
+    AccelerateTo(70);
+    Drive(1.5f, 0.5f, 0, 1);
+    EXPECT_LT(bus->steerAngle(), atRest * 0.6f);
+    EXPECT_GT(bus->steerAngle(), bus->data.highSpeedSteerAngle - 0.5f);
+}
+
+TEST_F(BusTest, SteeringRightTurnsRight) {
+    AccelerateTo(20);
+    float yaw0 = Mathf::Yaw(bus->transform().rotation());
+    Drive(3, 0.3f, 0, 1);
+    float turned = Mathf::DeltaAngle(yaw0, Mathf::Yaw(bus->transform().rotation()));
+    EXPECT_GT(turned, 20);
+    EXPECT_GT(bus->transform().up().y, 0.95f) << "the bus stays upright in the turn";
+}
+
+// The tuned city bus: heavy, slow to pull away, limited to about 90 km/h, short to stop.
+TEST_F(BusTest, MeetsItsPerformanceTargets) {
+    float zeroTo50 = AccelerateTo(50);
+    Drive(60, 1);
+    float topSpeed = bus->speed();
+    // Down to 50 again, then a full stop.
+    RunUntil(
+        60, [&](float) { bus->SetInput(0, 0.4f, 0); }, [&] { return bus->speed() <= 50; });
+    glm::vec3 from = Position();
+    BrakeToStop();
+    float stopping = Mathf::Distance(from, Position());
+    std::printf("city bus: 0-50 km/h %.1f s, top speed %.1f km/h, 50-0 km/h %.1f m\n", zeroTo50, topSpeed,
+                stopping);
+    EXPECT_GE(zeroTo50, 10);
+    EXPECT_LE(zeroTo50, 15);
+    EXPECT_GE(topSpeed, 85);
+    EXPECT_LE(topSpeed, 92);
+    EXPECT_LT(stopping, 30);
+}
+
+TEST_F(BusTest, DrivesOverATriggerVolumeWithoutLosingGrip) {
+    MakeBox("Zone", {0, 1.5f, 120}, Mathf::Identity, {12, 3, 20}, true);
+    AccelerateTo(40);
+    int stepsUngrounded = 0;
+    float worstDrop = 0;
+    float last = bus->speed();
+    RunUntil(
+        20,
+        [&](float) {
+            bus->SetInput(0.6f, 0, 0);
+            for (const auto& w : bus->wheels())
+                if (!w.Get()->isGrounded()) ++stepsUngrounded;
+            worstDrop = std::max(worstDrop, last - bus->speed());
+            last = bus->speed();
+        },
+        [&] { return Position().z > 150; });
+    EXPECT_GT(Position().z, 150) << "the bus crossed the zone";
+    EXPECT_EQ(stepsUngrounded, 0);
+    EXPECT_LT(worstDrop, 0.5f);
+}
+
+struct RestCase {
+    const char* name;
+    float grade;
+    bool facingUphill;
+};
+
+class BusRestTest : public VehicleTrack, public ::testing::WithParamInterface<RestCase> {};
+
+TEST_P(BusRestTest, StandsWithoutCreeping) {
+    const RestCase& c = GetParam();
+    glm::vec3 pos(0, 0.05f, 0);
+    glm::quat rot = Mathf::Identity;
+    if (c.grade > 0) {
+        glm::vec3 foot(100, 0, 0);
+        MakeRamp(c.grade, foot);
+        glm::quat slope = SlopeRotation(c.grade);
+        pos = foot + slope * glm::vec3(0, 0.05f, 60);
+        rot = c.facingUphill ? slope : slope * Mathf::AngleAxis(180, Mathf::Up);
+    }
+    VehicleController& bus = MakeBus(pos, rot);
+    Settle(3);
+    glm::vec3 start = bus.transform().position();
+    float worst = 0;
+    Run(60, [&](float) { worst = std::max(worst, Mathf::Distance(start, bus.transform().position())); });
+    std::printf("%s: moved %.4f m in 60 s\n", c.name, worst);
+    EXPECT_LT(worst, 0.05f);
+    EXPECT_EQ(bus.currentGear(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rest, BusRestTest,
+                         ::testing::Values(RestCase{"Flat", 0, true},
+                                           RestCase{"TenPercentUphill", 0.1f, true},
+                                           RestCase{"TenPercentDownhill", 0.1f, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BusTest, BadVehicleDataFallsBackToTheCityBus) {
+    LogCapture cap;
+    VehicleData bad = VehicleData::CityBus();
+    bad.gearRatios.clear();
+    VehicleController& other = MakeBus({20, 0.05f, 0}, Mathf::Identity, bad);
+    engine.Step(kStep);
+    EXPECT_TRUE(
+        cap.Contains("VehicleController on 'Bus': bad vehicle data, gearRatios: needs at least one forward "
+                     "gear; using the "
+                     "city bus"));
+    EXPECT_EQ(other.gearCount(), static_cast<int>(VehicleData::CityBus().gearRatios.size()));
+}
+
+struct NoReferences : LoadContext {
+    Object* Resolve(const std::string&, std::string& error) override {
+        error = "no references here";
+        return nullptr;
+    }
+};
+
+TEST_F(BusTest, TemplateFieldsSetTheControllerAndItsWheels) {
+    const TypeInfo* type = ComponentRegistry::Find("VehicleController");
+    ASSERT_NE(type, nullptr);
+    NoReferences ctx;
+    std::string error;
+    ASSERT_TRUE(type->FindField("inputMethod")->Read(*bus, "Tilt", ctx, error)) << error;
+    EXPECT_TRUE(bus->tiltControl());
+    EXPECT_FALSE(type->FindField("inputMethod")->Read(*bus, "Joystick", ctx, error));
+    ASSERT_TRUE(type->FindField("data")->Read(*bus, {{"preset", "Car"}, {"wheelRadius", 0.4}}, ctx, error))
+        << error;
+    bus->ApplyData();
+    EXPECT_EQ(bus->rigidbody()->mass, VehicleData::Car().mass);
+    for (const auto& w : bus->wheels()) EXPECT_FLOAT_EQ(w.Get()->radius, 0.4f);
+}
+
+TEST_F(BusTest, OperationsByNameReachTheController) {
+    ComponentRegistry::Call(*bus, "SetCanControl", false);
+    ComponentRegistry::Call(*bus, "SetGasCut", true);
+    ComponentRegistry::Call(*bus, "SetBrakeInput", 1.0f);
+    EXPECT_FALSE(bus->canControl);
+    EXPECT_TRUE(bus->gasCut);
+    EXPECT_EQ(bus->brakeInput, 1);
+    ComponentRegistry::Call(*bus, "SetSteeringWheelControl", true);
+    EXPECT_TRUE(bus->steeringWheelControl());
+    ComponentRegistry::Call(*bus, "SetTiltControl", true);
+    EXPECT_TRUE(bus->tiltControl());
+    EXPECT_FALSE(bus->steeringWheelControl());
+    ComponentRegistry::Call(*bus, "SetTiltControl", false);
+    EXPECT_EQ(bus->inputMethod, VehicleInputMethod::Buttons);
+    ComponentRegistry::Call(*bus, "ToggleEngine");
+    EXPECT_FALSE(bus->engineRunning());
+}
+
+}  // namespace
