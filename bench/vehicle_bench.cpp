@@ -40,7 +40,8 @@ struct Traffic {
         std::vector<int> triangles;
         const int nx = 12, nz = 80;
         for (int z = 0; z <= nz; ++z)
-            for (int x = 0; x <= nx; ++x) vertices.emplace_back(-300.0f + 50.0f * float(x), 0, -500.0f + 50.0f * float(z));
+            for (int x = 0; x <= nx; ++x)
+                vertices.emplace_back(-300.0f + 50.0f * float(x), 0, -500.0f + 50.0f * float(z));
         for (int z = 0; z < nz; ++z)
             for (int x = 0; x < nx; ++x) {
                 int a = z * (nx + 1) + x, c = a + nx + 1;

@@ -114,7 +114,8 @@ bool CommandLine::Parse(const std::vector<std::string>& args, AppOptions& o, std
             if (!value(a, text)) return false;
             int64_t n = 0;
             if (!ParseNumber(text, n) || n < 0) {
-                error = fmt::format("option --frames: '{}' is not a whole number of frames (0 or more)", text);
+                error =
+                    fmt::format("option --frames: '{}' is not a whole number of frames (0 or more)", text);
                 return false;
             }
             o.frames = n;
@@ -154,7 +155,8 @@ bool CommandLine::Parse(const std::vector<std::string>& args, AppOptions& o, std
                 text = args[++i];
                 int n = 0;
                 if (!ParseNumber(text, n) || n < 1 || n > 1000000) {
-                    error = fmt::format("option --bench-render: '{}' is not a number of boxes (1 to 1000000)", text);
+                    error = fmt::format("option --bench-render: '{}' is not a number of boxes (1 to 1000000)",
+                                        text);
                     return false;
                 }
                 o.benchBoxes = n;

@@ -24,6 +24,7 @@ GameHost::GameHost(AppOptions options) : options_(std::move(options)) {
 }
 
 GameHost::~GameHost() {
+    InputState::SetCurrent(nullptr);
     if (Trace::IsOpen()) Trace::Close();
     SceneManager::SetLoader(nullptr);
     engine_.reset();
@@ -41,7 +42,8 @@ bool GameHost::Start(std::string& error) {
     DemoScene::Register();
 
     auto isContentScene = [&](const std::string& name) {
-        return Content::IsSafeName(name) && loader_.CanLoad(name) && Content::FileExists("scenes/" + name + ".json");
+        return Content::IsSafeName(name) && loader_.CanLoad(name) &&
+               Content::FileExists("scenes/" + name + ".json");
     };
     if (!options_.scene.empty()) {
         if (options_.scene != DemoScene::kName && !isContentScene(options_.scene)) {
@@ -73,11 +75,11 @@ bool GameHost::Start(std::string& error) {
         profileDir_ = StoreDatabase::DefaultPath().parent_path();
         StoreDatabase::EnsureOpen();
     }
-    mapper_.SetBindings(InputBindings::Load(Content::Path("settings/bindings.json"), profileDir_ / "bindings.json"));
+    mapper_.SetBindings(
+        InputBindings::Load(Content::Path("settings/bindings.json"), profileDir_ / "bindings.json"));
 
-    SceneManager::sceneLoaded.Add(Delegate<Scene, LoadSceneMode>::Bind(this, 1, [this](Scene, LoadSceneMode) {
-        driver_.Invalidate();
-    }));
+    SceneManager::sceneLoaded.Add(Delegate<Scene, LoadSceneMode>::Bind(
+        this, 1, [this](Scene, LoadSceneMode) { driver_.Invalidate(); }));
     SceneManager::sceneUnloaded.Add(Delegate<Scene>::Bind(this, 2, [this](Scene) { driver_.Invalidate(); }));
     SceneManager::LoadScene(startScene_);
     return true;
@@ -120,6 +122,7 @@ bool GameHost::Click(const std::string& target, const std::string& who) {
 void GameHost::BeginFrame(double runTime) {
     if (hasScript_) script_.TakeDue(runTime, [this](const InputScriptStep& s) { ApplyStep(s); });
     mapper_.Update(input_);
+    InputState::SetCurrent(&input_);
     driver_.Apply(input_);
 }
 

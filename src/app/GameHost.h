@@ -6,7 +6,7 @@
 #include "app/CommandLine.h"
 #include "app/InputMapper.h"
 #include "app/InputScript.h"
-#include "app/InputState.h"
+#include "platform/input/InputState.h"
 #include "app/PlayerDriver.h"
 #include "platform/data/ContentSceneLoader.h"
 #include "platform/engine/Engine.h"

@@ -21,12 +21,13 @@ void GameView::Draw() {
     widgets_.SetScreen(glm::vec2(fb), glm::vec2(window_.windowSize()));
     widgets_.Layout();
     GlTextureCache& textures = world_.textures();
-    widgets_.Draw(*ImGui::GetBackgroundDrawList(), window_.font(), [&](const std::string& sprite, glm::vec2& spriteSize) {
-        int w = 0, h = 0;
-        GLuint id = textures.GetPath(sprite, &w, &h);
-        spriteSize = glm::vec2(float(w), float(h));
-        return uintptr_t(id);
-    });
+    widgets_.Draw(*ImGui::GetBackgroundDrawList(), window_.font(),
+                  [&](const std::string& sprite, glm::vec2& spriteSize) {
+                      int w = 0, h = 0;
+                      GLuint id = textures.GetPath(sprite, &w, &h);
+                      spriteSize = glm::vec2(float(w), float(h));
+                      return uintptr_t(id);
+                  });
     window_.EndUiFrame();
 }
 

@@ -46,13 +46,15 @@ GlTextureCache::Entry GlTextureCache::Load(const std::string& path) {
     unsigned char* data = stbi_load(Content::Path(path).c_str(), &w, &h, &n, 4);
     if (!data) {
         const char* why = stbi_failure_reason();
-        Log::Error("Texture \"{}\" cannot be drawn: {}", Content::DisplayPath(path), why ? why : "unreadable");
+        Log::Error("Texture \"{}\" cannot be drawn: {}", Content::DisplayPath(path),
+                   why ? why : "unreadable");
         return {};
     }
     // Texture coordinates start at the picture's bottom row; the file starts at its top.
     size_t row = size_t(w) * 4;
     std::vector<uint8_t> flipped(row * size_t(h));
-    for (int y = 0; y < h; ++y) std::memcpy(flipped.data() + size_t(h - 1 - y) * row, data + size_t(y) * row, row);
+    for (int y = 0; y < h; ++y)
+        std::memcpy(flipped.data() + size_t(h - 1 - y) * row, data + size_t(y) * row, row);
     stbi_image_free(data);
 
     GLuint id = 0;

@@ -40,8 +40,8 @@ int HeadlessRunner::Run(const AppOptions& options) {
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     // The summary names the machine's speed, so it stays out of the trace.
     Trace::Close();
-    Log::Info("Ran {} frames ({:.2f} s of game time) of \"{}\" headless in {:.2f} s ({:.0f} frames/s)", frames,
-              Time::timeAsDouble(), host.startScene(), wall, wall > 0 ? double(frames) / wall : 0.0);
+    Log::Info("Ran {} frames ({:.2f} s of game time) of \"{}\" headless in {:.2f} s ({:.0f} frames/s)",
+              frames, Time::timeAsDouble(), host.startScene(), wall, wall > 0 ? double(frames) / wall : 0.0);
     return 0;
 }
 

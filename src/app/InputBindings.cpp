@@ -50,7 +50,8 @@ constexpr const char* kBuiltIn = R"({
 
 std::string Lower(std::string_view s) {
     std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
     return out;
 }
 
@@ -85,9 +86,13 @@ std::optional<InputSource> InputBindings::ParseInput(std::string_view name, std:
     std::string lower = Lower(name);
     if (lower.rfind("mouse ", 0) == 0) {
         std::string b = lower.substr(6);
-        int code = b == "left" ? SDL_BUTTON_LEFT : b == "right" ? SDL_BUTTON_RIGHT : b == "middle" ? SDL_BUTTON_MIDDLE : 0;
+        int code = b == "left"     ? SDL_BUTTON_LEFT
+                   : b == "right"  ? SDL_BUTTON_RIGHT
+                   : b == "middle" ? SDL_BUTTON_MIDDLE
+                                   : 0;
         if (!code) {
-            error = fmt::format("unknown mouse button \"{}\" (Mouse Left, Mouse Right or Mouse Middle)", name);
+            error =
+                fmt::format("unknown mouse button \"{}\" (Mouse Left, Mouse Right or Mouse Middle)", name);
             return std::nullopt;
         }
         return InputSource{InputSource::Kind::MouseButton, code, 0};
@@ -101,7 +106,8 @@ std::optional<InputSource> InputBindings::ParseInput(std::string_view name, std:
             half = p.back() == '+' ? 1 : -1;
             p.pop_back();
         }
-        SDL_GameControllerAxis a = p.empty() ? SDL_CONTROLLER_AXIS_INVALID : SDL_GameControllerGetAxisFromString(p.c_str());
+        SDL_GameControllerAxis a =
+            p.empty() ? SDL_CONTROLLER_AXIS_INVALID : SDL_GameControllerGetAxisFromString(p.c_str());
         if (a == SDL_CONTROLLER_AXIS_INVALID) {
             error = fmt::format("unknown gamepad button or axis \"{}\"", name);
             return std::nullopt;
@@ -122,7 +128,9 @@ std::string InputBindings::InputName(const InputSource& in) {
         case InputSource::Kind::Key:
             return SDL_GetScancodeName(SDL_Scancode(in.code));
         case InputSource::Kind::MouseButton:
-            return in.code == SDL_BUTTON_LEFT ? "Mouse Left" : in.code == SDL_BUTTON_RIGHT ? "Mouse Right" : "Mouse Middle";
+            return in.code == SDL_BUTTON_LEFT    ? "Mouse Left"
+                   : in.code == SDL_BUTTON_RIGHT ? "Mouse Right"
+                                                 : "Mouse Middle";
         case InputSource::Kind::PadButton: {
             const char* s = SDL_GameControllerGetStringForButton(SDL_GameControllerButton(in.code));
             return fmt::format("Pad {}", s ? s : "?");
@@ -176,8 +184,8 @@ bool InputBindings::Apply(const nlohmann::json& doc, std::string& error) {
         ControlBinding binding;
         if (IsTwoSided(*control)) {
             if (!it->is_object()) {
-                error = fmt::format("{}: expected an object with \"left\", \"right\" and \"axis\", got {}", field,
-                                    it->type_name());
+                error = fmt::format("{}: expected an object with \"left\", \"right\" and \"axis\", got {}",
+                                    field, it->type_name());
                 return false;
             }
             std::vector<InputSource> right, axes;
@@ -191,7 +199,8 @@ bool InputBindings::Apply(const nlohmann::json& doc, std::string& error) {
                     if (!ReadInputList(*side, sub, axes, error)) return false;
                     for (size_t i = 0; i < axes.size(); ++i) {
                         if (axes[i].kind != InputSource::Kind::PadAxis) {
-                            error = fmt::format("{}[{}]: \"{}\" is not a gamepad axis", sub, i, InputName(axes[i]));
+                            error = fmt::format("{}[{}]: \"{}\" is not a gamepad axis", sub, i,
+                                                InputName(axes[i]));
                             return false;
                         }
                     }
@@ -242,13 +251,15 @@ InputBindings InputBindings::BuiltIn() {
     return b;
 }
 
-InputBindings InputBindings::Load(const std::filesystem::path& defaultsFile, const std::filesystem::path& playerFile) {
+InputBindings InputBindings::Load(const std::filesystem::path& defaultsFile,
+                                  const std::filesystem::path& playerFile) {
     InputBindings b = BuiltIn();
     std::string error;
     if (!b.ApplyFile(defaultsFile, error)) Log::Error("Bindings file {}; using the built-in bindings", error);
     std::error_code ec;
     if (!playerFile.empty() && std::filesystem::exists(playerFile, ec)) {
-        if (!b.ApplyFile(playerFile, error)) Log::Error("Bindings file {}; using the default bindings", error);
+        if (!b.ApplyFile(playerFile, error))
+            Log::Error("Bindings file {}; using the default bindings", error);
     }
     return b;
 }
@@ -265,7 +276,8 @@ nlohmann::json InputBindings::ToJson() const {
         const ControlBinding& b = Of(c);
         if (IsTwoSided(c)) {
             std::vector<InputSource> right, axes;
-            for (const auto& in : b.inputs) (in.kind == InputSource::Kind::PadAxis ? axes : right).push_back(in);
+            for (const auto& in : b.inputs)
+                (in.kind == InputSource::Kind::PadAxis ? axes : right).push_back(in);
             controls[std::string(InputControlName(c))] = {
                 {"left", names(b.negative)}, {"right", names(right)}, {"axis", names(axes)}};
         } else {

@@ -8,7 +8,7 @@
 // ["Pad leftx"]}, ...}}. Inputs are SDL key names ("Space", "Left Shift", "F12"), "Mouse Left",
 // "Mouse Right", "Mouse Middle", and "Pad " + an SDL gamepad button or axis name; an axis may
 // name one half ("Pad lefty-").
-#include "app/InputControl.h"
+#include "platform/input/InputControl.h"
 
 #include <nlohmann/json.hpp>
 
@@ -53,7 +53,8 @@ public:
 
     // The content's defaults, then the player's copy when it exists. Each unusable file gives one
     // error line naming it, and the bindings from before it are kept.
-    static InputBindings Load(const std::filesystem::path& defaultsFile, const std::filesystem::path& playerFile);
+    static InputBindings Load(const std::filesystem::path& defaultsFile,
+                              const std::filesystem::path& playerFile);
 
     // One input from its name, or none with `error` saying why.
     static std::optional<InputSource> ParseInput(std::string_view name, std::string& error);

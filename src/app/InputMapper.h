@@ -3,7 +3,7 @@
 // values into the controls of InputState through the bindings. A key pressed and released between
 // two frames still counts as held for one frame, so short taps are never lost.
 #include "app/InputBindings.h"
-#include "app/InputState.h"
+#include "platform/input/InputState.h"
 
 #include <array>
 #include <bitset>

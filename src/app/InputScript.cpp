@@ -16,8 +16,8 @@ bool ParseStep(const nlohmann::json& j, InputScriptStep& step, std::string& erro
         return false;
     };
     if (!j.is_object()) {
-        error = fmt::format("step {}: expected an object such as {{\"at\": 1, \"key\": \"E\"}}, got {}", step.index,
-                            j.type_name());
+        error = fmt::format("step {}: expected an object such as {{\"at\": 1, \"key\": \"E\"}}, got {}",
+                            step.index, j.type_name());
         return false;
     }
     static const char* kFields[] = {"at", "control", "value", "key", "click", "quit"};
@@ -30,19 +30,23 @@ bool ParseStep(const nlohmann::json& j, InputScriptStep& step, std::string& erro
     if (at == j.end()) return fail("at", "missing");
     if (!at->is_number()) return fail("at", fmt::format("expected seconds, got {}", at->type_name()));
     step.at = at->get<double>();
-    if (!std::isfinite(step.at) || step.at < 0) return fail("at", fmt::format("{} is not 0 or more seconds", at->dump()));
+    if (!std::isfinite(step.at) || step.at < 0)
+        return fail("at", fmt::format("{} is not 0 or more seconds", at->dump()));
 
     int actions = int(j.contains("control")) + int(j.contains("key")) + int(j.contains("click")) +
                   int(j.contains("quit"));
     if (actions != 1) {
-        error = fmt::format("step {}: expected exactly one of control, key, click or quit, got {}", step.index, actions);
+        error = fmt::format("step {}: expected exactly one of control, key, click or quit, got {}",
+                            step.index, actions);
         return false;
     }
-    if (j.contains("value") && !j.contains("control")) return fail("value", "only a control step takes a value");
+    if (j.contains("value") && !j.contains("control"))
+        return fail("value", "only a control step takes a value");
 
     if (auto c = j.find("control"); c != j.end()) {
         step.kind = InputScriptStep::Kind::Control;
-        if (!c->is_string()) return fail("control", fmt::format("expected a control name, got {}", c->type_name()));
+        if (!c->is_string())
+            return fail("control", fmt::format("expected a control name, got {}", c->type_name()));
         auto control = InputControlFromName(c->get<std::string>());
         if (!control) return fail("control", fmt::format("unknown control \"{}\"", c->get<std::string>()));
         step.control = *control;
@@ -54,7 +58,8 @@ bool ParseStep(const nlohmann::json& j, InputScriptStep& step, std::string& erro
             double value = v->get<double>();
             double low = IsTwoSided(*control) ? -1 : 0;
             if (!(value >= low && value <= 1))
-                return fail("value", fmt::format("{} is outside {} to 1 for {}", v->dump(), low, c->get<std::string>()));
+                return fail("value", fmt::format("{} is outside {} to 1 for {}", v->dump(), low,
+                                                 c->get<std::string>()));
             step.value = float(value);
         } else {
             return fail("value", fmt::format("expected a number, got {}", v->type_name()));

@@ -6,7 +6,7 @@
 // {"at": 4, "click": "#playButton"}, {"at": 5, "quit": true}]. A control keeps its value until a
 // later step sets it again; a key press lasts one frame; a click names an object by "#id" or name.
 #include "app/InputBindings.h"
-#include "app/InputControl.h"
+#include "platform/input/InputControl.h"
 
 #include <nlohmann/json.hpp>
 

@@ -23,8 +23,8 @@ struct PixelImage {
 
     struct Difference {
         bool sameSize = false;
-        double meanError = 0;        // mean absolute channel difference, 0..255 (RGB)
-        double differentShare = 0;   // share of pixels with some channel off by more than the threshold
+        double meanError = 0;       // mean absolute channel difference, 0..255 (RGB)
+        double differentShare = 0;  // share of pixels with some channel off by more than the threshold
     };
     static Difference Compare(const PixelImage& a, const PixelImage& b, int threshold = 24);
 };

@@ -27,8 +27,8 @@ void PlayerDriver::Find() {
 void PlayerDriver::Apply(const InputState& in) {
     Find();
     if (VehicleController* v = vehicle_.Get()) {
-        v->SetInput(in.Axis(InputControl::Throttle), in.Axis(InputControl::Brake), in.Axis(InputControl::Steer),
-                    in.Axis(InputControl::Handbrake));
+        v->SetInput(in.Axis(InputControl::Throttle), in.Axis(InputControl::Brake),
+                    in.Axis(InputControl::Steer), in.Axis(InputControl::Handbrake));
         if (in.Pressed(InputControl::Engine)) v->ToggleEngine();
         if (in.Pressed(InputControl::GearUp)) v->SetDirection(1);
         if (in.Pressed(InputControl::GearDown)) v->SetDirection(-1);

@@ -2,7 +2,7 @@
 // Hands the player's controls to the world each frame: pedals and steering to the vehicle
 // controller of the object tagged "Player", the gear lever and the power button, and the camera
 // keys and drag to the driving camera. Both are found again after a scene load or when they go.
-#include "app/InputState.h"
+#include "platform/input/InputState.h"
 #include "platform/engine/Object.h"
 #include "platform/vehicle/DrivingCamera.h"
 #include "platform/vehicle/VehicleController.h"

@@ -29,11 +29,13 @@ TraceState& State() {
 double RoundedTime() { return std::round(Time::timeAsDouble() * 1000.0) / 1000.0; }
 
 void OnLog(LogLevel level, std::string_view text, void*) {
-    Trace::Write("log", {{"level", level == LogLevel::Error ? "error" : "info"}, {"text", std::string(text)}});
+    Trace::Write("log",
+                 {{"level", level == LogLevel::Error ? "error" : "info"}, {"text", std::string(text)}});
 }
 
 void OnSceneLoaded(Scene scene, LoadSceneMode mode) {
-    Trace::Write("scene", {{"scene", scene.name()}, {"mode", mode == LoadSceneMode::Single ? "single" : "additive"}});
+    Trace::Write("scene",
+                 {{"scene", scene.name()}, {"mode", mode == LoadSceneMode::Single ? "single" : "additive"}});
 }
 
 void OnSceneUnloaded(Scene scene) { Trace::Write("scene-unloaded", {{"scene", scene.name()}}); }

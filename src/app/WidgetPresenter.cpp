@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <utility>
 
 namespace trayek {
 namespace {
@@ -69,7 +70,7 @@ bool WidgetPresenter::textEditing() const { return WidgetInput::FocusedInputFiel
 
 void WidgetPresenter::ReleaseAll() {
     WidgetInput::ReleaseAll();
-    mouseDown_ = false;
+    mouseDown_ = mouseTaken_ = false;
 }
 
 bool WidgetPresenter::HandleEvent(const SDL_Event& e) {
@@ -77,14 +78,18 @@ bool WidgetPresenter::HandleEvent(const SDL_Event& e) {
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID) return false;
             mouseDown_ = true;
-            return PointerDown({float(e.button.x), float(e.button.y)});
+            mouseTaken_ = PointerDown({float(e.button.x), float(e.button.y)});
+            return mouseTaken_;
         case SDL_MOUSEBUTTONUP:
-            if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID || !mouseDown_) return false;
+            if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID || !mouseDown_)
+                return false;
             mouseDown_ = false;
             PointerUp({float(e.button.x), float(e.button.y)});
-            return true;
+            // The release belongs to whoever had the press.
+            return std::exchange(mouseTaken_, false);
         case SDL_MOUSEMOTION:
-            if (mouseDown_ && e.motion.which != SDL_TOUCH_MOUSEID) PointerMove({float(e.motion.x), float(e.motion.y)});
+            if (mouseDown_ && e.motion.which != SDL_TOUCH_MOUSEID)
+                PointerMove({float(e.motion.x), float(e.motion.y)});
             return false;
         case SDL_MOUSEWHEEL: {
             int x = 0, y = 0;
@@ -127,7 +132,8 @@ void WidgetPresenter::Draw(ImDrawList& list, ImFont* font, const SpriteSource& s
     for (const DrawItem& item : items_) {
         if (!item.visible || !item.graphic || item.color.a <= 0.0f) continue;
         if (item.clipped)
-            list.PushClipRect(ImVec2(item.clip.x, item.clip.y), ImVec2(item.clip.xMax(), item.clip.yMax()), true);
+            list.PushClipRect(ImVec2(item.clip.x, item.clip.y), ImVec2(item.clip.xMax(), item.clip.yMax()),
+                              true);
         if (auto* image = dynamic_cast<const Image*>(item.graphic))
             DrawImage(list, item, *image, sprites);
         else if (auto* text = dynamic_cast<const Text*>(item.graphic))
@@ -139,7 +145,8 @@ void WidgetPresenter::Draw(ImDrawList& list, ImFont* font, const SpriteSource& s
     }
 }
 
-void WidgetPresenter::DrawImage(ImDrawList& list, const DrawItem& item, const Image& image, const SpriteSource& sprites) {
+void WidgetPresenter::DrawImage(ImDrawList& list, const DrawItem& item, const Image& image,
+                                const SpriteSource& sprites) {
     glm::vec2 spriteSize(0.0f);
     uintptr_t texture = !image.sprite.IsSet() || !sprites ? 0 : sprites(image.sprite.path, spriteSize);
     UIRect rect = item.rect;
@@ -173,7 +180,8 @@ void WidgetPresenter::DrawImage(ImDrawList& list, const DrawItem& item, const Im
     }
     ImVec2 a(rect.x, rect.y), b(rect.xMax(), rect.yMax());
     if (texture)
-        list.AddImage(reinterpret_cast<ImTextureID>(texture), a, b, ImVec2(uv0.x, uv0.y), ImVec2(uv1.x, uv1.y), color);
+        list.AddImage(reinterpret_cast<ImTextureID>(texture), a, b, ImVec2(uv0.x, uv0.y),
+                      ImVec2(uv1.x, uv1.y), color);
     else
         list.AddRectFilled(a, b, color);
 }

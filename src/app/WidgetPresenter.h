@@ -67,6 +67,7 @@ private:
     glm::vec2 scale_{1.0f};
     std::vector<DrawItem> items_;
     bool mouseDown_ = false;
+    bool mouseTaken_ = false;  // the widgets took the left button's press
     std::vector<glm::vec2> fan_;
 };
 

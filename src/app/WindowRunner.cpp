@@ -16,6 +16,7 @@
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/Screen.h"
 #include "platform/render/ScreenCapture.h"
 
 #include <SDL.h>
@@ -87,7 +88,8 @@ public:
             return;
         }
         pads_[id] = pad;
-        Log::Info("Gamepad \"{}\" connected", SDL_GameControllerName(pad) ? SDL_GameControllerName(pad) : "?");
+        Log::Info("Gamepad \"{}\" connected",
+                  SDL_GameControllerName(pad) ? SDL_GameControllerName(pad) : "?");
     }
     bool Remove(SDL_JoystickID id) {
         auto it = pads_.find(id);
@@ -113,10 +115,12 @@ void FeedControls(const SDL_Event& e, InputMapper& mapper, Gamepads& pads, bool&
         case SDL_MOUSEBUTTONUP:
             if (e.button.which == SDL_TOUCH_MOUSEID) return;
             if (e.button.button == SDL_BUTTON_RIGHT) rightDrag = e.type == SDL_MOUSEBUTTONDOWN;
-            mapper.SetDown({InputSource::Kind::MouseButton, int(e.button.button), 0}, e.type == SDL_MOUSEBUTTONDOWN);
+            mapper.SetDown({InputSource::Kind::MouseButton, int(e.button.button), 0},
+                           e.type == SDL_MOUSEBUTTONDOWN);
             return;
         case SDL_MOUSEMOTION:
-            if (rightDrag && e.motion.which != SDL_TOUCH_MOUSEID) mapper.AddLook(float(e.motion.xrel), float(e.motion.yrel));
+            if (rightDrag && e.motion.which != SDL_TOUCH_MOUSEID)
+                mapper.AddLook(float(e.motion.xrel), float(e.motion.yrel));
             return;
         case SDL_MOUSEWHEEL:
             mapper.AddZoom(e.wheel.preciseY);
@@ -129,7 +133,8 @@ void FeedControls(const SDL_Event& e, InputMapper& mapper, Gamepads& pads, bool&
             return;
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP:
-            mapper.SetDown({InputSource::Kind::PadButton, int(e.cbutton.button), 0}, e.type == SDL_CONTROLLERBUTTONDOWN);
+            mapper.SetDown({InputSource::Kind::PadButton, int(e.cbutton.button), 0},
+                           e.type == SDL_CONTROLLERBUTTONDOWN);
             return;
         case SDL_CONTROLLERAXISMOTION:
             mapper.SetPadAxis(int(e.caxis.axis), float(e.caxis.value) / 32767.0f);
@@ -205,6 +210,9 @@ int WindowRunner::Run(const AppOptions& options, bool fallBackToHeadless) {
     }
     InstallSound();
     ScreenCapture::SetFrameSource(true);
+    glm::ivec2 drawable = window.drawableSize();
+    Screen::SetSize(drawable.x, drawable.y);
+    uint64_t screenRequests = Screen::requestVersion();
     Gamepads pads;
     for (int i = 0; i < SDL_NumJoysticks(); ++i) pads.Add(i);
 
@@ -222,8 +230,10 @@ int WindowRunner::Run(const AppOptions& options, bool fallBackToHeadless) {
             if (view.widgets().HandleEvent(e)) continue;
             FeedControls(e, host.mapper(), pads, rightDrag);
         }
-        if (view.widgets().textEditing()) SDL_StartTextInput();
-        else if (SDL_IsTextInputActive()) SDL_StopTextInput();
+        if (view.widgets().textEditing())
+            SDL_StartTextInput();
+        else if (SDL_IsTextInputActive())
+            SDL_StopTextInput();
 
         auto now = Clock::now();
         double runTime = std::chrono::duration<double>(now - start).count();
@@ -235,9 +245,16 @@ int WindowRunner::Run(const AppOptions& options, bool fallBackToHeadless) {
         if (in.Pressed(InputControl::Fullscreen)) window.ToggleFullscreen();
         host.Step(std::clamp(dt, 0.0f, 0.25f));
         ++frame;
+        // The game's own resolution and full-screen requests.
+        if (Screen::requestVersion() != screenRequests) {
+            screenRequests = Screen::requestVersion();
+            if (Screen::fullScreen() != window.fullscreen()) window.ToggleFullscreen();
+            if (!window.fullscreen()) SDL_SetWindowSize(window.sdl(), Screen::width(), Screen::height());
+        }
 
         view.Draw();
-        bool done = (limitSeconds >= 0 && runTime >= limitSeconds) || (limitFrames >= 0 && frame >= limitFrames);
+        bool done =
+            (limitSeconds >= 0 && runTime >= limitSeconds) || (limitFrames >= 0 && frame >= limitFrames);
         if (in.Pressed(InputControl::Screenshot)) WriteScreenshot(view, ScreenshotFile(host.profileDir()));
         if (done && !options.screenshotFile.empty()) WriteScreenshot(view, options.screenshotFile);
         view.ServeCaptures(host.profileDir());
@@ -305,7 +322,8 @@ int WindowRunner::BenchRender(const AppOptions& options) {
         gl::Finish();  // count the drawing, not just its submission
         window.Swap();
         SDL_Event e;
-        while (SDL_PollEvent(&e)) {}
+        while (SDL_PollEvent(&e)) {
+        }
     };
     for (int i = 0; i < 20; ++i) frameOnce();
     double seconds = options.seconds ? *options.seconds : 5.0;
@@ -320,9 +338,11 @@ int WindowRunner::BenchRender(const AppOptions& options) {
     const auto& stats = view.world().stats();
     const char* renderer = reinterpret_cast<const char*>(gl::GetString(GL_RENDERER));
     glm::ivec2 size = window.drawableSize();
-    std::printf("Renderer: %d boxes at %dx%d on %s: %.1f frames/s (%.2f ms a frame), %d objects drawn in %d draw calls\n",
-                options.benchBoxes, size.x, size.y, renderer ? renderer : "?", double(frames) / elapsed,
-                1000.0 * elapsed / double(frames), stats.objects, stats.drawCalls);
+    std::printf(
+        "Renderer: %d boxes at %dx%d on %s: %.1f frames/s (%.2f ms a frame), %d objects drawn in %d draw "
+        "calls\n",
+        options.benchBoxes, size.x, size.y, renderer ? renderer : "?", double(frames) / elapsed,
+        1000.0 * elapsed / double(frames), stats.objects, stats.drawCalls);
     return 0;
 }
 

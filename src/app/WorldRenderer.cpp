@@ -266,7 +266,8 @@ glm::mat4 WorldRenderer::DrawMatrix(Renderer& r, const glm::mat4& world, float a
         glm::quat q;
         body->InterpolatedPose(alpha, p, q);
         Transform& t = body->transform();
-        glm::mat4 drawn = glm::translate(glm::mat4(1.0f), p) * glm::mat4_cast(q) * glm::scale(glm::mat4(1.0f), t.lossyScale());
+        glm::mat4 drawn = glm::translate(glm::mat4(1.0f), p) * glm::mat4_cast(q) *
+                          glm::scale(glm::mat4(1.0f), t.lossyScale());
         c.correction = drawn * t.worldToLocalMatrix();
     }
     return c.correction * world;
@@ -299,9 +300,15 @@ void WorldRenderer::SetupFrameUniforms(const Camera& camera, RenderWorld& world)
     int fogMode = 0;
     if (RenderSettings::fog) {
         switch (RenderSettings::fogMode) {
-            case FogMode::Linear: fogMode = 1; break;
-            case FogMode::Exponential: fogMode = 2; break;
-            case FogMode::ExponentialSquared: fogMode = 3; break;
+            case FogMode::Linear:
+                fogMode = 1;
+                break;
+            case FogMode::Exponential:
+                fogMode = 2;
+                break;
+            case FogMode::ExponentialSquared:
+                fogMode = 3;
+                break;
         }
     }
     gl::Uniform1i(u_.fogMode, fogMode);
@@ -332,7 +339,8 @@ void WorldRenderer::SetupFrameUniforms(const Camera& camera, RenderWorld& world)
     float pos[kMaxLamps * 4] = {}, col[kMaxLamps * 4] = {}, dir[kMaxLamps * 4] = {};
     for (int i = 0; i < count; ++i) {
         Light& l = *lamps[i].light;
-        glm::vec3 p = l.transform().position(), c = Rgb(l.color) * l.intensity, d = glm::normalize(l.direction());
+        glm::vec3 p = l.transform().position(), c = Rgb(l.color) * l.intensity,
+                  d = glm::normalize(l.direction());
         float cosHalf = std::cos(glm::radians(std::clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f));
         std::memcpy(&pos[i * 4], &p, sizeof(p));
         pos[i * 4 + 3] = l.range;
@@ -404,28 +412,31 @@ void WorldRenderer::DrawCamera(RenderWorld& world, Camera& camera, glm::ivec2 si
     items_.clear();
     float alpha = Time::fixedInterpolation();
     glm::vec3 eye = camera.transform().position(), forward = camera.transform().forward();
-    world.ForEachVisibleMesh(camera, [&](MeshRenderer& renderer, const Mesh& mesh, const glm::mat4& placement) {
-        const GlMeshCache::Entry* entry = meshes_.Get(mesh, frame_);
-        if (!entry) return;
-        const Material* m = renderer.sharedMaterials.empty() ? nullptr : renderer.sharedMaterials.front().get();
-        Instance in;
-        glm::mat4 model = DrawMatrix(renderer, placement, alpha);
-        std::memcpy(in.model, glm::value_ptr(model), sizeof(in.model));
-        Color c = m ? m->color : Color(1, 0, 1);
-        Color e = m ? m->emissionColor : Color::black;
-        glm::vec2 off = m ? m->mainTextureOffset : glm::vec2(0.0f), scale = m ? m->mainTextureScale : glm::vec2(1.0f);
-        float inst[12] = {c.r, c.g, c.b, c.a, e.r, e.g, e.b, 1, off.x, off.y, scale.x, scale.y};
-        std::memcpy(in.color, inst, sizeof(inst));
-        Item item;
-        item.mesh = entry;
-        item.texture = textures_.Get(m ? m->mainTexture.get() : nullptr);
-        item.queue = m ? m->RenderQueue() : Material::kOpaqueQueue;
-        item.transparent = m && m->IsTransparent();
-        item.depth = glm::dot(glm::vec3(model[3]) - eye, forward);
-        item.instance = uint32_t(instances_.size());
-        instances_.push_back(in);
-        items_.push_back(item);
-    });
+    world.ForEachVisibleMesh(
+        camera, [&](MeshRenderer& renderer, const Mesh& mesh, const glm::mat4& placement) {
+            const GlMeshCache::Entry* entry = meshes_.Get(mesh, frame_);
+            if (!entry) return;
+            const Material* m =
+                renderer.sharedMaterials.empty() ? nullptr : renderer.sharedMaterials.front().get();
+            Instance in;
+            glm::mat4 model = DrawMatrix(renderer, placement, alpha);
+            std::memcpy(in.model, glm::value_ptr(model), sizeof(in.model));
+            Color c = m ? m->color : Color(1, 0, 1);
+            Color e = m ? m->emissionColor : Color::black;
+            glm::vec2 off = m ? m->mainTextureOffset : glm::vec2(0.0f),
+                      scale = m ? m->mainTextureScale : glm::vec2(1.0f);
+            float inst[12] = {c.r, c.g, c.b, c.a, e.r, e.g, e.b, 1, off.x, off.y, scale.x, scale.y};
+            std::memcpy(in.color, inst, sizeof(inst));
+            Item item;
+            item.mesh = entry;
+            item.texture = textures_.Get(m ? m->mainTexture.get() : nullptr);
+            item.queue = m ? m->RenderQueue() : Material::kOpaqueQueue;
+            item.transparent = m && m->IsTransparent();
+            item.depth = glm::dot(glm::vec3(model[3]) - eye, forward);
+            item.instance = uint32_t(instances_.size());
+            instances_.push_back(in);
+            items_.push_back(item);
+        });
     stats_.objects += int(items_.size());
     if (items_.empty()) return;
 
@@ -457,8 +468,9 @@ void WorldRenderer::DrawCamera(RenderWorld& world, Camera& camera, glm::ivec2 si
     gl::FrontFace(GL_CW);
     gl::ActiveTexture(GL_TEXTURE0);
 
-    size_t firstTransparent = size_t(
-        std::find_if(items_.begin(), items_.end(), [](const Item& i) { return i.transparent; }) - items_.begin());
+    size_t firstTransparent =
+        size_t(std::find_if(items_.begin(), items_.end(), [](const Item& i) { return i.transparent; }) -
+               items_.begin());
     gl::Disable(GL_BLEND);
     gl::DepthMask(GL_TRUE);
     DrawItems(0, firstTransparent);
@@ -487,7 +499,8 @@ void WorldRenderer::DrawItems(size_t begin, size_t end) {
         }
         gl::BindVertexArray(first.mesh->vao);
         GlMeshCache::PointInstances(instanceBuffer_, i);
-        gl::DrawElementsInstanced(GL_TRIANGLES, first.mesh->indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(j - i));
+        gl::DrawElementsInstanced(GL_TRIANGLES, first.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+                                  GLsizei(j - i));
         ++stats_.drawCalls;
         i = j;
     }

@@ -27,7 +27,7 @@ class WorldRenderer {
 public:
     struct Stats {
         int cameras = 0;
-        int objects = 0;     // mesh renderers drawn
+        int objects = 0;  // mesh renderers drawn
         int drawCalls = 0;
     };
 
@@ -91,8 +91,9 @@ private:
     uint64_t frame_ = 0;
 
     struct Uniforms {
-        GLint viewProj = -1, texture = -1, sunDir = -1, sunColor = -1, ambient = -1, cameraPos = -1, fogMode = -1,
-              fogParams = -1, fogColor = -1, lightCount = -1, lightPos = -1, lightColor = -1, lightDir = -1;
+        GLint viewProj = -1, texture = -1, sunDir = -1, sunColor = -1, ambient = -1, cameraPos = -1,
+              fogMode = -1, fogParams = -1, fogColor = -1, lightCount = -1, lightPos = -1, lightColor = -1,
+              lightDir = -1;
     } u_;
     struct SkyUniforms {
         GLint invViewProj = -1, top = -1, horizon = -1, ground = -1;

@@ -10,10 +10,11 @@ namespace {
 TEST(CommandLine, OptionsSetTheirFields) {
     AppOptions o;
     std::string error;
-    ASSERT_TRUE(CommandLine::Parse({"--headless", "--seconds", "2.5", "--frames", "90", "--seed", "42", "--profile",
-                                    "/tmp/p", "--scene", "Home", "--script", "s.json", "--trace", "t.jsonl",
-                                    "--screenshot", "shot.png", "--width", "640", "--height", "360", "--quiet"},
-                                   o, error))
+    ASSERT_TRUE(CommandLine::Parse(
+        {"--headless", "--seconds", "2.5",  "--frames", "90",     "--seed",  "42",      "--profile",
+         "/tmp/p",     "--scene",   "Home", "--script", "s.json", "--trace", "t.jsonl", "--screenshot",
+         "shot.png",   "--width",   "640",  "--height", "360",    "--quiet"},
+        o, error))
         << error;
     EXPECT_EQ(o.mode, AppMode::Headless);
     EXPECT_DOUBLE_EQ(*o.seconds, 2.5);
@@ -76,7 +77,8 @@ TEST(CommandLine, MistakesNameTheOption) {
         {{"--headless", "--window"}, "options --headless and --window exclude each other"},
         {{"--demo", "--scene", "Home"}, "options --demo and --scene exclude each other"},
         {{"--headless", "--bench-render"}, "option --bench-render draws, so it cannot be --headless"},
-        {{"--headless", "check-content"}, "check-content is a subcommand: give it first, as in 'trayek check-content [DIR]'"},
+        {{"--headless", "check-content"},
+         "check-content is a subcommand: give it first, as in 'trayek check-content [DIR]'"},
         {{"check-content", "a", "b"}, "check-content takes at most one folder, got 'b' as well"},
     };
     for (const Case& c : cases) {
@@ -89,9 +91,9 @@ TEST(CommandLine, MistakesNameTheOption) {
 
 TEST(CommandLine, UsageListsEveryOption) {
     std::string usage = CommandLine::Usage();
-    for (const char* option : {"--headless", "--seconds", "--frames", "--seed", "--profile", "--scene", "--script",
-                               "--trace", "--screenshot", "--demo", "--width", "--height", "--fullscreen",
-                               "check-content", "--bench-render"})
+    for (const char* option :
+         {"--headless", "--seconds", "--frames", "--seed", "--profile", "--scene", "--script", "--trace",
+          "--screenshot", "--demo", "--width", "--height", "--fullscreen", "check-content", "--bench-render"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 

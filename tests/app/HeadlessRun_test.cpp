@@ -86,8 +86,10 @@ TEST(HeadlessRun, ScriptedDriveRepeatsExactly) {
     EXPECT_NE(a.trace.find(R"({"t":0.017,"frame":1,"kind":"scene","mode":"single","scene":"Demo"})"),
               std::string::npos)
         << a.trace;
-    EXPECT_NE(a.trace.find(R"("kind":"log","level":"error","text":"Script step 3: no active object \"NoSuchButton\" to click"})"),
-              std::string::npos)
+    EXPECT_NE(
+        a.trace.find(
+            R"("kind":"log","level":"error","text":"Script step 3: no active object \"NoSuchButton\" to click"})"),
+        std::string::npos)
         << a.trace;
     EXPECT_NE(a.trace.find(R"("kind":"money","delta":25})"), std::string::npos) << a.trace;
     for (size_t at = 0, next; at < a.trace.size(); at = next + 1) {
@@ -112,7 +114,8 @@ TEST(HeadlessRun, QuitStepEndsTheRun) {
 
 TEST(HeadlessRun, ScriptClicksAWidget) {
     TempDir dir;
-    WriteFile(dir / "script.json", R"([{"at": 0.5, "click": "#Horn Button"}, {"at": 0.6, "click": "Locked"}])");
+    WriteFile(dir / "script.json",
+              R"([{"at": 0.5, "click": "#Horn Button"}, {"at": 0.6, "click": "Locked"}])");
     AppOptions o;
     o.mode = AppMode::Headless;
     o.demo = true;
@@ -153,7 +156,8 @@ TEST(HeadlessRun, StartRefusesWhatCannotBeHad) {
     badTrace.traceFile = "/proc/no-such-place/trace.jsonl";
     const Case cases[] = {
         {"unknown scene", unknownScene,
-         "scene \"Atlantis\" is not in the content (no content/scenes/Atlantis.json) and is not the built-in \"Demo\""},
+         "scene \"Atlantis\" is not in the content (no content/scenes/Atlantis.json) and is not the built-in "
+         "\"Demo\""},
         {"bad script", badScript,
          "Script \"" + (dir / "bad.json").string() +
              "\": step 0, field \"kee\": unknown field (expected at, control and value, key, click or quit)"},

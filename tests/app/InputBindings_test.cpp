@@ -56,7 +56,8 @@ TEST(InputBindings, PlayerCopyReplacesTheControlsItNames) {
     InputBindings b = InputBindings::Load(kContentBindings, dir / "bindings.json");
     EXPECT_TRUE(log.Errors().empty());
     EXPECT_EQ(b.Of(InputControl::Door).inputs,
-              (std::vector<InputSource>{Key("Return"), {InputSource::Kind::PadButton, SDL_CONTROLLER_BUTTON_A, 0}}));
+              (std::vector<InputSource>{Key("Return"),
+                                        {InputSource::Kind::PadButton, SDL_CONTROLLER_BUTTON_A, 0}}));
     EXPECT_EQ(b.Of(InputControl::Steer).negative, std::vector<InputSource>{Key("J")});
     EXPECT_EQ(b.Of(InputControl::Horn), InputBindings::BuiltIn().Of(InputControl::Horn));
 }
@@ -71,7 +72,8 @@ TEST(InputBindings, BadPlayerFileKeepsTheDefaultsAndSaysWhy) {
         {"bad JSON", R"({"version": 1, "bindings": {)", "not valid JSON"},
         {"unknown key", R"({"version": 1, "bindings": {"horn": ["H", "Hyperspace"]}})",
          "field bindings.horn[1]: unknown key \"Hyperspace\""},
-        {"unknown control", R"({"version": 1, "bindings": {"jump": ["J"]}})", "field bindings.jump: unknown control"},
+        {"unknown control", R"({"version": 1, "bindings": {"jump": ["J"]}})",
+         "field bindings.jump: unknown control"},
         {"wrong type", R"({"version": 1, "bindings": {"horn": "H"}})",
          "field bindings.horn: expected a list of input names, got string"},
         {"key under an axis", R"({"version": 1, "bindings": {"steer": {"axis": ["A"]}}})",
@@ -98,7 +100,8 @@ TEST(InputBindings, BadPlayerFileKeepsTheDefaultsAndSaysWhy) {
 TEST(InputBindings, BadDocumentChangesNothing) {
     InputBindings b = InputBindings::BuiltIn();
     std::string error;
-    EXPECT_FALSE(b.Apply(nlohmann::json::parse(R"({"version": 1, "bindings": {"door": ["F"], "horn": [3]}})"), error));
+    EXPECT_FALSE(
+        b.Apply(nlohmann::json::parse(R"({"version": 1, "bindings": {"door": ["F"], "horn": [3]}})"), error));
     EXPECT_EQ(error, "bindings.horn[0]: expected an input name, got number");
     EXPECT_EQ(b.Of(InputControl::Door), InputBindings::BuiltIn().Of(InputControl::Door));
 }

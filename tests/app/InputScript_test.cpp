@@ -52,18 +52,25 @@ TEST(InputScript, MistakesNameStepAndField) {
     };
     const Case cases[] = {
         {R"({"at": 1, "quit": true})", "expected a list of steps, got object"},
-        {R"([{"at": 0, "quit": true}, 7])", "step 1: expected an object such as {\"at\": 1, \"key\": \"E\"}, got number"},
+        {R"([{"at": 0, "quit": true}, 7])",
+         "step 1: expected an object such as {\"at\": 1, \"key\": \"E\"}, got number"},
         {R"([{"quit": true}])", "step 0, field \"at\": missing"},
         {R"([{"at": "soon", "quit": true}])", "step 0, field \"at\": expected seconds, got string"},
         {R"([{"at": -1, "quit": true}])", "step 0, field \"at\": -1 is not 0 or more seconds"},
         {R"([{"at": 1}])", "step 0: expected exactly one of control, key, click or quit, got 0"},
-        {R"([{"at": 1, "key": "E", "click": "Play"}])", "step 0: expected exactly one of control, key, click or quit, got 2"},
-        {R"([{"at": 1, "control": "thrust", "value": 1}])", "step 0, field \"control\": unknown control \"thrust\""},
+        {R"([{"at": 1, "key": "E", "click": "Play"}])",
+         "step 0: expected exactly one of control, key, click or quit, got 2"},
+        {R"([{"at": 1, "control": "thrust", "value": 1}])",
+         "step 0, field \"control\": unknown control \"thrust\""},
         {R"([{"at": 1, "control": "brake"}])", "step 0, field \"value\": missing"},
-        {R"([{"at": 1, "control": "brake", "value": 2}])", "step 0, field \"value\": 2 is outside 0 to 1 for brake"},
-        {R"([{"at": 1, "control": "steer", "value": -1.5}])", "step 0, field \"value\": -1.5 is outside -1 to 1 for steer"},
-        {R"([{"at": 1, "control": "brake", "value": "full"}])", "step 0, field \"value\": expected a number, got string"},
-        {R"([{"at": 1, "key": "E", "value": 1}])", "step 0, field \"value\": only a control step takes a value"},
+        {R"([{"at": 1, "control": "brake", "value": 2}])",
+         "step 0, field \"value\": 2 is outside 0 to 1 for brake"},
+        {R"([{"at": 1, "control": "steer", "value": -1.5}])",
+         "step 0, field \"value\": -1.5 is outside -1 to 1 for steer"},
+        {R"([{"at": 1, "control": "brake", "value": "full"}])",
+         "step 0, field \"value\": expected a number, got string"},
+        {R"([{"at": 1, "key": "E", "value": 1}])",
+         "step 0, field \"value\": only a control step takes a value"},
         {R"([{"at": 1, "key": "Hyperspace"}])", "step 0, field \"key\": unknown key \"Hyperspace\""},
         {R"([{"at": 1, "key": "Pad leftx"}])",
          "step 0, field \"key\": \"Pad leftx\" is a gamepad axis, not a button; use a control step"},
@@ -88,7 +95,8 @@ TEST(InputScript, FileErrorsNameTheFile) {
     EXPECT_EQ(error, "Script \"" + (dir / "missing.json").string() + "\": cannot be read");
     app_test::WriteFile(dir / "broken.json", "[{\"at\": 1,");
     EXPECT_FALSE(InputScript::Load(dir / "broken.json", s, error));
-    EXPECT_EQ(error.rfind("Script \"" + (dir / "broken.json").string() + "\": not valid JSON", 0), 0u) << error;
+    EXPECT_EQ(error.rfind("Script \"" + (dir / "broken.json").string() + "\": not valid JSON", 0), 0u)
+        << error;
     app_test::WriteFile(dir / "bad.json", R"([{"at": 1, "quit": 1}])");
     EXPECT_FALSE(InputScript::Load(dir / "bad.json", s, error));
     EXPECT_EQ(error, "Script \"" + (dir / "bad.json").string() + "\": step 0, field \"quit\": expected true");

@@ -4,6 +4,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/physics/PhysicsWorldImpl.h"
+#include "platform/physics/TriangleGrid.h"
 
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 
@@ -19,14 +20,17 @@ namespace {
 
 // A triangle mesh shape that owns its triangles and the edge table that keeps bodies from
 // bumping on the seams between flat triangles.
+// Queries use the triangle grid (the shape's user pointer).
 struct MeshData {
     std::unique_ptr<btTriangleMesh> mesh;
+    std::unique_ptr<TriangleGrid> grid;
     std::unique_ptr<btTriangleInfoMap> edges = std::make_unique<btTriangleInfoMap>();
 };
 struct OwnedMeshShape final : MeshData, btBvhTriangleMeshShape {
-    explicit OwnedMeshShape(std::unique_ptr<btTriangleMesh> m)
-        : MeshData{std::move(m)}, btBvhTriangleMeshShape(mesh.get(), true) {
+    OwnedMeshShape(std::unique_ptr<btTriangleMesh> m, std::unique_ptr<TriangleGrid> g)
+        : MeshData{std::move(m), std::move(g)}, btBvhTriangleMeshShape(mesh.get(), true) {
         btGenerateInternalEdgeInfo(this, edges.get());
+        setUserPointer(grid.get());
     }
 };
 
@@ -58,11 +62,14 @@ btCollisionShape* MeshCollider::BuildShape(const glm::vec3& scale, bool onBody) 
         hull->recalcLocalAabb();
         return hull;
     }
+    std::vector<btVector3> scaled;
+    scaled.reserve(vertices.size());
+    for (const glm::vec3& v : vertices) scaled.push_back(ToBt(v * scale));
     auto mesh = std::make_unique<btTriangleMesh>(true, false);
-    for (const glm::vec3& v : vertices) mesh->findOrAddVertex(ToBt(v * scale), false);
+    for (const btVector3& v : scaled) mesh->findOrAddVertex(v, false);
     for (size_t i = 0; i < triangles.size(); i += 3)
         mesh->addTriangleIndices(triangles[i], triangles[i + 1], triangles[i + 2]);
-    return new OwnedMeshShape(std::move(mesh));
+    return new OwnedMeshShape(std::move(mesh), std::make_unique<TriangleGrid>(scaled, triangles));
 }
 
 Collider::ShapeKey MeshCollider::Key() const {

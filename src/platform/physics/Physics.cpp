@@ -2,6 +2,7 @@
 
 #include "platform/engine/Log.h"
 #include "platform/physics/LayerCollisionMatrix.h"
+#include "platform/physics/PhysicsRay.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/PhysicsWorldImpl.h"
 
@@ -23,28 +24,18 @@ PhysicsWorldImpl* QueryWorld() {
 }
 
 // Whether a query may see this Bullet object at all (its layers and its trigger flag).
-bool ObjectVisible(const btBroadphaseProxy* proxy, uint32_t mask, QueryTriggers triggers) {
-    if (!(uint32_t(proxy->m_collisionFilterGroup) & mask)) return false;
-    const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    if (triggers == QueryTriggers::Ignore && (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE))
+bool ObjectVisible(const btCollisionObject& o, uint32_t mask, QueryTriggers triggers) {
+    const btBroadphaseProxy* proxy = o.getBroadphaseHandle();
+    if (!proxy || !(uint32_t(proxy->m_collisionFilterGroup) & mask)) return false;
+    if (triggers == QueryTriggers::Ignore && (o.getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE))
         return false;
-    return o->getUserIndex() == kColliderObject || o->getUserIndex() == kBodyObject;
+    return o.getUserIndex() == kColliderObject || o.getUserIndex() == kBodyObject;
 }
 
 bool ColliderVisible(const Collider* c, uint32_t mask, QueryTriggers triggers) {
     if (!c) return false;
     if (!((mask >> (PhysicsWorldImpl::LayerOf(*c) & 31)) & 1u)) return false;
     return triggers == QueryTriggers::Collide || !PhysicsWorldImpl::IsTrigger(*c);
-}
-
-// Whether a point lies inside the collider's solid shape (meshes have no inside).
-bool Contains(const Collider& c, const btVector3& point) {
-    const btCollisionShape* shape = nullptr;
-    btTransform xf;
-    if (!PhysicsWorldImpl::ShapeTransform(c, shape, xf) || shape->isConcave()) return false;
-    btVector3 closest;
-    bool inside = false;
-    return ClosestPointOnShape(shape, xf, point, 0, closest, inside) && inside;
 }
 
 // Distance from a point to the collider's surface (0 inside), or infinity beyond `reach`.
@@ -68,60 +59,48 @@ void Fill(RaycastHit& hit, Collider& c, const btVector3& point, const btVector3&
     hit.isTrigger = c.isTrigger;
 }
 
-Collider* ResolveRay(const btCollisionWorld::LocalRayResult& r) {
-    const int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-    return PhysicsWorldImpl::Resolve(r.m_collisionObject, index);
-}
-
-struct RayBase : btCollisionWorld::RayResultCallback {
-    RayBase(const btVector3& f, uint32_t m, QueryTriggers t) : from(f), mask(m), triggers(t) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override { return ObjectVisible(proxy, mask, triggers); }
-    btVector3 from;
+// Rays that see the colliders on `mask` (and triggers when asked).
+struct QueryRay : PhysicsRay {
+    QueryRay(uint32_t m, QueryTriggers t) : mask(m), triggers(t) {}
+    bool SeesObject(const btCollisionObject& o) const override {
+        return ObjectVisible(o, mask, triggers);
+    }
+    bool SeesCollider(const Collider& c) const override { return ColliderVisible(&c, mask, triggers); }
     uint32_t mask;
     QueryTriggers triggers;
 };
 
-struct RayClosest final : RayBase {
-    using RayBase::RayBase;
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-        if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
-        Collider* c = ResolveRay(r);
-        if (!ColliderVisible(c, mask, triggers) || r.m_hitFraction <= 0 || Contains(*c, from))
-            return m_closestHitFraction;
-        m_closestHitFraction = r.m_hitFraction;
-        m_collisionObject = r.m_collisionObject;
-        hit = c;
-        normal = normalInWorldSpace ? r.m_hitNormalLocal
-                                    : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        return r.m_hitFraction;
+struct RayClosest final : QueryRay {
+    using QueryRay::QueryRay;
+    float Hit(Collider& c, float fraction, const btVector3& n) override {
+        if (fraction < maxFraction) {
+            hit = &c;
+            normal = n;
+            return fraction;
+        }
+        return maxFraction;
     }
     Collider* hit = nullptr;
     btVector3 normal;
 };
 
-struct RayAll final : RayBase {
-    RayAll(const btVector3& f, uint32_t m, QueryTriggers t, std::vector<RaycastHit>& o, float len)
-        : RayBase(f, m, t), out(o), length(len), dir(0, 0, 0) {}
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-        Collider* c = ResolveRay(r);
-        if (!ColliderVisible(c, mask, triggers) || r.m_hitFraction <= 0) return m_closestHitFraction;
-        const float distance = r.m_hitFraction * length;
+struct RayAll final : QueryRay {
+    RayAll(uint32_t m, QueryTriggers t, std::vector<RaycastHit>& o, const btVector3& f, const btVector3& d, float len)
+        : QueryRay(m, t), out(o), from(f), dir(d), length(len) {}
+    float Hit(Collider& c, float fraction, const btVector3& n) override {
+        const float distance = fraction * length;
         for (RaycastHit& h : out)
-            if (h.collider == c) {
-                if (distance < h.distance) Fill(h, *c, from + dir * distance, Normal(r, normalInWorldSpace), distance);
-                return m_closestHitFraction;
+            if (h.collider == &c) {
+                if (distance < h.distance) Fill(h, c, from + dir * distance, n, distance);
+                return 1;
             }
-        if (Contains(*c, from)) return m_closestHitFraction;
         out.emplace_back();
-        Fill(out.back(), *c, from + dir * distance, Normal(r, normalInWorldSpace), distance);
-        return m_closestHitFraction;
-    }
-    static btVector3 Normal(const btCollisionWorld::LocalRayResult& r, bool inWorld) {
-        return inWorld ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        Fill(out.back(), c, from + dir * distance, n, distance);
+        return 1;
     }
     std::vector<RaycastHit>& out;
+    btVector3 from, dir;
     float length;
-    btVector3 dir;
 };
 
 // The ray's end points; false for a ray that cannot hit anything.
@@ -145,11 +124,11 @@ bool Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction, Rayca
     btVector3 from, to, dir;
     float length;
     if (!w || !RayEnds(origin, direction, maxDistance, from, to, dir, length)) return false;
-    RayClosest cb(from, layerMask, triggers);
-    w->world.rayTest(from, to, cb);
-    if (!cb.hit) return false;
-    const float distance = cb.m_closestHitFraction * length;
-    Fill(hit, *cb.hit, from + dir * distance, cb.normal, distance);
+    RayClosest ray(layerMask, triggers);
+    ray.Cast(w->index, from, to);
+    if (!ray.hit) return false;
+    const float distance = ray.maxFraction * length;
+    Fill(hit, *ray.hit, from + dir * distance, ray.normal, distance);
     return true;
 }
 
@@ -182,9 +161,8 @@ int Physics::RaycastAll(const glm::vec3& origin, const glm::vec3& direction, std
     btVector3 from, to, dir;
     float length;
     if (!w || !RayEnds(origin, direction, maxDistance, from, to, dir, length)) return 0;
-    RayAll cb(from, layerMask, triggers, out, length);
-    cb.dir = dir;
-    w->world.rayTest(from, to, cb);
+    RayAll ray(layerMask, triggers, out, from, dir, length);
+    ray.Cast(w->index, from, to);
     std::sort(out.begin(), out.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
     return int(out.size());
 }
@@ -198,13 +176,13 @@ std::vector<RaycastHit> Physics::RaycastAll(const glm::vec3& origin, const glm::
 
 namespace {
 
-struct SphereOverlap final : btBroadphaseAabbCallback {
+struct SphereOverlap {
     SphereOverlap(const btVector3& c, float r, uint32_t m, QueryTriggers t, std::vector<Collider*>* o)
         : center(c), radius(r), mask(m), triggers(t), out(o) {}
-    bool process(const btBroadphaseProxy* proxy) override {
+    bool operator()(btCollisionObject& obj) {
         if (found && !out) return true;
-        if (!ObjectVisible(proxy, mask, triggers)) return true;
-        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (!ObjectVisible(obj, mask, triggers)) return true;
+        const btCollisionObject* o = &obj;
         if (o->getUserIndex() == kColliderObject) {
             Test(*static_cast<Collider*>(o->getUserPointer()), o->getCollisionShape(), o->getWorldTransform());
         } else {
@@ -240,7 +218,7 @@ int Physics::OverlapSphere(const glm::vec3& center, float radius, std::vector<Co
     if (!w || !(radius >= 0)) return 0;
     SphereOverlap cb(ToBt(center), radius, layerMask, triggers, &out);
     const btVector3 ext(radius, radius, radius);
-    w->broadphase.aabbTest(cb.center - ext, cb.center + ext, cb);
+    w->index.Box(cb.center - ext, cb.center + ext, cb);
     return int(out.size());
 }
 
@@ -256,7 +234,7 @@ bool Physics::CheckSphere(const glm::vec3& center, float radius, uint32_t layerM
     if (!w || !(radius >= 0)) return false;
     SphereOverlap cb(ToBt(center), radius, layerMask, triggers, nullptr);
     const btVector3 ext(radius, radius, radius);
-    w->broadphase.aabbTest(cb.center - ext, cb.center + ext, cb);
+    w->index.Box(cb.center - ext, cb.center + ext, cb);
     return cb.found;
 }
 
@@ -264,7 +242,9 @@ namespace {
 
 struct SweepClosest final : btCollisionWorld::ConvexResultCallback {
     SweepClosest(const btVector3& f, float r, uint32_t m, QueryTriggers t) : from(f), radius(r), mask(m), triggers(t) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override { return ObjectVisible(proxy, mask, triggers); }
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return ObjectVisible(*static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers);
+    }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
         if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
         const int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;

@@ -2,6 +2,7 @@
 // inside. Used by sphere overlaps, Collider::ClosestPoint and the rule that rays ignore the
 // collider they start in.
 #include "platform/physics/PhysicsWorldImpl.h"
+#include "platform/physics/TriangleGrid.h"
 
 #include <BulletCollision/CollisionShapes/btTriangleCallback.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
@@ -86,6 +87,13 @@ bool ClosestPointOnShape(const btCollisionShape* shape, const btTransform& xf, c
             return true;
         }
         case TRIANGLE_MESH_SHAPE_PROXYTYPE:
+            if (const auto* grid = static_cast<const TriangleGrid*>(shape->getUserPointer())) {
+                btVector3 q;
+                if (!grid->Nearest(p, searchRadius, q)) return false;
+                closest = xf(q);
+                return true;
+            }
+            [[fallthrough]];
         case SCALED_TRIANGLE_MESH_SHAPE_PROXYTYPE: {
             const auto* mesh = static_cast<const btConcaveShape*>(shape);
             const btVector3 ext(searchRadius, searchRadius, searchRadius);

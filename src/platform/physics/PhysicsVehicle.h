@@ -30,7 +30,7 @@ public:
     static constexpr float kBaseGrip = 1.2f;
     static constexpr float kRollingResistance = 0.015f;  // share of the wheel load
 
-    PhysicsVehicle(btDynamicsWorld& world, Rigidbody& body);
+    PhysicsVehicle(PhysicsQueryIndex& index, Rigidbody& body);
 
     // Settings from the wheel components and the wheel update, before each physics step.
     void PreStep(float dt);

@@ -220,13 +220,19 @@ void PhysicsWorldImpl::Bind(Collider& c) {
         o->setActivationState(ISLAND_SLEEPING);
     }
     s.object = o;
+    o->setUserIndex2(-1);
     world.addCollisionObject(o, GroupOfLayer(s.layer), -1);
-    if (!body) WakeBodiesIn(*o);
+    index.Insert(*o);
+    if (!body) {
+        WakeBodiesIn(*o);
+        ++addedSinceOptimize;
+    }
 }
 
 void PhysicsWorldImpl::Unbind(Collider& c) {
     Collider::State& s = c.state_;
     if (s.object) {
+        index.Remove(*s.object);
         world.removeCollisionObject(s.object);
         delete s.object;
         s.object = nullptr;
@@ -237,11 +243,11 @@ void PhysicsWorldImpl::Unbind(Collider& c) {
     } else if (s.body && s.childIndex >= 0) {
         // Bullet moves the last child into the removed slot; the body's list does the same.
         Rigidbody& b = *s.body;
-        const int index = s.childIndex;
-        b.compound_->removeChildShapeByIndex(index);
+        const int slot = s.childIndex;
+        b.compound_->removeChildShapeByIndex(slot);
         Collider* last = b.children_.back();
-        b.children_[index] = last;
-        last->state_.childIndex = index;
+        b.children_[slot] = last;
+        last->state_.childIndex = slot;
         b.children_.pop_back();
         b.shapeDirty_ = true;
     }
@@ -286,6 +292,7 @@ void PhysicsWorldImpl::SetColliderPose(Collider& c) {
     } else if (s.object) {
         s.object->setWorldTransform(ToBt(wpos, wrot));
         world.updateSingleAabb(s.object);
+        index.Update(*s.object);
         WakeBodiesIn(*s.object);
     }
 }
@@ -418,7 +425,9 @@ void PhysicsWorldImpl::AddBody(Rigidbody& b) {
         b.body_->setAngularVelocity(ToBt(b.pendingAngularVelocity_));
     }
     b.pendingVelocity_ = b.pendingAngularVelocity_ = glm::vec3(0.0f);
+    b.body_->setUserIndex2(-1);
     world.addRigidBody(b.body_, 0, -1);
+    index.Insert(*b.body_);
     bodies.push_back(&b);
     MarkSubtree(b);
 }
@@ -445,6 +454,7 @@ void PhysicsWorldImpl::RemoveBody(Rigidbody& b) {
             pendingColliders.push_back(c);
         }
     }
+    index.Remove(*b.body_);
     world.removeRigidBody(b.body_);
     delete b.body_;
     delete b.compound_;
@@ -563,6 +573,7 @@ void PhysicsWorldImpl::UpdateMassProperties(Rigidbody& b) {
         proxy->m_collisionFilterGroup = int(group);
         world.updateSingleAabb(&rb);
     }
+    index.Update(rb);
     b.shapeDirty_ = false;
 }
 
@@ -573,6 +584,7 @@ void PhysicsWorldImpl::PlaceAttached(Rigidbody& b) {
     for (Collider* c : b.triggers_) {
         c->state_.object->setWorldTransform(bx * ToBt(c->state_.localPos, c->state_.localRot));
         world.updateSingleAabb(c->state_.object);
+        index.Update(*c->state_.object);
     }
 }
 
@@ -581,7 +593,7 @@ void PhysicsWorldImpl::RebuildVehicle(Rigidbody& b) {
     delete b.vehicle_;
     b.vehicle_ = nullptr;
     for (size_t i = 0; i < b.wheels_.size(); ++i) b.wheels_[i]->index_ = int(i);
-    if (!b.wheels_.empty()) b.vehicle_ = new PhysicsVehicle(world, b);
+    if (!b.wheels_.empty()) b.vehicle_ = new PhysicsVehicle(index, b);
     ApplyBodySettings(b, false);
 }
 
@@ -600,6 +612,7 @@ void PhysicsWorldImpl::SyncBody(Rigidbody& b) {
         rb.setInterpolationWorldTransform(rb.getWorldTransform());
         rb.activate(true);
         world.updateSingleAabb(&rb);
+        index.Update(rb);
         b.prevPos_ = b.curPos_ = pos;
         b.prevRot_ = b.curRot_ = rot;
         b.seenVersion_ = t.Version();
@@ -611,6 +624,7 @@ void PhysicsWorldImpl::SyncBody(Rigidbody& b) {
         rb.setWorldTransform(BodyTransform(b, pos, rot));
         if (!b.isKinematic) rb.setInterpolationWorldTransform(rb.getWorldTransform());
         rb.activate(true);
+        index.Update(rb);
         b.moved_ = true;
     }
     for (WheelCollider* w : b.wheels_)
@@ -637,6 +651,7 @@ void PhysicsWorldImpl::WriteBack(Rigidbody& b) {
         for (Collider* c : b.children_) c->state_.version = c->state_.transform->Version();
         for (Collider* c : b.triggers_) c->state_.version = c->state_.transform->Version();
         for (WheelCollider* w : b.wheels_) w->seenVersion_ = w->transform().Version();
+        index.Update(rb);
     } else {
         b.prevPos_ = b.curPos_;
         b.prevRot_ = b.curRot_;
@@ -663,6 +678,12 @@ void PhysicsWorldImpl::FlushPending() {
     }
     for (Rigidbody* b : bodies)
         if (b->shapeDirty_) UpdateMassProperties(*b);
+    // Trees grown one object at a time (a scene being built) are slow to search; rebuild them
+    // once a good share of the world is new.
+    if (addedSinceOptimize > 64 && addedSinceOptimize * 8 > int(colliders.size())) {
+        broadphase.optimize();
+        addedSinceOptimize = 0;
+    }
 }
 
 void PhysicsWorldImpl::FilterPairsAfterMatrixChange() {

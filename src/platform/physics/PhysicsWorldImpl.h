@@ -3,6 +3,7 @@
 // the trigger/contact pair lists carried from step to step. Internal to src/platform/physics.
 #include "platform/physics/BulletConvert.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsQueryIndex.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
 
@@ -51,6 +52,7 @@ struct PhysicsWorldImpl {
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     PhysicsPairFilter filter;
+    PhysicsQueryIndex index;  // what rays and overlaps search
     btVector3 gravity{0, -9.81f, 0};
 
     std::vector<Collider*> colliders{nullptr};  // by id; slot 0 unused
@@ -60,6 +62,7 @@ struct PhysicsWorldImpl {
     std::vector<Collider*> pendingColliders;
     std::vector<WheelCollider*> pendingWheels;
     uint64_t matrixRevision = 0;
+    int addedSinceOptimize = 0;  // fixed objects added since the broadphase trees were rebuilt
     uint64_t steps = 0;
     float lastDt = 0.02f;
 

@@ -2,32 +2,31 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/physics/LayerCollisionMatrix.h"
+#include "platform/physics/PhysicsRay.h"
 #include "platform/physics/PhysicsWorldImpl.h"
 
 namespace trayek {
 
 namespace {
 
-struct WheelRayCallback final : btCollisionWorld::ClosestRayResultCallback {
-    WheelRayCallback(const btVector3& from, const btVector3& to, const Rigidbody& self, uint32_t layers)
-        : ClosestRayResultCallback(from, to), self_(self), layers_(layers) {}
-
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) return false;
-        if (o->getUserIndex() == kBodyObject && o->getUserPointer() == &self_) return false;
-        return true;
+// Solid ground on layers the body meets, never the body itself.
+struct WheelRay final : PhysicsRay {
+    WheelRay(const Rigidbody& self, uint32_t layers) : self_(self), layers_(layers) {}
+    bool SeesObject(const btCollisionObject& o) const override {
+        if (o.getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) return false;
+        return !(o.getUserIndex() == kBodyObject && o.getUserPointer() == &self_);
     }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-        int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        Collider* c = PhysicsWorldImpl::Resolve(r.m_collisionObject, index);
-        if (!c || c->isTrigger) return m_closestHitFraction;
-        if (!((layers_ >> (c->layer() & 31)) & 1u)) return m_closestHitFraction;
-        hit = c;
-        return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
+    bool SeesCollider(const Collider& c) const override {
+        return !PhysicsWorldImpl::IsTrigger(c) && ((layers_ >> (PhysicsWorldImpl::LayerOf(c) & 31)) & 1u);
     }
-
+    float Hit(Collider& c, float fraction, const btVector3& n) override {
+        if (fraction >= maxFraction) return maxFraction;
+        hit = &c;
+        normal = n;
+        return fraction;
+    }
     Collider* hit = nullptr;
+    btVector3 normal;
 
 private:
     const Rigidbody& self_;
@@ -42,16 +41,16 @@ void VehicleRaycaster::BeginUpdate(int wheelCount) {
 }
 
 void* VehicleRaycaster::castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) {
-    WheelRayCallback cb(from, to, body_, LayerCollisionMatrix::Row(body_.gameObject().layer()));
-    world_.rayTest(from, to, cb);
-    int wheel = next_++;
-    Collider* ground = cb.hasHit() ? cb.hit : nullptr;
-    if (wheel < int(ground_.size())) ground_[wheel] = ground;
-    if (!cb.hasHit()) return nullptr;
-    result.m_hitPointInWorld = cb.m_hitPointWorld;
-    result.m_hitNormalInWorld = cb.m_hitNormalWorld.normalized();
-    result.m_distFraction = cb.m_closestHitFraction;
-    return const_cast<btCollisionObject*>(cb.m_collisionObject);
+    WheelRay ray(body_, LayerCollisionMatrix::Row(body_.gameObject().layer()));
+    ray.Cast(index_, from, to);
+    const int wheel = next_++;
+    if (wheel < int(ground_.size())) ground_[wheel] = ray.hit;
+    if (!ray.hit) return nullptr;
+    result.m_hitPointInWorld = from.lerp(to, ray.maxFraction);
+    result.m_hitNormalInWorld = ray.normal.normalized();
+    result.m_distFraction = ray.maxFraction;
+    // Bullet only tests the result for none; the ground's own object is not needed.
+    return ray.hit;
 }
 
 }  // namespace trayek

@@ -10,11 +10,12 @@
 namespace trayek {
 
 class Collider;
+class PhysicsQueryIndex;
 class Rigidbody;
 
 class VehicleRaycaster final : public btVehicleRaycaster {
 public:
-    VehicleRaycaster(btCollisionWorld& world, Rigidbody& body) : world_(world), body_(body) {}
+    VehicleRaycaster(PhysicsQueryIndex& index, Rigidbody& body) : index_(index), body_(body) {}
 
     void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override;
 
@@ -25,7 +26,7 @@ public:
     }
 
 private:
-    btCollisionWorld& world_;
+    PhysicsQueryIndex& index_;
     Rigidbody& body_;
     std::vector<Collider*> ground_;
     int next_ = 0;

@@ -31,8 +31,8 @@ float SmoothDampAngle(float current, float target, float& velocity, float smooth
 }  // namespace
 
 DrivingCameraMode DrivingCamera::mode() const {
-    if (currentView_ >= kFirstFixedView) return DrivingCameraMode::Fixed;
-    return static_cast<DrivingCameraMode>(currentView_);
+    if (s_.currentView >= kFirstFixedView) return DrivingCameraMode::Fixed;
+    return static_cast<DrivingCameraMode>(s_.currentView);
 }
 
 void DrivingCamera::SwitchView(int view) {
@@ -41,14 +41,14 @@ void DrivingCamera::SwitchView(int view) {
                    viewCount() - 1);
         return;
     }
-    if (view == currentView_) return;
-    currentView_ = view;
-    snap_ = true;
-    if (viewEntered_) RaiseViewEvents();
+    if (view == s_.currentView) return;
+    s_.currentView = view;
+    s_.snap = true;
+    if (s_.viewEntered) RaiseViewEvents();
 }
 
 void DrivingCamera::NextView() {
-    int next = currentView_;
+    int next = s_.currentView;
     do {
         next = (next + 1) % viewCount();
     } while (next == kDoorView && viewCount() > 1);
@@ -56,21 +56,22 @@ void DrivingCamera::NextView() {
 }
 
 void DrivingCamera::ResetCamera() {
-    orbitYaw_ = 0;
-    cabinYaw_ = cabinPitch_ = 0;
-    chaseYawVelocity_ = chaseYVelocity_ = 0;
-    lookAhead_ = lookAheadVelocity_ = glm::vec3(0.0f);
-    haveHistory_ = false;
-    snap_ = true;
+    s_.orbitYaw = 0;
+    s_.cabinYaw = s_.cabinPitch = 0;
+    s_.chaseYawVelocity = s_.chaseYVelocity = 0;
+    s_.lookAhead = s_.lookAheadVelocity = glm::vec3(0.0f);
+    s_.haveHistory = false;
+    s_.snap = true;
 }
 
 void DrivingCamera::Orbit(float dx, float dy) {
     if (mode() == DrivingCameraMode::Orbit) {
-        orbitYaw_ = Mathf::Repeat(orbitYaw_ + dx * orbitSensitivity, 360.0f);
+        s_.orbitYaw = Mathf::Repeat(s_.orbitYaw + dx * orbitSensitivity, 360.0f);
         orbitPitch = Mathf::Clamp(orbitPitch - dy * orbitSensitivity, orbitMinPitch, orbitMaxPitch);
     } else if (mode() == DrivingCameraMode::Cabin) {
-        cabinYaw_ = Mathf::Clamp(cabinYaw_ + dx * cabinSensitivity, -cabinYawLimit, cabinYawLimit);
-        cabinPitch_ = Mathf::Clamp(cabinPitch_ - dy * cabinSensitivity, -cabinPitchLimit, cabinPitchLimit);
+        s_.cabinYaw = Mathf::Clamp(s_.cabinYaw + dx * cabinSensitivity, -cabinYawLimit, cabinYawLimit);
+        s_.cabinPitch =
+            Mathf::Clamp(s_.cabinPitch - dy * cabinSensitivity, -cabinPitchLimit, cabinPitchLimit);
     }
 }
 
@@ -79,22 +80,22 @@ void DrivingCamera::Zoom(float delta) {
 }
 
 void DrivingCamera::OnEnable() {
-    snap_ = true;
-    haveHistory_ = false;
+    s_.snap = true;
+    s_.haveHistory = false;
     // Coming back after the first start: announce the view again, listeners may have changed.
-    if (viewEntered_) RaiseViewEvents();
+    if (s_.viewEntered) RaiseViewEvents();
 }
 
 void DrivingCamera::Start() {
     if (startView >= 0 && startView < viewCount()) {
-        currentView_ = startView;
+        s_.currentView = startView;
     } else {
         Log::Error(
             "DrivingCamera on '{}': startView {} is not a view (views are 0 to {}); using the chase view",
             gameObject().name, startView, viewCount() - 1);
-        currentView_ = kChaseView;
+        s_.currentView = kChaseView;
     }
-    viewEntered_ = true;
+    s_.viewEntered = true;
     RaiseViewEvents();
 }
 
@@ -111,8 +112,8 @@ void DrivingCamera::RaiseViewEvents() {
 Transform* DrivingCamera::Target() {
     if (Transform* t = target.Get()) return t;
     if (Transform* p = transform().parent()) return p->root();
-    if (!targetMissingLogged_) {
-        targetMissingLogged_ = true;
+    if (!s_.targetMissingLogged) {
+        s_.targetMissingLogged = true;
         Log::Error("DrivingCamera on '{}': no target to follow", gameObject().name);
     }
     return nullptr;
@@ -137,34 +138,34 @@ Transform* DrivingCamera::FindPoint(Ref<Transform>& point, const std::string& na
 }
 
 void DrivingCamera::SnapHistory(Transform& t) {
-    prevPos_ = curPos_ = t.position();
-    prevRot_ = curRot_ = t.rotation();
-    poseVersion_ = t.Version();
-    haveHistory_ = true;
+    s_.prevPos = s_.curPos = t.position();
+    s_.prevRot = s_.curRot = t.rotation();
+    s_.poseVersion = t.Version();
+    s_.haveHistory = true;
 }
 
 void DrivingCamera::FixedUpdate() {
     // Physics has just written the body's new pose into the target's transform.
     Transform* t = Target();
     if (!t) return;
-    if (!haveHistory_) {
+    if (!s_.haveHistory) {
         SnapHistory(*t);
         return;
     }
-    prevPos_ = curPos_;
-    prevRot_ = curRot_;
-    curPos_ = t->position();
-    curRot_ = t->rotation();
-    poseVersion_ = t->Version();
+    s_.prevPos = s_.curPos;
+    s_.prevRot = s_.curRot;
+    s_.curPos = t->position();
+    s_.curRot = t->rotation();
+    s_.poseVersion = t->Version();
 }
 
 void DrivingCamera::TargetPose(Transform& t, glm::vec3& position, glm::quat& rotation) {
     // A transform changed since the last physics step was moved by code (placed, reset) or is
     // already drawn between steps: follow it as it is.
-    if (!haveHistory_ || t.Version() != poseVersion_) {
+    if (!s_.haveHistory || t.Version() != s_.poseVersion) {
         SnapHistory(t);
-        position = curPos_;
-        rotation = curRot_;
+        position = s_.curPos;
+        rotation = s_.curRot;
         return;
     }
     float alpha = Mathf::Clamp01(Time::fixedInterpolation());
@@ -172,8 +173,8 @@ void DrivingCamera::TargetPose(Transform& t, glm::vec3& position, glm::quat& rot
         rb->InterpolatedPose(alpha, position, rotation);
         return;
     }
-    position = Mathf::LerpUnclamped(prevPos_, curPos_, alpha);
-    rotation = Mathf::Slerp(prevRot_, curRot_, alpha);
+    position = Mathf::LerpUnclamped(s_.prevPos, s_.curPos, alpha);
+    rotation = Mathf::Slerp(s_.prevRot, s_.curRot, alpha);
 }
 
 void DrivingCamera::PoseOnTarget(Transform& t, const Transform& point, const glm::vec3& bodyPos,
@@ -194,15 +195,15 @@ void DrivingCamera::LateUpdate() {
     TargetPose(*t, bodyPos, bodyRot);
 
     glm::vec3 velocity(0.0f);
-    if (!snap_ && dt > 0) velocity = (bodyPos - lastBodyPos_) / dt;
-    lastBodyPos_ = bodyPos;
+    if (!s_.snap && dt > 0) velocity = (bodyPos - s_.lastBodyPos) / dt;
+    s_.lastBodyPos = bodyPos;
     float bodyYaw = Mathf::Yaw(bodyRot);
 
     glm::vec3 camPos = transform().position();
     glm::quat camRot = transform().rotation();
     switch (mode()) {
         case DrivingCameraMode::Orbit: {
-            glm::quat r = Mathf::Euler(orbitPitch, bodyYaw + orbitYaw_, 0.0f);
+            glm::quat r = Mathf::Euler(orbitPitch, bodyYaw + s_.orbitYaw, 0.0f);
             glm::vec3 pivot = bodyPos + Mathf::Up * orbitTargetHeight;
             camPos = pivot - (r * Mathf::Forward) * orbitDistance;
             camRot = r;
@@ -215,7 +216,7 @@ void DrivingCamera::LateUpdate() {
                 camPos = bodyPos + bodyRot * glm::vec3(-0.6f, 2.4f, 5.0f);
                 camRot = bodyRot;
             }
-            camRot = Mathf::Normalize(camRot * Mathf::Euler(cabinPitch_, cabinYaw_, 0.0f));
+            camRot = Mathf::Normalize(camRot * Mathf::Euler(s_.cabinPitch, s_.cabinYaw, 0.0f));
             break;
         }
         case DrivingCameraMode::Door: {
@@ -228,7 +229,7 @@ void DrivingCamera::LateUpdate() {
             break;
         }
         case DrivingCameraMode::Fixed: {
-            Transform* v = fixedViews[static_cast<size_t>(currentView_ - kFirstFixedView)].Get();
+            Transform* v = fixedViews[static_cast<size_t>(s_.currentView - kFirstFixedView)].Get();
             if (v) {
                 if (v->IsChildOf(*t)) {
                     PoseOnTarget(*t, *v, bodyPos, bodyRot, camPos, camRot);
@@ -245,28 +246,29 @@ void DrivingCamera::LateUpdate() {
         case DrivingCameraMode::Chase: {
             glm::vec3 flat(velocity.x, 0.0f, velocity.z);
             glm::vec3 ahead = Mathf::ClampMagnitude(flat * chaseLookAhead, chaseMaxLookAhead);
-            if (snap_) {
-                chaseYaw_ = bodyYaw;
-                chaseY_ = bodyPos.y;
-                chaseYawVelocity_ = chaseYVelocity_ = 0;
-                lookAhead_ = ahead;
-                lookAheadVelocity_ = glm::vec3(0.0f);
+            if (s_.snap) {
+                s_.chaseYaw = bodyYaw;
+                s_.chaseY = bodyPos.y;
+                s_.chaseYawVelocity = s_.chaseYVelocity = 0;
+                s_.lookAhead = ahead;
+                s_.lookAheadVelocity = glm::vec3(0.0f);
             } else {
-                chaseYaw_ = SmoothDampAngle(chaseYaw_, bodyYaw, chaseYawVelocity_, chaseTurnSmoothTime, dt);
-                chaseY_ = Mathf::SmoothDamp(chaseY_, bodyPos.y, chaseYVelocity_, chaseHeightSmoothTime,
-                                            Mathf::Infinity, dt);
-                lookAhead_ =
-                    Mathf::SmoothDamp(lookAhead_, ahead, lookAheadVelocity_, 0.5f, Mathf::Infinity, dt);
+                s_.chaseYaw =
+                    SmoothDampAngle(s_.chaseYaw, bodyYaw, s_.chaseYawVelocity, chaseTurnSmoothTime, dt);
+                s_.chaseY = Mathf::SmoothDamp(s_.chaseY, bodyPos.y, s_.chaseYVelocity, chaseHeightSmoothTime,
+                                              Mathf::Infinity, dt);
+                s_.lookAhead =
+                    Mathf::SmoothDamp(s_.lookAhead, ahead, s_.lookAheadVelocity, 0.5f, Mathf::Infinity, dt);
             }
-            glm::vec3 pivot(bodyPos.x, chaseY_, bodyPos.z);
-            glm::vec3 back = Mathf::AngleAxis(chaseYaw_, Mathf::Up) * Mathf::Back;
+            glm::vec3 pivot(bodyPos.x, s_.chaseY, bodyPos.z);
+            glm::vec3 back = Mathf::AngleAxis(s_.chaseYaw, Mathf::Up) * Mathf::Back;
             camPos = pivot + back * chaseDistance + Mathf::Up * chaseHeight;
-            glm::vec3 look = pivot + Mathf::Up * chaseLookHeight + lookAhead_;
+            glm::vec3 look = pivot + Mathf::Up * chaseLookHeight + s_.lookAhead;
             camRot = Mathf::LookRotation(look - camPos);
             break;
         }
     }
-    snap_ = false;
+    s_.snap = false;
     transform().SetPositionAndRotation(camPos, camRot);
 }
 

@@ -81,7 +81,7 @@ public:
     SceneEvent OnEnterCabinView;
     SceneEvent OnEnterTopView;
 
-    int currentView() const { return currentView_; }
+    int currentView() const { return s_.currentView; }
     DrivingCameraMode mode() const;
     int viewCount() const { return kFirstFixedView + static_cast<int>(fixedViews.size()); }
 
@@ -108,30 +108,38 @@ private:
     Transform* Target();
     Transform* FindPoint(Ref<Transform>& point, const std::string& name);
     void RaiseViewEvents();
-    // The target's pose between the last two physics steps, and its velocity.
+    // The target's pose between its last two physics steps, as drawn now.
     void TargetPose(Transform& t, glm::vec3& position, glm::quat& rotation);
     // A point fixed on the target, at the target's interpolated pose.
     void PoseOnTarget(Transform& t, const Transform& point, const glm::vec3& bodyPos,
                       const glm::quat& bodyRot, glm::vec3& position, glm::quat& rotation) const;
     void SnapHistory(Transform& t);
 
-    int currentView_ = kChaseView;
-    bool viewEntered_ = false;  // the start view's events have been raised
-    bool targetMissingLogged_ = false;
-    bool snap_ = true;  // the next frame places the camera without smoothing
+    // Run-time state. A copy of the camera starts afresh.
+    struct State {
+        State() = default;
+        State(const State&) {}
+        State& operator=(const State&) { return *this; }
 
-    // The target's pose after the last two physics steps.
-    glm::vec3 prevPos_{0.0f}, curPos_{0.0f};
-    glm::quat prevRot_{1, 0, 0, 0}, curRot_{1, 0, 0, 0};
-    uint64_t poseVersion_ = 0;
-    bool haveHistory_ = false;
+        int currentView = kChaseView;
+        bool viewEntered = false;  // the start view's events have been raised
+        bool targetMissingLogged = false;
+        bool snap = true;  // the next frame places the camera without smoothing
 
-    float orbitYaw_ = 0;  // relative to the vehicle's heading
-    float cabinYaw_ = 0, cabinPitch_ = 0;
-    float chaseYaw_ = 0, chaseYawVelocity_ = 0;
-    float chaseY_ = 0, chaseYVelocity_ = 0;
-    glm::vec3 lookAhead_{0.0f}, lookAheadVelocity_{0.0f};
-    glm::vec3 lastBodyPos_{0.0f};
+        // The target's pose after the last two physics steps.
+        glm::vec3 prevPos{0.0f}, curPos{0.0f};
+        glm::quat prevRot{1, 0, 0, 0}, curRot{1, 0, 0, 0};
+        uint64_t poseVersion = 0;
+        bool haveHistory = false;
+
+        float orbitYaw = 0;  // relative to the vehicle's heading
+        float cabinYaw = 0, cabinPitch = 0;
+        float chaseYaw = 0, chaseYawVelocity = 0;
+        float chaseY = 0, chaseYVelocity = 0;
+        glm::vec3 lookAhead{0.0f}, lookAheadVelocity{0.0f};
+        glm::vec3 lastBodyPos{0.0f};
+    };
+    State s_;
 };
 
 }  // namespace trayek

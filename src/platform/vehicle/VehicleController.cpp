@@ -37,7 +37,7 @@ void VehicleController::SetInput(float throttle, float brake, float steer, float
     throttleInput = Mathf::Clamp01(throttle);
     brakeInput = Mathf::Clamp01(brake);
     handbrakeInput = Mathf::Clamp01(handbrake);
-    rawSteer_ = Mathf::Clamp(steer, -1.0f, 1.0f);
+    s_.rawSteer = Mathf::Clamp(steer, -1.0f, 1.0f);
     switch (inputMethod) {
         case VehicleInputMethod::Buttons:
         case VehicleInputMethod::Keyboard:
@@ -49,7 +49,7 @@ void VehicleController::SetInput(float throttle, float brake, float steer, float
             break;
         }
         default:
-            steerInput = rawSteer_;
+            steerInput = s_.rawSteer;
             break;
     }
 }
@@ -73,16 +73,16 @@ void VehicleController::SetTiltControl(bool on) {
 }
 
 void VehicleController::StartEngine() {
-    if (engineState_ != EngineState::Stopped) return;
-    engineState_ = EngineState::Starting;
-    engineTimer_ = data.engineStartTime;
-    if (engineTimer_ <= 0) engineState_ = EngineState::Running;
+    if (s_.engineState != EngineState::Stopped) return;
+    s_.engineState = EngineState::Starting;
+    s_.engineTimer = data.engineStartTime;
+    if (s_.engineTimer <= 0) s_.engineState = EngineState::Running;
 }
 
-void VehicleController::StopEngine() { engineState_ = EngineState::Stopped; }
+void VehicleController::StopEngine() { s_.engineState = EngineState::Stopped; }
 
 void VehicleController::ToggleEngine() {
-    if (engineState_ == EngineState::Stopped) {
+    if (s_.engineState == EngineState::Stopped) {
         StartEngine();
     } else {
         StopEngine();
@@ -91,22 +91,22 @@ void VehicleController::ToggleEngine() {
 
 void VehicleController::SetDirection(int value) {
     if (value != 1 && value != -1) return;
-    if (value == direction_) return;
-    direction_ = value;
-    shiftTimer_ = 0;
-    gear_ = targetGear_ = value > 0 ? 0 : -1;
-    reverseTimer_ = 0;
-    OnDirectionChanged.Raise(direction_);
+    if (value == s_.direction) return;
+    s_.direction = value;
+    s_.shiftTimer = 0;
+    s_.gear = s_.targetGear = value > 0 ? 0 : -1;
+    s_.reverseTimer = 0;
+    OnDirectionChanged.Raise(s_.direction);
 }
 
 // ---- Read-outs ----------------------------------------------------------------------------------
 
-Rigidbody* VehicleController::rigidbody() const { return body_.Get(); }
+Rigidbody* VehicleController::rigidbody() const { return s_.body.Get(); }
 
 float VehicleController::speed() const {
     // Along the ground only: the suspension's bounce and the pull of gravity within a step are
     // not travel.
-    Rigidbody* rb = body_.Get();
+    Rigidbody* rb = s_.body.Get();
     if (!rb) return 0.0f;
     glm::vec3 v = rb->velocity();
     glm::vec3 up = transform().up();
@@ -114,7 +114,7 @@ float VehicleController::speed() const {
 }
 
 float VehicleController::forwardSpeed() const {
-    Rigidbody* rb = body_.Get();
+    Rigidbody* rb = s_.body.Get();
     return rb ? Mathf::Dot(rb->velocity(), transform().forward()) : 0.0f;
 }
 
@@ -129,7 +129,7 @@ float VehicleController::maxSteerAngleAtSpeed() const {
 }
 
 bool VehicleController::isGrounded() const {
-    for (const auto& w : wheels_)
+    for (const auto& w : s_.wheels)
         if (WheelCollider* c = w.Get(); c && c->isGrounded()) return true;
     return false;
 }
@@ -137,11 +137,12 @@ bool VehicleController::isGrounded() const {
 WheelCollider* VehicleController::frontLeftWheel() const {
     // The leftmost wheel of the frontmost axle (wheels within half a metre share an axle).
     float front = -Mathf::Infinity;
-    for (const auto& w : wheels_)
-        if (WheelCollider* c = w.Get()) front = std::max(front, transform().InverseTransformPoint(c->transform().position()).z);
+    for (const auto& w : s_.wheels)
+        if (WheelCollider* c = w.Get())
+            front = std::max(front, transform().InverseTransformPoint(c->transform().position()).z);
     WheelCollider* best = nullptr;
     float bestX = Mathf::Infinity;
-    for (const auto& w : wheels_) {
+    for (const auto& w : s_.wheels) {
         WheelCollider* c = w.Get();
         if (!c) continue;
         glm::vec3 p = transform().InverseTransformPoint(c->transform().position());
@@ -157,14 +158,14 @@ WheelCollider* VehicleController::frontLeftWheel() const {
 
 void VehicleController::Start() {
     Setup();
-    if (runEngineAtStart && engineState_ == EngineState::Stopped) {
-        engineState_ = EngineState::Running;
-        engineRpm_ = data.idleRpm;
+    if (runEngineAtStart && s_.engineState == EngineState::Stopped) {
+        s_.engineState = EngineState::Running;
+        s_.engineRpm = data.idleRpm;
     }
 }
 
 void VehicleController::Setup() {
-    if (setup_) return;
+    if (s_.setup) return;
     ApplyData();
 }
 
@@ -174,8 +175,8 @@ void VehicleController::ApplyData() {
         Log::Error("VehicleController on '{}': needs a Rigidbody on the same object", gameObject().name);
         return;
     }
-    setup_ = true;
-    body_ = Ref<Rigidbody>(rb);
+    s_.setup = true;
+    s_.body = Ref<Rigidbody>(rb);
     if (std::string problem = data.Validate(); !problem.empty()) {
         Log::Error("VehicleController on '{}': bad vehicle data, {}; using the city bus", gameObject().name,
                    problem);
@@ -184,20 +185,20 @@ void VehicleController::ApplyData() {
     rb->mass = data.mass;
     rb->SetCenterOfMass(data.centerOfMass);
     // The gearbox may have fewer gears now.
-    gear_ = targetGear_ = direction_ > 0 ? 0 : -1;
-    shiftTimer_ = 0;
+    s_.gear = s_.targetGear = s_.direction > 0 ? 0 : -1;
+    s_.shiftTimer = 0;
 
     std::vector<WheelCollider*> found = gameObject().GetComponentsInChildren<WheelCollider>(true);
     if (found.empty() && !data.wheels.empty()) {
         CreateWheels();
         found = gameObject().GetComponentsInChildren<WheelCollider>(true);
     }
-    wheels_.clear();
-    for (WheelCollider* w : found) wheels_.emplace_back(w);
-    if (wheels_.empty()) Log::Error("VehicleController on '{}': no wheels", gameObject().name);
-    if (!data.wheels.empty() && data.wheels.size() != wheels_.size())
+    s_.wheels.clear();
+    for (WheelCollider* w : found) s_.wheels.emplace_back(w);
+    if (s_.wheels.empty()) Log::Error("VehicleController on '{}': no wheels", gameObject().name);
+    if (!data.wheels.empty() && data.wheels.size() != s_.wheels.size())
         Log::Error("VehicleController on '{}': {} wheel colliders but the vehicle data lists {} wheels",
-                   gameObject().name, wheels_.size(), data.wheels.size());
+                   gameObject().name, s_.wheels.size(), data.wheels.size());
     ConfigureWheels();
 }
 
@@ -214,11 +215,11 @@ void VehicleController::CreateWheels() {
 }
 
 void VehicleController::ConfigureWheels() {
-    roles_.assign(wheels_.size(), WheelRole{});
-    drivenCount_ = 0;
-    for (size_t i = 0; i < wheels_.size(); ++i) {
-        WheelCollider* c = wheels_[i].Get();
-        WheelRole& role = roles_[i];
+    s_.roles.assign(s_.wheels.size(), WheelRole{});
+    s_.drivenCount = 0;
+    for (size_t i = 0; i < s_.wheels.size(); ++i) {
+        WheelCollider* c = s_.wheels[i].Get();
+        WheelRole& role = s_.roles[i];
         if (i < data.wheels.size()) {
             const WheelData& wd = data.wheels[i];
             role.steer = wd.steer;
@@ -236,7 +237,7 @@ void VehicleController::ConfigureWheels() {
         c->suspensionDistance = data.suspensionDistance;
         c->spring = data.suspensionSpring;
         c->damper = data.suspensionDamper;
-        if (role.drive) ++drivenCount_;
+        if (role.drive) ++s_.drivenCount;
     }
 }
 
@@ -250,9 +251,9 @@ float VehicleController::TotalRatio(int gear) const {
 float VehicleController::DrivenWheelRpm() const {
     float sum = 0;
     int n = 0;
-    for (size_t i = 0; i < wheels_.size(); ++i) {
-        if (!roles_[i].drive) continue;
-        if (WheelCollider* c = wheels_[i].Get()) {
+    for (size_t i = 0; i < s_.wheels.size(); ++i) {
+        if (!s_.roles[i].drive) continue;
+        if (WheelCollider* c = s_.wheels[i].Get()) {
             sum += std::fabs(c->rpm());
             ++n;
         }
@@ -263,12 +264,12 @@ float VehicleController::DrivenWheelRpm() const {
 }
 
 void VehicleController::UpdateEngine(float dt) {
-    if (engineState_ == EngineState::Starting) {
-        engineTimer_ -= dt;
+    if (s_.engineState == EngineState::Starting) {
+        s_.engineTimer -= dt;
         // Cranking: the engine spins up toward idle while it starts.
-        engineRpm_ = Mathf::MoveTowards(engineRpm_, data.idleRpm,
-                                        data.idleRpm / std::max(data.engineStartTime, 0.1f) * dt);
-        if (engineTimer_ <= 0) engineState_ = EngineState::Running;
+        s_.engineRpm = Mathf::MoveTowards(s_.engineRpm, data.idleRpm,
+                                          data.idleRpm / std::max(data.engineStartTime, 0.1f) * dt);
+        if (s_.engineTimer <= 0) s_.engineState = EngineState::Running;
     }
 }
 
@@ -276,52 +277,52 @@ void VehicleController::UpdateDirection(float dt, float gasPedal, float brakePed
     // Automatic reverse for the player: hold the brake at a standstill to reverse, hold the gas
     // at a standstill in reverse to drive forward again.
     if (isAI || !autoReverse || !canControl) {
-        reverseTimer_ = 0;
+        s_.reverseTimer = 0;
         return;
     }
     bool stopped = speed() < kStoppedKmh;
-    bool wantsReverse = direction_ > 0 && brakePedal > 0.1f && gasPedal < 0.05f;
-    bool wantsDrive = direction_ < 0 && gasPedal > 0.1f && brakePedal < 0.05f;
+    bool wantsReverse = s_.direction > 0 && brakePedal > 0.1f && gasPedal < 0.05f;
+    bool wantsDrive = s_.direction < 0 && gasPedal > 0.1f && brakePedal < 0.05f;
     if (stopped && (wantsReverse || wantsDrive)) {
-        reverseTimer_ += dt;
-        if (reverseTimer_ >= reverseDelay) SetDirection(-direction_);
+        s_.reverseTimer += dt;
+        if (s_.reverseTimer >= reverseDelay) SetDirection(-s_.direction);
     } else {
-        reverseTimer_ = 0;
+        s_.reverseTimer = 0;
     }
 }
 
 void VehicleController::UpdateGearbox(float dt, float wheelRpm) {
-    if (shiftTimer_ > 0) {
-        shiftTimer_ -= dt;
-        if (shiftTimer_ <= 0) {
-            shiftTimer_ = 0;
-            gear_ = targetGear_;
+    if (s_.shiftTimer > 0) {
+        s_.shiftTimer -= dt;
+        if (s_.shiftTimer <= 0) {
+            s_.shiftTimer = 0;
+            s_.gear = s_.targetGear;
         }
         return;
     }
-    if (direction_ < 0) {
-        gear_ = targetGear_ = -1;
+    if (s_.direction < 0) {
+        s_.gear = s_.targetGear = -1;
         return;
     }
-    if (gear_ < 0) gear_ = targetGear_ = 0;
+    if (s_.gear < 0) s_.gear = s_.targetGear = 0;
     // Coming to a halt puts the gearbox straight back into first.
     if (speed() < kFirstGearKmh) {
-        gear_ = targetGear_ = 0;
+        s_.gear = s_.targetGear = 0;
         return;
     }
-    float rpm = wheelRpm * TotalRatio(gear_);
-    int next = gear_;
-    if (gear_ + 1 < gearCount() && rpm > data.shiftUpRpm && drive_ > 0.01f) {
-        next = gear_ + 1;
-    } else if (gear_ > 0 && rpm < data.shiftDownRpm) {
-        next = gear_ - 1;
+    float rpm = wheelRpm * TotalRatio(s_.gear);
+    int next = s_.gear;
+    if (s_.gear + 1 < gearCount() && rpm > data.shiftUpRpm && s_.drive > 0.01f) {
+        next = s_.gear + 1;
+    } else if (s_.gear > 0 && rpm < data.shiftDownRpm) {
+        next = s_.gear - 1;
     }
-    if (next == gear_) return;
-    targetGear_ = next;
+    if (next == s_.gear) return;
+    s_.targetGear = next;
     if (data.shiftTime > 0) {
-        shiftTimer_ = data.shiftTime;
+        s_.shiftTimer = data.shiftTime;
     } else {
-        gear_ = next;
+        s_.gear = next;
     }
 }
 
@@ -339,14 +340,14 @@ void VehicleController::ApplyHold(Rigidbody& rb) {
     // vehicle does not creep down a slope between physics steps.
     int grounded = 0;
     glm::vec3 normal(0.0f);
-    for (const auto& w : wheels_) {
+    for (const auto& w : s_.wheels) {
         WheelHit hit;
         if (WheelCollider* c = w.Get(); c && c->GetGroundHit(hit)) {
             normal += hit.normal;
             ++grounded;
         }
     }
-    if (grounded < static_cast<int>(wheels_.size()) || grounded == 0) return;
+    if (grounded < static_cast<int>(s_.wheels.size()) || grounded == 0) return;
     normal = Mathf::Normalized(normal);
     glm::vec3 g(0.0f, -kGravity, 0.0f);
     glm::vec3 along = g - normal * Mathf::Dot(g, normal);
@@ -354,15 +355,15 @@ void VehicleController::ApplyHold(Rigidbody& rb) {
 }
 
 void VehicleController::FixedUpdate() {
-    if (!setup_) return;
-    Rigidbody* rb = body_.Get();
+    if (!s_.setup) return;
+    Rigidbody* rb = s_.body.Get();
     if (!rb) return;
     float dt = Time::fixedDeltaTime();
 
     // Digital steering eases toward the held direction.
     if (canControl && !isAI &&
         (inputMethod == VehicleInputMethod::Buttons || inputMethod == VehicleInputMethod::Keyboard))
-        steerInput = Mathf::MoveTowards(steerInput, rawSteer_, digitalSteerRate * dt);
+        steerInput = Mathf::MoveTowards(steerInput, s_.rawSteer, digitalSteerRate * dt);
 
     float gasPedal = canControl ? throttleInput : 0.0f;
     float brakePedal = brakeInput;
@@ -374,7 +375,7 @@ void VehicleController::FixedUpdate() {
     float drive = 0, brake = 0;
     if (!canControl) {
         brake = brakePedal;
-    } else if (direction_ < 0 && (autoReverse || isAI)) {
+    } else if (s_.direction < 0 && (autoReverse || isAI)) {
         drive = brakePedal;
         brake = gasPedal;
     } else {
@@ -383,64 +384,64 @@ void VehicleController::FixedUpdate() {
     }
     // Rolling against the selected direction: the drive pedal brakes until the vehicle stops.
     int travel = travelDirection();
-    if (travel != 0 && travel != direction_ && speed() > kWrongWayKmh) {
+    if (travel != 0 && travel != s_.direction && speed() > kWrongWayKmh) {
         brake = std::max(brake, drive);
         drive = 0;
     }
     if (brake > 0.05f) drive = 0;  // a wheel that is both driven and braked is not braked
-    if (gasCut || engineState_ != EngineState::Running) drive = 0;
+    if (gasCut || s_.engineState != EngineState::Running) drive = 0;
 
     float wheelRpm = DrivenWheelRpm();
     UpdateGearbox(dt, wheelRpm);
     if (changingGear()) drive = 0;
 
     // Governors: forward top speed, and a lower one in reverse.
-    float limit = direction_ > 0 ? data.maxSpeed : data.maxReverseSpeed;
+    float limit = s_.direction > 0 ? data.maxSpeed : data.maxReverseSpeed;
     drive *= Mathf::Clamp01((limit - speed()) / kGovernorBand);
 
     // Engine speed: locked to the wheels through the gear, but never below idle, and let rev up
     // to the launch speed by the converter when pulling away.
-    int ratioGear = changingGear() ? targetGear_ : gear_;
+    int ratioGear = changingGear() ? s_.targetGear : s_.gear;
     float ratio = TotalRatio(ratioGear);
     float coupledRpm = wheelRpm * ratio;
     float targetRpm = 0;
-    if (engineState_ == EngineState::Running) {
+    if (s_.engineState == EngineState::Running) {
         float launch = data.idleRpm + (data.launchRpm - data.idleRpm) * drive;
         targetRpm = Mathf::Clamp(std::max(coupledRpm, launch), data.idleRpm, data.maxRpm);
-    } else if (engineState_ == EngineState::Starting) {
-        targetRpm = engineRpm_;
+    } else if (s_.engineState == EngineState::Starting) {
+        targetRpm = s_.engineRpm;
     }
-    float rate = targetRpm > engineRpm_ ? kRpmRiseRate : kRpmFallRate;
-    engineRpm_ = Mathf::MoveTowards(engineRpm_, targetRpm, rate * dt);
+    float rate = targetRpm > s_.engineRpm ? kRpmRiseRate : kRpmFallRate;
+    s_.engineRpm = Mathf::MoveTowards(s_.engineRpm, targetRpm, rate * dt);
 
-    float torque = drive > 0 && coupledRpm < data.maxRpm ? data.TorqueAt(engineRpm_) * drive : 0.0f;
-    float wheelTorque = torque * ratio * data.drivetrainEfficiency * float(direction_);
-    float perDriven = drivenCount_ > 0 ? wheelTorque / float(drivenCount_) : 0.0f;
+    float torque = drive > 0 && coupledRpm < data.maxRpm ? data.TorqueAt(s_.engineRpm) * drive : 0.0f;
+    float wheelTorque = torque * ratio * data.drivetrainEfficiency * float(s_.direction);
+    float perDriven = s_.drivenCount > 0 ? wheelTorque / float(s_.drivenCount) : 0.0f;
 
     // Holding brake: crawling with no drive asked for.
-    holding_ = speed() < data.holdSpeed && drive <= 0.01f;
+    s_.holding = speed() < data.holdSpeed && drive <= 0.01f;
 
     float maxAngle = maxSteerAngleAtSpeed();
-    steerAngle_ = Mathf::MoveTowards(steerAngle_, Mathf::Clamp(steerInput, -1.0f, 1.0f) * maxAngle,
-                                     data.steerSpeed * dt);
+    s_.steerAngle = Mathf::MoveTowards(s_.steerAngle, Mathf::Clamp(steerInput, -1.0f, 1.0f) * maxAngle,
+                                       data.steerSpeed * dt);
 
     float handbrake = canControl ? handbrakeInput : 0.0f;
-    for (size_t i = 0; i < wheels_.size(); ++i) {
-        WheelCollider* c = wheels_[i].Get();
+    for (size_t i = 0; i < s_.wheels.size(); ++i) {
+        WheelCollider* c = s_.wheels[i].Get();
         if (!c) continue;
-        const WheelRole& role = roles_[i];
+        const WheelRole& role = s_.roles[i];
         float b = brake * data.brakeTorque;
         if (role.handbrake) b = std::max(b, handbrake * data.handbrakeTorque);
-        if (holding_) b = std::max(b, data.holdBrakeTorque);
+        if (s_.holding) b = std::max(b, data.holdBrakeTorque);
         c->brakeTorque = b;
         c->motorTorque = role.drive && b <= 0 ? perDriven : 0.0f;
-        if (role.steer) c->steerAngle = steerAngle_;
+        if (role.steer) c->steerAngle = s_.steerAngle;
     }
-    drive_ = drive;
-    brake_ = std::max(brake, holding_ ? 1.0f : 0.0f);
+    s_.drive = drive;
+    s_.brake = std::max(brake, s_.holding ? 1.0f : 0.0f);
 
     ApplyResistance(*rb);
-    if (holding_ && speed() < 0.5f) ApplyHold(*rb);
+    if (s_.holding && speed() < 0.5f) ApplyHold(*rb);
 }
 
 // ---- Registration -------------------------------------------------------------------------------

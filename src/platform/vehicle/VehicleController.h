@@ -88,26 +88,26 @@ public:
     bool tiltControl() const { return inputMethod == VehicleInputMethod::Tilt; }
 
     // Read-outs.
-    float speed() const;                          // km/h, never negative (reversing counts)
-    float forwardSpeed() const;                   // m/s along the vehicle's forward axis, negative backwards
-    int travelDirection() const;                  // 1 moving forward, -1 backward, 0 still
-    int direction() const { return direction_; }  // 1 drive, -1 reverse
-    int currentGear() const { return gear_; }
-    bool changingGear() const { return shiftTimer_ > 0; }
+    float speed() const;          // km/h, never negative (reversing counts)
+    float forwardSpeed() const;   // m/s along the vehicle's forward axis, negative backwards
+    int travelDirection() const;  // 1 moving forward, -1 backward, 0 still
+    int direction() const { return s_.direction; }  // 1 drive, -1 reverse
+    int currentGear() const { return s_.gear; }
+    bool changingGear() const { return s_.shiftTimer > 0; }
     int gearCount() const { return static_cast<int>(data.gearRatios.size()); }
-    EngineState engineState() const { return engineState_; }
-    bool engineRunning() const { return engineState_ != EngineState::Stopped; }  // starting counts
-    bool engineStarting() const { return engineState_ == EngineState::Starting; }
-    float engineRPM() const { return engineRpm_; }
-    float driveInput() const { return drive_; }       // throttle the engine gets after every cut, 0..1
-    float brakeApplied() const { return brake_; }     // brake after every rule, 0..1
-    bool holding() const { return holding_; }         // the holding brake is on
-    float steerAngle() const { return steerAngle_; }  // degrees of the steered wheels
+    EngineState engineState() const { return s_.engineState; }
+    bool engineRunning() const { return s_.engineState != EngineState::Stopped; }  // starting counts
+    bool engineStarting() const { return s_.engineState == EngineState::Starting; }
+    float engineRPM() const { return s_.engineRpm; }
+    float driveInput() const { return s_.drive; }       // throttle the engine gets after every cut, 0..1
+    float brakeApplied() const { return s_.brake; }     // brake after every rule, 0..1
+    bool holding() const { return s_.holding; }         // the holding brake is on
+    float steerAngle() const { return s_.steerAngle; }  // degrees of the steered wheels
     float maxSteerAngleAtSpeed() const;
     bool isGrounded() const;  // any wheel touches the ground
 
     Rigidbody* rigidbody() const;
-    const std::vector<Ref<WheelCollider>>& wheels() const { return wheels_; }
+    const std::vector<Ref<WheelCollider>>& wheels() const { return s_.wheels; }
     WheelCollider* frontLeftWheel() const;
 
 protected:
@@ -130,24 +130,33 @@ private:
     float DrivenWheelRpm() const;
     float TotalRatio(int gear) const;
 
-    bool setup_ = false;
-    Ref<Rigidbody> body_;
-    std::vector<Ref<WheelCollider>> wheels_;
-    std::vector<WheelRole> roles_;
-    int drivenCount_ = 0;
+    // Run-time state. A copy of the component (a vehicle made from a template) starts afresh
+    // and finds its own body and wheels.
+    struct State {
+        State() = default;
+        State(const State&) {}
+        State& operator=(const State&) { return *this; }
 
-    EngineState engineState_ = EngineState::Stopped;
-    float engineTimer_ = 0;
-    float engineRpm_ = 0;
-    int direction_ = 1;
-    int gear_ = 0;
-    int targetGear_ = 0;
-    float shiftTimer_ = 0;
-    float reverseTimer_ = 0;
-    float drive_ = 0, brake_ = 0;
-    bool holding_ = false;
-    float steerAngle_ = 0;
-    float rawSteer_ = 0;
+        bool setup = false;
+        Ref<Rigidbody> body;
+        std::vector<Ref<WheelCollider>> wheels;
+        std::vector<WheelRole> roles;
+        int drivenCount = 0;
+
+        EngineState engineState = EngineState::Stopped;
+        float engineTimer = 0;
+        float engineRpm = 0;
+        int direction = 1;
+        int gear = 0;
+        int targetGear = 0;
+        float shiftTimer = 0;
+        float reverseTimer = 0;
+        float drive = 0, brake = 0;
+        bool holding = false;
+        float steerAngle = 0;
+        float rawSteer = 0;
+    };
+    State s_;
 };
 
 }  // namespace trayek

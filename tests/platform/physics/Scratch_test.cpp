@@ -31,11 +31,13 @@ TEST(Scratch, Car) {
         wc.suspensionDistance = 0.3f;
         wheels.push_back(&wc);
     }
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 260; ++i) {
         if (i == 100) for (int k = 2; k < 4; ++k) wheels[k]->motorTorque = 600;
+        if (i == 160) for (int k = 0; k < 4; ++k) wheels[k]->brakeTorque = 3000;
         engine.Step(0.02f);
-        if (i >= 40 && i < 70) {
+        if (i > 150 && i % 5 == 0) {
             glm::vec3 p = root.transform().position();
+            for (int k = 0; k < 4; ++k) { WheelHit h; wheels[k]->GetGroundHit(h); glm::vec3 wp; glm::quat wr; wheels[k]->GetWorldPose(wp, wr); printf("  w%d comp=%.3f hit=(%.3f %.3f %.3f) force=%.0f pose.y=%.3f top.y=%.3f\n", k, wheels[k]->compression(), h.point.x, h.point.y, h.point.z, h.force, wp.y, wheels[k]->transform().position().y); }
             printf("%d vy=%.4f w=%.4f %.4f %.4f y=%.4f z=%.3f vz=%.3f com=%.3f g=%d%d%d%d rpm=%.1f comp=%.2f vehicles=%d\n", i, rb.velocity().y, rb.angularVelocity().x, rb.angularVelocity().y, rb.angularVelocity().z, p.y, p.z, rb.velocity().z, rb.centerOfMass().y,
                    wheels[0]->isGrounded(), wheels[1]->isGrounded(), wheels[2]->isGrounded(), wheels[3]->isGrounded(), wheels[3]->rpm(), wheels[0]->compression(),
                    Engine::Current().System<PhysicsWorld>().vehicleCount());

@@ -65,7 +65,7 @@ struct WheelTest : ::testing::Test {
         GameObject& shell = GameObject::Create("Shell", scene);
         shell.SetLayer(root.layer());
         shell.transform().SetParent(&root.transform(), false);
-        shell.transform().SetLocalPosition({0, 0.45f, 0});
+        shell.transform().SetLocalPosition({0, 0.1f, 0});
         shell.AddComponent<BoxCollider>().size = {1.8f, 0.7f, 4.2f};
         const glm::vec3 spots[] = {{-0.8f, 0, 1.3f}, {0.8f, 0, 1.3f}, {-0.8f, 0, -1.3f}, {0.8f, 0, -1.3f}};
         for (int i = 0; i < 4; ++i) {
@@ -139,6 +139,7 @@ TEST_F(WheelTest, MotorDrivesForwardAndBrakesStop) {
     // Braking with the motor still pushing: the brake wins.
     car.Brake(3000);
     engine.Run(4.0f, 0.02f);
+    EXPECT_TRUE(AllGrounded(car));
     EXPECT_LT(car.speed(), 0.05f);
     const glm::vec3 stop = car.position();
     car.Drive(0);

@@ -316,6 +316,18 @@ TEST_F(BusTest, BadVehicleDataFallsBackToTheCityBus) {
     EXPECT_EQ(other.gearCount(), static_cast<int>(VehicleData::CityBus().gearRatios.size()));
 }
 
+TEST_F(BusTest, ACopyDrivesOnItsOwnWheels) {
+    GameObject& copy = Instantiate(bus->gameObject(), glm::vec3(30, 0.05f, 0), Mathf::Identity);
+    VehicleController* other = copy.GetComponent<VehicleController>();
+    ASSERT_NE(other, nullptr);
+    Settle(1);
+    ASSERT_EQ(other->wheels().size(), 4u);
+    for (const auto& w : other->wheels()) EXPECT_TRUE(w.Get()->transform().IsChildOf(copy.transform()));
+    Run(5, [&](float) { other->SetInput(1, 0, 0); });
+    EXPECT_GT(other->speed(), 10);
+    EXPECT_LT(bus->speed(), 0.5f);
+}
+
 struct NoReferences : LoadContext {
     Object* Resolve(const std::string&, std::string& error) override {
         error = "no references here";

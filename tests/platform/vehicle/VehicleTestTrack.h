@@ -32,8 +32,8 @@ struct VehicleTrack : ::testing::Test {
         ground = &MakeSurface("Ground", {0, 0, -500}, Mathf::Identity, 400, 4000);
     }
 
-    // A flat surface `width` across (x) and `length` long (z) from `start` on, facing up in the
-    // frame of `rotation`. A mesh rather than a box: rays near huge boxes lose precision.
+    // A flat road surface `width` across (x) and `length` long (z) from `start` on, facing up in
+    // the frame of `rotation`, as a triangle mesh like the city's roads.
     GameObject& MakeSurface(const char* name, const glm::vec3& start, const glm::quat& rotation, float width,
                             float length, float cell = 50) {
         GameObject& g = GameObject::Create(name, scene);
@@ -43,7 +43,8 @@ struct VehicleTrack : ::testing::Test {
         std::vector<int> triangles;
         for (int z = 0; z <= nz; ++z)
             for (int x = 0; x <= nx; ++x)
-                vertices.emplace_back(-width / 2 + width * float(x) / float(nx), 0, length * float(z) / float(nz));
+                vertices.emplace_back(-width / 2 + width * float(x) / float(nx), 0,
+                                      length * float(z) / float(nz));
         for (int z = 0; z < nz; ++z) {
             for (int x = 0; x < nx; ++x) {
                 int a = z * (nx + 1) + x, b = a + 1, c = a + nx + 1, d = c + 1;
@@ -68,7 +69,9 @@ struct VehicleTrack : ::testing::Test {
     GameObject& MakeRamp(float grade, const glm::vec3& foot) {
         return MakeSurface("Ramp", foot, SlopeRotation(grade), 40, 200, 20);
     }
-    static glm::quat SlopeRotation(float grade) { return Mathf::Euler(-std::atan(grade) * Mathf::Rad2Deg, 0, 0); }
+    static glm::quat SlopeRotation(float grade) {
+        return Mathf::Euler(-std::atan(grade) * Mathf::Rad2Deg, 0, 0);
+    }
 
     VehicleController& MakeBus(const glm::vec3& position, const glm::quat& rotation = Mathf::Identity,
                                const VehicleData& data = VehicleData::CityBus()) {

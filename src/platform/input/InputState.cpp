@@ -1,4 +1,4 @@
-#include "app/InputState.h"
+#include "platform/input/InputState.h"
 
 #include <cmath>
 
@@ -16,6 +16,11 @@ void InputState::Clear() {
     wasHeld_.fill(false);
     look = glm::vec2(0.0f);
     zoom = 0;
+}
+
+const InputState& InputState::Idle() {
+    static const InputState idle;
+    return idle;
 }
 
 }  // namespace trayek

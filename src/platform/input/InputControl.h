@@ -41,13 +41,15 @@ inline constexpr int kInputControlCount = static_cast<int>(InputControl::Count);
 
 // The names the bindings file and input scripts use.
 inline constexpr std::array<std::string_view, kInputControlCount> kInputControlNames = {
-    "throttle",      "brake",          "steer",       "handbrake",   "engine",      "gearUp",
-    "gearDown",      "door",           "lights",      "indicatorLeft", "indicatorRight", "hazards",
-    "wiper",         "horn",           "musicalHorn1", "musicalHorn2", "cameraNext", "cameraView0",
-    "cameraView1",   "cameraView2",    "cameraView3", "cameraView4", "pause",       "back",
-    "screenshot",    "fullscreen"};
+    "throttle",    "brake",       "steer",        "handbrake",     "engine",         "gearUp",
+    "gearDown",    "door",        "lights",       "indicatorLeft", "indicatorRight", "hazards",
+    "wiper",       "horn",        "musicalHorn1", "musicalHorn2",  "cameraNext",     "cameraView0",
+    "cameraView1", "cameraView2", "cameraView3",  "cameraView4",   "pause",          "back",
+    "screenshot",  "fullscreen"};
 
-inline constexpr std::string_view InputControlName(InputControl c) { return kInputControlNames[static_cast<int>(c)]; }
+inline constexpr std::string_view InputControlName(InputControl c) {
+    return kInputControlNames[static_cast<int>(c)];
+}
 
 inline std::optional<InputControl> InputControlFromName(std::string_view name) {
     for (int i = 0; i < kInputControlCount; ++i)
