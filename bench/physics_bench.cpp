@@ -49,7 +49,8 @@ struct City {
         const float block = kCitySize / kBlocks;
         for (int bz = 0; bz < kBlocks; ++bz)
             for (int bx = 0; bx < kBlocks; ++bx) {
-                const glm::vec3 c(-kCitySize / 2 + (bx + 0.5f) * block, 0, -kCitySize / 2 + (bz + 0.5f) * block);
+                const glm::vec3 c(-kCitySize / 2 + (bx + 0.5f) * block, 0,
+                                  -kCitySize / 2 + (bz + 0.5f) * block);
                 if (std::abs(c.x) < kPark / 2 && std::abs(c.z) < kPark / 2) continue;
                 const glm::vec3 size(12 + 14 * u(rng), 6 + 40 * u(rng), 12 + 14 * u(rng));
                 GameObject& b = GameObject::Create("Building", scene);

@@ -40,6 +40,7 @@ Engine::Engine(uint64_t seed) {
 
 Engine::~Engine() {
     // Objects go first (their OnDisable/OnDestroy may still call systems), then the systems.
+    shuttingDown_ = true;
     for (auto& s : scenes_) s.live = false;
     for (size_t i = 0; i < objects_.size(); ++i) {
         GameObject* g = objects_[i].get();
@@ -77,7 +78,7 @@ void Engine::Step(float dt) {
     Time::time_ += scaled;
 
     ProcessSceneOps();
-    for (EngineSystem* s : systemOrder_) s->FrameStart();
+    for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->FrameStart();
     RunPendingStarts();
 
     fixedAccumulator_ += scaled;
@@ -86,7 +87,7 @@ void Engine::Step(float dt) {
         fixedAccumulator_ -= step;
         Time::fixedTime_ += step;
         Time::inFixedStep_ = true;
-        for (EngineSystem* s : systemOrder_) s->PhysicsStep(float(step));
+        for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->PhysicsStep(float(step));
         RunPhase(kFixed);
         Time::inFixedStep_ = false;
     }
@@ -98,7 +99,7 @@ void Engine::Step(float dt) {
     RunInvokes();
     ResumeRoutines(false);
     RunPhase(kLate);
-    for (EngineSystem* s : systemOrder_) s->FrameEnd();
+    for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->FrameEnd();
     ResumeRoutines(true);
     FlushDestroys();
     Compact();

@@ -48,6 +48,8 @@ public:
     void SetPaused(bool paused);
     void Quit();
     bool quitRequested() const { return quitRequested_; }
+    // True while the engine tears down its objects: systems may skip calls into the game then.
+    bool ShuttingDown() const { return shuttingDown_; }
     void RequestQuit() { quitRequested_ = true; }
 
     // Systems, one per type, created on first use and destroyed after every object.
@@ -185,6 +187,7 @@ private:
     uint64_t componentSeq_ = 0;
     double fixedAccumulator_ = 0;
     bool quitRequested_ = false;
+    bool shuttingDown_ = false;
     bool paused_ = false;
 
     std::vector<SceneData> scenes_;

@@ -18,6 +18,8 @@ btCollisionShape* BoxCollider::BuildShape(const glm::vec3& scale, bool onBody) c
     return box;
 }
 
-Collider::ShapeKey BoxCollider::Key() const { return {{size.x, size.y, size.z, center.x, center.y, center.z}}; }
+Collider::ShapeKey BoxCollider::Key() const {
+    return {{size.x, size.y, size.z, center.x, center.y, center.z}};
+}
 
 }  // namespace trayek

@@ -64,19 +64,19 @@ private:
 
     // Placement and identity in the physics world, managed by PhysicsWorld.
     struct State {
-        uint32_t id = 0;              // slot in the world (0: not registered)
-        bool pendingBind = false;     // waiting for the next sync to enter Bullet
-        Rigidbody* body = nullptr;    // body it is part of (solid child or attached trigger)
-        int childIndex = -1;          // index in the body's compound shape (solid children)
+        uint32_t id = 0;                      // slot in the world (0: not registered)
+        bool pendingBind = false;             // waiting for the next sync to enter Bullet
+        Rigidbody* body = nullptr;            // body it is part of (solid child or attached trigger)
+        int childIndex = -1;                  // index in the body's compound shape (solid children)
         btCollisionObject* object = nullptr;  // own Bullet object (fixed colliders, triggers)
         btCollisionShape* shape = nullptr;    // owned
         Transform* transform = nullptr;
-        uint64_t version = ~0ull;     // transform version last synced
+        uint64_t version = ~0ull;  // transform version last synced
         int layer = 0;
         bool trigger = false;
         ShapeKey key;
         glm::vec3 scale{1.0f};
-        glm::vec3 localPos{0.0f};     // pose relative to the body's object (body colliders)
+        glm::vec3 localPos{0.0f};  // pose relative to the body's object (body colliders)
         glm::quat localRot{1.0f, 0.0f, 0.0f, 0.0f};
         float friction = -1, bounciness = -1;
     };

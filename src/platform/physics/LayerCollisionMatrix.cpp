@@ -103,7 +103,8 @@ bool LayerCollisionMatrix::Load(const std::string& path) {
     for (size_t i = 0; i < ignore->size(); ++i) {
         const nlohmann::json& e = (*ignore)[i];
         if (!e.is_array() || e.size() != 2) {
-            Log::Error("Physics settings \"{}\": ignore entry {} is not a pair of layers: {}", path, i, e.dump());
+            Log::Error("Physics settings \"{}\": ignore entry {} is not a pair of layers: {}", path, i,
+                       e.dump());
             ok = false;
             continue;
         }

@@ -73,7 +73,8 @@ btCollisionShape* MeshCollider::BuildShape(const glm::vec3& scale, bool onBody) 
 }
 
 Collider::ShapeKey MeshCollider::Key() const {
-    return {{float(vertices.size()), float(triangles.size()), float(meshVersion_), center.x, center.y, center.z}};
+    return {
+        {float(vertices.size()), float(triangles.size()), float(meshVersion_), center.x, center.y, center.z}};
 }
 
 }  // namespace trayek

@@ -27,7 +27,8 @@ PhysicsWorldImpl* QueryWorld() {
 bool ObjectVisible(const btCollisionObject& o, uint32_t mask, QueryTriggers triggers) {
     const btBroadphaseProxy* proxy = o.getBroadphaseHandle();
     if (!proxy || !(uint32_t(proxy->m_collisionFilterGroup) & mask)) return false;
-    if (triggers == QueryTriggers::Ignore && (o.getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE))
+    if (triggers == QueryTriggers::Ignore &&
+        (o.getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE))
         return false;
     return o.getUserIndex() == kColliderObject || o.getUserIndex() == kBodyObject;
 }
@@ -62,9 +63,7 @@ void Fill(RaycastHit& hit, Collider& c, const btVector3& point, const btVector3&
 // Rays that see the colliders on `mask` (and triggers when asked).
 struct QueryRay : PhysicsRay {
     QueryRay(uint32_t m, QueryTriggers t) : mask(m), triggers(t) {}
-    bool SeesObject(const btCollisionObject& o) const override {
-        return ObjectVisible(o, mask, triggers);
-    }
+    bool SeesObject(const btCollisionObject& o) const override { return ObjectVisible(o, mask, triggers); }
     bool SeesCollider(const Collider& c) const override { return ColliderVisible(&c, mask, triggers); }
     uint32_t mask;
     QueryTriggers triggers;
@@ -85,7 +84,8 @@ struct RayClosest final : QueryRay {
 };
 
 struct RayAll final : QueryRay {
-    RayAll(uint32_t m, QueryTriggers t, std::vector<RaycastHit>& o, const btVector3& f, const btVector3& d, float len)
+    RayAll(uint32_t m, QueryTriggers t, std::vector<RaycastHit>& o, const btVector3& f, const btVector3& d,
+           float len)
         : QueryRay(m, t), out(o), from(f), dir(d), length(len) {}
     float Hit(Collider& c, float fraction, const btVector3& n) override {
         const float distance = fraction * length;
@@ -104,8 +104,8 @@ struct RayAll final : QueryRay {
 };
 
 // The ray's end points; false for a ray that cannot hit anything.
-bool RayEnds(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, btVector3& from, btVector3& to,
-             btVector3& dir, float& length) {
+bool RayEnds(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, btVector3& from,
+             btVector3& to, btVector3& dir, float& length) {
     const float dl = glm::length(direction);
     if (!(dl > 0) || !(maxDistance > 0) || !std::isfinite(dl)) return false;
     length = std::min(maxDistance, kFarthest);
@@ -132,8 +132,8 @@ bool Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction, Rayca
     return true;
 }
 
-bool Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, uint32_t layerMask,
-                      QueryTriggers triggers) {
+bool Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                      uint32_t layerMask, QueryTriggers triggers) {
     RaycastHit hit;
     return Raycast(origin, direction, hit, maxDistance, layerMask, triggers);
 }
@@ -149,7 +149,8 @@ bool Physics::Linecast(const glm::vec3& start, const glm::vec3& end, RaycastHit&
     return Raycast(start, d, hit, len, layerMask, triggers);
 }
 
-bool Physics::Linecast(const glm::vec3& start, const glm::vec3& end, uint32_t layerMask, QueryTriggers triggers) {
+bool Physics::Linecast(const glm::vec3& start, const glm::vec3& end, uint32_t layerMask,
+                       QueryTriggers triggers) {
     RaycastHit hit;
     return Linecast(start, end, hit, layerMask, triggers);
 }
@@ -163,12 +164,13 @@ int Physics::RaycastAll(const glm::vec3& origin, const glm::vec3& direction, std
     if (!w || !RayEnds(origin, direction, maxDistance, from, to, dir, length)) return 0;
     RayAll ray(layerMask, triggers, out, from, dir, length);
     ray.Cast(w->index, from, to);
-    std::sort(out.begin(), out.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    std::sort(out.begin(), out.end(),
+              [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
     return int(out.size());
 }
 
-std::vector<RaycastHit> Physics::RaycastAll(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
-                                            uint32_t layerMask, QueryTriggers triggers) {
+std::vector<RaycastHit> Physics::RaycastAll(const glm::vec3& origin, const glm::vec3& direction,
+                                            float maxDistance, uint32_t layerMask, QueryTriggers triggers) {
     std::vector<RaycastHit> out;
     RaycastAll(origin, direction, out, maxDistance, layerMask, triggers);
     return out;
@@ -184,7 +186,8 @@ struct SphereOverlap {
         if (!ObjectVisible(obj, mask, triggers)) return true;
         const btCollisionObject* o = &obj;
         if (o->getUserIndex() == kColliderObject) {
-            Test(*static_cast<Collider*>(o->getUserPointer()), o->getCollisionShape(), o->getWorldTransform());
+            Test(*static_cast<Collider*>(o->getUserPointer()), o->getCollisionShape(),
+                 o->getWorldTransform());
         } else {
             const auto* b = static_cast<const Rigidbody*>(o->getUserPointer());
             const auto& parts = PhysicsWorldImpl::PartsOf(*b);
@@ -211,8 +214,8 @@ struct SphereOverlap {
 
 }  // namespace
 
-int Physics::OverlapSphere(const glm::vec3& center, float radius, std::vector<Collider*>& out, uint32_t layerMask,
-                           QueryTriggers triggers) {
+int Physics::OverlapSphere(const glm::vec3& center, float radius, std::vector<Collider*>& out,
+                           uint32_t layerMask, QueryTriggers triggers) {
     out.clear();
     PhysicsWorldImpl* w = QueryWorld();
     if (!w || !(radius >= 0)) return 0;
@@ -241,7 +244,8 @@ bool Physics::CheckSphere(const glm::vec3& center, float radius, uint32_t layerM
 namespace {
 
 struct SweepClosest final : btCollisionWorld::ConvexResultCallback {
-    SweepClosest(const btVector3& f, float r, uint32_t m, QueryTriggers t) : from(f), radius(r), mask(m), triggers(t) {}
+    SweepClosest(const btVector3& f, float r, uint32_t m, QueryTriggers t)
+        : from(f), radius(r), mask(m), triggers(t) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return ObjectVisible(*static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers);
     }
@@ -258,8 +262,9 @@ struct SweepClosest final : btCollisionWorld::ConvexResultCallback {
         m_closestHitFraction = r.m_hitFraction;
         hit = c;
         point = r.m_hitPointLocal;
-        normal = normalInWorldSpace ? r.m_hitNormalLocal
-                                    : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        normal = normalInWorldSpace
+                     ? r.m_hitNormalLocal
+                     : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         return r.m_hitFraction;
     }
     btVector3 from;

@@ -27,12 +27,15 @@ public:
     static bool Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit,
                         float maxDistance = Mathf::Infinity, uint32_t layerMask = LayerMask::Everything,
                         QueryTriggers triggers = QueryTriggers::Collide);
-    static bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance = Mathf::Infinity,
-                        uint32_t layerMask = LayerMask::Everything, QueryTriggers triggers = QueryTriggers::Collide);
+    static bool Raycast(const glm::vec3& origin, const glm::vec3& direction,
+                        float maxDistance = Mathf::Infinity, uint32_t layerMask = LayerMask::Everything,
+                        QueryTriggers triggers = QueryTriggers::Collide);
     // Closest hit on the segment from start to end.
     static bool Linecast(const glm::vec3& start, const glm::vec3& end, RaycastHit& hit,
-                         uint32_t layerMask = LayerMask::Everything, QueryTriggers triggers = QueryTriggers::Collide);
-    static bool Linecast(const glm::vec3& start, const glm::vec3& end, uint32_t layerMask = LayerMask::Everything,
+                         uint32_t layerMask = LayerMask::Everything,
+                         QueryTriggers triggers = QueryTriggers::Collide);
+    static bool Linecast(const glm::vec3& start, const glm::vec3& end,
+                         uint32_t layerMask = LayerMask::Everything,
                          QueryTriggers triggers = QueryTriggers::Collide);
     // Every collider along the ray (one hit each), nearest first.
     static std::vector<RaycastHit> RaycastAll(const glm::vec3& origin, const glm::vec3& direction,

@@ -55,8 +55,8 @@ private:
     std::vector<int>& FindOrAdd(int x, int z);
     void Place(int id);
     void Unplace(int id);
-    static bool RayHitsBox(const btVector3& from, const btVector3& d, const btVector3& inv, const btVector3& lo,
-                           const btVector3& hi, float maxFraction);
+    static bool RayHitsBox(const btVector3& from, const btVector3& d, const btVector3& inv,
+                           const btVector3& lo, const btVector3& hi, float maxFraction);
 
     std::vector<Entry> entries_;
     std::vector<int> free_;
@@ -102,7 +102,8 @@ void PhysicsQueryIndex::Ray(const btVector3& from, const btVector3& to, const fl
 
     // The part of the segment over the occupied cells.
     btScalar t = 0, tEnd = 1;
-    const btScalar bx0 = minX_ * kCell, bx1 = (maxX_ + 1) * kCell, bz0 = minZ_ * kCell, bz1 = (maxZ_ + 1) * kCell;
+    const btScalar bx0 = minX_ * kCell, bx1 = (maxX_ + 1) * kCell, bz0 = minZ_ * kCell,
+                   bz1 = (maxZ_ + 1) * kCell;
     for (int axis : {0, 2}) {
         const btScalar lo = axis == 0 ? bx0 : bz0, hi = axis == 0 ? bx1 : bz1;
         if (d[axis] == 0) {
@@ -122,8 +123,10 @@ void PhysicsQueryIndex::Ray(const btVector3& from, const btVector3& to, const fl
     const int stepX = d.x() > 0 ? 1 : -1, stepZ = d.z() > 0 ? 1 : -1;
     const btScalar dtX = d.x() != 0 ? std::abs(kCell * inv.x()) : btScalar(BT_LARGE_FLOAT);
     const btScalar dtZ = d.z() != 0 ? std::abs(kCell * inv.z()) : btScalar(BT_LARGE_FLOAT);
-    btScalar nextX = d.x() != 0 ? ((x + (stepX > 0 ? 1 : 0)) * kCell - from.x()) * inv.x() : btScalar(BT_LARGE_FLOAT);
-    btScalar nextZ = d.z() != 0 ? ((z + (stepZ > 0 ? 1 : 0)) * kCell - from.z()) * inv.z() : btScalar(BT_LARGE_FLOAT);
+    btScalar nextX =
+        d.x() != 0 ? ((x + (stepX > 0 ? 1 : 0)) * kCell - from.x()) * inv.x() : btScalar(BT_LARGE_FLOAT);
+    btScalar nextZ =
+        d.z() != 0 ? ((z + (stepZ > 0 ? 1 : 0)) * kCell - from.z()) * inv.z() : btScalar(BT_LARGE_FLOAT);
     for (;;) {
         if (const std::vector<int>* list = Find(x, z)) {
             for (int id : *list) {

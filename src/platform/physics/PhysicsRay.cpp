@@ -58,7 +58,8 @@ btScalar RaySphere(const btVector3& p, const btVector3& d, const btVector3& c, b
 }
 
 // Ray against a capsule along local axis `up` (segment -hh..hh, radius r).
-btScalar RayCapsule(const btVector3& p, const btVector3& d, int up, btScalar hh, btScalar r, btVector3& normal) {
+btScalar RayCapsule(const btVector3& p, const btVector3& d, int up, btScalar hh, btScalar r,
+                    btVector3& normal) {
     // Inside: the start is within r of the segment.
     btVector3 s(0, 0, 0);
     s[up] = std::clamp(p[up], -hh, hh);

@@ -28,7 +28,8 @@ protected:
     virtual float Hit(Collider& c, float fraction, const btVector3& normal) = 0;
 
 private:
-    void TestShape(Collider& c, const btCollisionObject& o, const btCollisionShape& shape, const btTransform& xf);
+    void TestShape(Collider& c, const btCollisionObject& o, const btCollisionShape& shape,
+                   const btTransform& xf);
 
     btVector3 from_, to_;
 };

@@ -30,7 +30,8 @@ btVector3 ClosestOnTriangle(const btVector3& p, const btVector3& a, const btVect
     const btScalar vb = d5 * d2 - d1 * d6;
     if (vb <= 0 && d2 >= 0 && d6 <= 0) return a + ac * (d2 / (d2 - d6));
     const btScalar va = d3 * d6 - d5 * d4;
-    if (va <= 0 && (d4 - d3) >= 0 && (d5 - d6) >= 0) return b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
+    if (va <= 0 && (d4 - d3) >= 0 && (d5 - d6) >= 0)
+        return b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
     const btScalar denom = 1 / (va + vb + vc);
     return a + ab * (vb * denom) + ac * (vc * denom);
 }
@@ -108,7 +109,8 @@ bool ClosestPointOnShape(const btCollisionShape* shape, const btTransform& xf, c
             btGjkEpaSolver2::sResults r;
             const btScalar d =
                 btGjkEpaSolver2::SignedDistance(point, 0, static_cast<const btConvexShape*>(shape), xf, r);
-            if (r.status == btGjkEpaSolver2::sResults::GJK_Failed || r.status == btGjkEpaSolver2::sResults::EPA_Failed)
+            if (r.status == btGjkEpaSolver2::sResults::GJK_Failed ||
+                r.status == btGjkEpaSolver2::sResults::EPA_Failed)
                 return false;
             inside = d < 0;
             closest = inside ? point : r.witnesses[0];

@@ -17,7 +17,8 @@ constexpr float kNoSuspensionCap = 1e9f;
 constexpr float kAirSpinDamping = 0.99f;
 }  // namespace
 
-PhysicsVehicle::PhysicsVehicle(PhysicsQueryIndex& index, Rigidbody& body) : body_(body), raycaster_(index, body) {
+PhysicsVehicle::PhysicsVehicle(PhysicsQueryIndex& index, Rigidbody& body)
+    : body_(body), raycaster_(index, body) {
     vehicle_ = std::make_unique<btRaycastVehicle>(tuning_, body.body_, &raycaster_);
     vehicle_->setCoordinateSystem(0, 1, 2);
     const glm::vec3 com = body.centerOfMass();

@@ -96,6 +96,7 @@ PhysicsWorldImpl::PhysicsWorldImpl() {
     // Fixed colliders are updated one by one when they move; only awake objects every step.
     world.setForceUpdateAllAabbs(false);
     world.getPairCache()->setOverlapFilterCallback(&filter);
+    LayerCollisionMatrix::Row(0);  // reads the settings file now, not in the middle of a step
     matrixRevision = LayerCollisionMatrix::Revision();
 }
 
@@ -150,7 +151,8 @@ void PhysicsWorldImpl::RemoveCollider(Collider& c, bool notify) {
     if (!id) return;
     DropPairsOf(id, notify);
     Unbind(c);
-    pendingColliders.erase(std::remove(pendingColliders.begin(), pendingColliders.end(), &c), pendingColliders.end());
+    pendingColliders.erase(std::remove(pendingColliders.begin(), pendingColliders.end(), &c),
+                           pendingColliders.end());
     colliders[id] = nullptr;
     freeIds.push_back(id);
     c.state_ = Collider::State{};
@@ -283,10 +285,17 @@ void PhysicsWorldImpl::SetColliderPose(Collider& c) {
     if (s.body) {
         Rigidbody& b = *s.body;
         const glm::quat inv = glm::inverse(b.transform().rotation());
-        s.localPos = inv * (wpos - b.transform().position());
-        s.localRot = glm::normalize(inv * wrot);
+        const glm::vec3 localPos = inv * (wpos - b.transform().position());
+        const glm::quat localRot = glm::normalize(inv * wrot);
+        // A body moved by code moves its parts with it; only a part moved on the body counts.
+        if (glm::distance(localPos, s.localPos) < 1e-5f &&
+            std::abs(glm::dot(localRot, s.localRot)) > 1 - 1e-7f)
+            return;
+        s.localPos = localPos;
+        s.localRot = localRot;
         if (s.childIndex >= 0) {
-            b.compound_->updateChildTransform(s.childIndex, ToBt(s.localPos - b.centerOfMass_, s.localRot), true);
+            b.compound_->updateChildTransform(s.childIndex, ToBt(s.localPos - b.centerOfMass_, s.localRot),
+                                              true);
             b.shapeDirty_ = true;
         }
     } else if (s.object) {
@@ -372,7 +381,8 @@ void PhysicsWorldImpl::BindWheel(WheelCollider& w) {
 
 // ---- Bodies ---------------------------------------------------------------------------------
 
-btTransform PhysicsWorldImpl::BodyTransform(const Rigidbody& b, const glm::vec3& pos, const glm::quat& rot) const {
+btTransform PhysicsWorldImpl::BodyTransform(const Rigidbody& b, const glm::vec3& pos,
+                                            const glm::quat& rot) const {
     return btTransform(ToBt(rot), ToBt(pos + rot * b.centerOfMass_));
 }
 
@@ -399,7 +409,8 @@ void PhysicsWorldImpl::AddBody(Rigidbody& b) {
     if (b.id_) return;
     b.id_ = 1;
     b.compound_ = new btCompoundShape(true, 0);
-    btRigidBody::btRigidBodyConstructionInfo ci(std::max(b.mass, 1e-4f), nullptr, b.compound_, btVector3(1, 1, 1));
+    btRigidBody::btRigidBodyConstructionInfo ci(std::max(b.mass, 1e-4f), nullptr, b.compound_,
+                                                btVector3(1, 1, 1));
     b.body_ = new btRigidBody(ci);
     b.body_->setUserPointer(&b);
     b.body_->setUserIndex(kBodyObject);
@@ -417,7 +428,8 @@ void PhysicsWorldImpl::AddBody(Rigidbody& b) {
     b.seenVersion_ = t.Version();
     b.layer_ = b.gameObject().layer();
     b.appliedKinematic_ = b.isKinematic;
-    if (b.isKinematic) b.body_->setCollisionFlags(b.body_->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+    if (b.isKinematic)
+        b.body_->setCollisionFlags(b.body_->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
     ApplyBodySettings(b, true);
     UpdateMassProperties(b);
     if (!b.isKinematic) {
@@ -484,7 +496,8 @@ void PhysicsWorldImpl::ApplyBodySettings(Rigidbody& b, bool force) {
         b.appliedDrag_ = b.drag;
         b.appliedAngularDrag_ = b.angularDrag;
         // Bullet keeps (1 - damping)^dt of the velocity each step; this gives e^(-drag × t).
-        rb.setDamping(1.0f - std::exp(-std::max(b.drag, 0.0f)), 1.0f - std::exp(-std::max(b.angularDrag, 0.0f)));
+        rb.setDamping(1.0f - std::exp(-std::max(b.drag, 0.0f)),
+                      1.0f - std::exp(-std::max(b.angularDrag, 0.0f)));
     }
     if (force || b.useGravity != b.appliedGravity_) {
         b.appliedGravity_ = b.useGravity;
@@ -731,8 +744,8 @@ void PhysicsWorldImpl::CollectPairs() {
         if (!points) continue;
         const btCollisionObject* o0 = m->getBody0();
         const btCollisionObject* o1 = m->getBody1();
-        const bool trigger =
-            ((o0->getCollisionFlags() | o1->getCollisionFlags()) & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
+        const bool trigger = ((o0->getCollisionFlags() | o1->getCollisionFlags()) &
+                              btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
         for (int j = 0; j < points; ++j) {
             const btManifoldPoint& p = m->getContactPoint(j);
             if (trigger && p.getDistance() > 0) continue;
@@ -801,7 +814,8 @@ void PhysicsWorldImpl::DeliverOne(const PhysicsEvent& e) {
 
 void PhysicsWorldImpl::Notify(Collider& self, Collider& other, bool trigger, bool enter) {
     GameObject* targets[2] = {&self.gameObject(), nullptr};
-    if (Rigidbody* body = self.state_.body; body && &body->gameObject() != targets[0]) targets[1] = &body->gameObject();
+    if (Rigidbody* body = self.state_.body; body && &body->gameObject() != targets[0])
+        targets[1] = &body->gameObject();
     Ref<Collider> otherRef(&other);
     Ref<GameObject> refs[2] = {Ref<GameObject>(targets[0]), Ref<GameObject>(targets[1])};
     for (int t = 0; t < 2; ++t) {
@@ -838,7 +852,8 @@ void PhysicsWorldImpl::DropPairsOf(uint32_t id, bool notify) {
         }
     }
     for (;;) {
-        auto it = std::find_if(pairs.begin(), pairs.end(), [&](const PhysicsPair& p) { return involves(p.key); });
+        auto it =
+            std::find_if(pairs.begin(), pairs.end(), [&](const PhysicsPair& p) { return involves(p.key); });
         if (it == pairs.end()) break;
         const PhysicsPair p = *it;
         pairs.erase(it);
@@ -873,9 +888,7 @@ void PhysicsWorld::SetGravity(const glm::vec3& g) {
 
 void PhysicsWorld::SyncTransforms() { impl_->SyncAll(); }
 
-int PhysicsWorld::colliderCount() const {
-    return int(impl_->colliders.size() - 1 - impl_->freeIds.size());
-}
+int PhysicsWorld::colliderCount() const { return int(impl_->colliders.size() - 1 - impl_->freeIds.size()); }
 int PhysicsWorld::bodyCount() const { return int(impl_->bodies.size()); }
 int PhysicsWorld::vehicleCount() const {
     int n = 0;

@@ -1,10 +1,14 @@
 #pragma once
 // The physics world on Bullet: one per engine, obtained with
 // Engine::Current().System<PhysicsWorld>(). At each physics step it brings moved fixed colliders
-// and kinematic bodies into Bullet, steps once, writes the dynamic bodies' poses to their
-// transforms and then delivers trigger and collision enter/exit calls to the components of both
-// objects. A collider or body that leaves the world (disabled, deactivated, destroyed) while
-// touching something delivers the exit calls on both sides at once, from its OnDisable.
+// and kinematic bodies into Bullet, runs the wheels, steps once, writes the dynamic bodies' poses
+// to their transforms and then delivers trigger and collision exit calls, then enter calls, to
+// the components of both objects (and of each side's body object).
+//
+// A collider that leaves the world (disabled, its object deactivated or destroyed) while touching
+// something delivers the exit calls on both sides at once, from its OnDisable, so the other side
+// is told while the leaving collider still exists. A Rigidbody disabled on its own leaves its
+// colliders in the world as fixed ones; pairs that end because of it end at the next step.
 #include "platform/engine/Engine.h"
 
 #include <glm/glm.hpp>

@@ -66,10 +66,10 @@ struct PhysicsWorldImpl {
     uint64_t steps = 0;
     float lastDt = 0.02f;
 
-    std::vector<PhysicsPair> pairs;     // overlapping pairs after the last delivery, sorted
-    std::vector<PhysicsPair> scratch;   // this step's pairs
+    std::vector<PhysicsPair> pairs;    // overlapping pairs after the last delivery, sorted
+    std::vector<PhysicsPair> scratch;  // this step's pairs
     std::vector<PhysicsPair> merged;
-    std::vector<PhysicsEvent> events;   // calls of the delivery in progress
+    std::vector<PhysicsEvent> events;  // calls of the delivery in progress
 
     // Colliders and wheels.
     void AddCollider(Collider& c);

@@ -116,10 +116,18 @@ void Rigidbody::AddForce(const glm::vec3& force, ForceMode mode) {
     if (!body_ || isKinematic) return;
     const btVector3 f = ToBt(force);
     switch (mode) {
-        case ForceMode::Force: body_->applyCentralForce(f); break;
-        case ForceMode::Acceleration: body_->applyCentralForce(f * std::max(mass, 1e-4f)); break;
-        case ForceMode::Impulse: body_->applyCentralImpulse(f); break;
-        case ForceMode::VelocityChange: body_->setLinearVelocity(body_->getLinearVelocity() + f * body_->getLinearFactor()); break;
+        case ForceMode::Force:
+            body_->applyCentralForce(f);
+            break;
+        case ForceMode::Acceleration:
+            body_->applyCentralForce(f * std::max(mass, 1e-4f));
+            break;
+        case ForceMode::Impulse:
+            body_->applyCentralImpulse(f);
+            break;
+        case ForceMode::VelocityChange:
+            body_->setLinearVelocity(body_->getLinearVelocity() + f * body_->getLinearFactor());
+            break;
     }
     body_->activate(true);
 }
@@ -132,8 +140,12 @@ void Rigidbody::AddTorque(const glm::vec3& torque, ForceMode mode) {
     if (!body_ || isKinematic) return;
     const btVector3 t = ToBt(torque);
     switch (mode) {
-        case ForceMode::Force: body_->applyTorque(t); break;
-        case ForceMode::Impulse: body_->applyTorqueImpulse(t); break;
+        case ForceMode::Force:
+            body_->applyTorque(t);
+            break;
+        case ForceMode::Impulse:
+            body_->applyTorqueImpulse(t);
+            break;
         case ForceMode::Acceleration: {
             // An angular acceleration whatever the inertia: torque = I × a.
             const btMatrix3x3 inertia = body_->getInvInertiaTensorWorld().inverse();

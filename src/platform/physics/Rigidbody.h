@@ -80,7 +80,8 @@ public:
     void AddRelativeForce(const glm::vec3& localForce, ForceMode mode = ForceMode::Force);
     void AddTorque(const glm::vec3& torque, ForceMode mode = ForceMode::Force);
     void AddRelativeTorque(const glm::vec3& localTorque, ForceMode mode = ForceMode::Force);
-    void AddForceAtPosition(const glm::vec3& force, const glm::vec3& worldPosition, ForceMode mode = ForceMode::Force);
+    void AddForceAtPosition(const glm::vec3& force, const glm::vec3& worldPosition,
+                            ForceMode mode = ForceMode::Force);
 
     // Kinematic bodies: reach this pose by the end of the next physics step, sweeping along the
     // way (dynamic bodies are pushed). On a dynamic body these teleport.
@@ -112,27 +113,27 @@ private:
 
     btRigidBody* body_ = nullptr;
     btCompoundShape* compound_ = nullptr;
-    uint32_t id_ = 0;                     // slot in the world (0: not registered)
-    std::vector<Collider*> children_;     // solid colliders, in compound child order
-    std::vector<Collider*> triggers_;     // attached trigger colliders (own Bullet objects)
+    uint32_t id_ = 0;                  // slot in the world (0: not registered)
+    std::vector<Collider*> children_;  // solid colliders, in compound child order
+    std::vector<Collider*> triggers_;  // attached trigger colliders (own Bullet objects)
     std::vector<WheelCollider*> wheels_;
-    PhysicsVehicle* vehicle_ = nullptr;   // built from the wheels by the world
+    PhysicsVehicle* vehicle_ = nullptr;  // built from the wheels by the world
     bool vehicleDirty_ = false;
-    bool shapeDirty_ = false;             // compound changed: mass properties to recompute
+    bool shapeDirty_ = false;  // compound changed: mass properties to recompute
 
     // Values last given to Bullet, to notice changes of the public fields.
     float appliedMass_ = -1, appliedDrag_ = -1, appliedAngularDrag_ = -1;
     int appliedConstraints_ = -1;
     bool appliedGravity_ = true, appliedKinematic_ = false, appliedNeverSleep_ = false;
 
-    int layer_ = 0;                       // the object's layer when last given to Bullet
-    float substepThreshold_ = 0;          // wheel force updates per step (ConfigureVehicleSubsteps)
+    int layer_ = 0;               // the object's layer when last given to Bullet
+    float substepThreshold_ = 0;  // wheel force updates per step (ConfigureVehicleSubsteps)
     int substepsBelow_ = 1, substepsAbove_ = 1;
-    bool awake_ = false;                  // deactivation disabled
-    bool moved_ = false;                  // a kinematic move was applied this step
+    bool awake_ = false;  // deactivation disabled
+    bool moved_ = false;  // a kinematic move was applied this step
 
     bool customCenterOfMass_ = false;
-    glm::vec3 centerOfMass_{0.0f};        // object-local
+    glm::vec3 centerOfMass_{0.0f};  // object-local
 
     // Pose bookkeeping: the transform version after the world last wrote or read it.
     uint64_t seenVersion_ = ~0ull;

@@ -22,7 +22,8 @@ btVector3 ClosestOnTriangle(const btVector3& p, const btVector3& a, const btVect
     const btScalar vb = d5 * d2 - d1 * d6;
     if (vb <= 0 && d2 >= 0 && d6 <= 0) return a + ac * (d2 / (d2 - d6));
     const btScalar va = d3 * d6 - d5 * d4;
-    if (va <= 0 && (d4 - d3) >= 0 && (d5 - d6) >= 0) return b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
+    if (va <= 0 && (d4 - d3) >= 0 && (d5 - d6) >= 0)
+        return b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
     const btScalar denom = 1 / (va + vb + vc);
     return a + ab * (vb * denom) + ac * (vc * denom);
 }
@@ -95,7 +96,8 @@ bool TriangleGrid::HitTriangle(int tri, const btVector3& p, const btVector3& d, 
     return true;
 }
 
-bool TriangleGrid::Ray(const btVector3& p, const btVector3& d, btScalar maxT, btScalar& t, btVector3& normal) const {
+bool TriangleGrid::Ray(const btVector3& p, const btVector3& d, btScalar maxT, btScalar& t,
+                       btVector3& normal) const {
     if (items_.empty()) return false;
     // Clip the ray to the mesh's box.
     btScalar t0 = 0, t1 = maxT;
@@ -165,7 +167,8 @@ bool TriangleGrid::Nearest(const btVector3& p, btScalar radius, btVector3& close
             const int cell = z * nx_ + x;
             for (uint32_t i = start_[cell]; i < start_[cell + 1]; ++i) {
                 const int t = int(items_[i]);
-                const btVector3 q = ClosestOnTriangle(p, v_[tris_[3 * t]], v_[tris_[3 * t + 1]], v_[tris_[3 * t + 2]]);
+                const btVector3 q =
+                    ClosestOnTriangle(p, v_[tris_[3 * t]], v_[tris_[3 * t + 1]], v_[tris_[3 * t + 2]]);
                 const btScalar d2 = (q - p).length2();
                 if (d2 <= best) {
                     best = d2;

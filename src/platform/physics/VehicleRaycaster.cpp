@@ -40,7 +40,8 @@ void VehicleRaycaster::BeginUpdate(int wheelCount) {
     next_ = 0;
 }
 
-void* VehicleRaycaster::castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) {
+void* VehicleRaycaster::castRay(const btVector3& from, const btVector3& to,
+                                btVehicleRaycasterResult& result) {
     WheelRay ray(body_, LayerCollisionMatrix::Row(body_.gameObject().layer()));
     ray.Cast(index_, from, to);
     const int wheel = next_++;

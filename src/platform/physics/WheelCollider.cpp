@@ -26,9 +26,24 @@ REGISTER_COMPONENT(WheelCollider, Component)
     .Field("rollInfluence", &WheelCollider::rollInfluence);
 
 const btWheelInfo* WheelCollider::Info() const {
-    if (!body_ || !body_->vehicle_ || index_ < 0 || index_ >= body_->vehicle_->vehicle().getNumWheels()) return nullptr;
+    if (!body_ || !body_->vehicle_ || index_ < 0 || index_ >= body_->vehicle_->vehicle().getNumWheels())
+        return nullptr;
     return &body_->vehicle_->vehicle().getWheelInfo(index_);
 }
+
+WheelCollider::WheelCollider(const WheelCollider& other)
+    : Component(other),
+      radius(other.radius),
+      suspensionDistance(other.suspensionDistance),
+      spring(other.spring),
+      damper(other.damper),
+      mass(other.mass),
+      forwardFriction(other.forwardFriction),
+      sidewaysFriction(other.sidewaysFriction),
+      steerAngle(other.steerAngle),
+      motorTorque(other.motorTorque),
+      brakeTorque(other.brakeTorque),
+      rollInfluence(other.rollInfluence) {}
 
 WheelCollider::~WheelCollider() {
     if (PhysicsWorld* w = PhysicsWorld::Find()) w->impl().RemoveWheel(*this);
@@ -38,6 +53,12 @@ void WheelCollider::OnEnable() { PhysicsWorld::Get().impl().AddWheel(*this); }
 
 void WheelCollider::OnDisable() {
     if (PhysicsWorld* w = PhysicsWorld::Find()) w->impl().RemoveWheel(*this);
+}
+
+Rigidbody* WheelCollider::attachedRigidbody() const {
+    if (pendingBind_)
+        if (PhysicsWorld* w = PhysicsWorld::Find()) w->impl().FlushPending();
+    return body_;
 }
 
 float WheelCollider::rpm() const {

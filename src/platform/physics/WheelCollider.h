@@ -29,10 +29,10 @@ public:
     float steerAngle = 0.0f;          // degrees, positive to the right
     float motorTorque = 0.0f;         // N·m, positive drives forward
     float brakeTorque = 0.0f;         // N·m, not negative
-    float rollInfluence = 0.1f;       // 0: side grip acts at the axle height (no body roll), 1: at the contact
+    float rollInfluence = 0.1f;  // 0: side grip acts at the axle height (no body roll), 1: at the contact
 
     WheelCollider() = default;
-    WheelCollider(const WheelCollider& other) = default;
+    WheelCollider(const WheelCollider& other);  // the settings; a copy joins its own body
     ~WheelCollider() override;
 
     // Rotation rate, revolutions per minute (positive rolling forward).
@@ -49,7 +49,7 @@ public:
     void ConfigureVehicleSubsteps(float speedThreshold, int stepsBelow, int stepsAbove);
 
     // The body this wheel drives, or none.
-    Rigidbody* attachedRigidbody() const { return body_; }
+    Rigidbody* attachedRigidbody() const;
     // Compression of the suspension, 0 fully extended to 1 fully compressed (0 in the air).
     float compression() const;
     // Spin angle in degrees (grows while rolling forward, wraps at 360).
@@ -68,9 +68,9 @@ private:
     const btWheelInfo* Info() const;  // Bullet's state of this wheel, none without a vehicle
 
     Rigidbody* body_ = nullptr;
-    int index_ = -1;                  // wheel index in the body's vehicle
+    int index_ = -1;  // wheel index in the body's vehicle
     uint64_t seenVersion_ = ~0ull;
-    glm::vec3 localPos_{0.0f};        // suspension top relative to the body's object
+    glm::vec3 localPos_{0.0f};  // suspension top relative to the body's object
     glm::quat localRot_{1.0f, 0.0f, 0.0f, 0.0f};
     bool pendingBind_ = false;
 };

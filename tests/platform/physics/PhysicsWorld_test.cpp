@@ -1,9 +1,9 @@
 // Trigger and contact enter/exit calls after each physics step: who is told, with which other
 // collider, and the exits owed when one side leaves the world while overlapping.
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/MeshCollider.h"
-#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 
@@ -40,7 +40,8 @@ struct TriggerWorld {
     GameObject* bus = nullptr;   // a floating body with a box, outside the volume
     GameObject* busPart = nullptr;
 
-    GameObject& Make(const std::string& name, glm::vec3 pos, bool trigger, bool body, bool kinematic = false) {
+    GameObject& Make(const std::string& name, glm::vec3 pos, bool trigger, bool body,
+                     bool kinematic = false) {
         GameObject& g = GameObject::Create(name, scene);
         g.transform().SetPosition(pos);
         if (body) {
@@ -103,28 +104,41 @@ const std::vector<std::string> kBusOut = {"Zone exit Bus", "Bus exit Zone"};
 GameObject& FloatingBus(TriggerWorld& w) { return *(w.bus = &w.Make("Bus", {}, false, true)); }
 
 const TriggerCase kTriggerCases[] = {
-    {"body leaves", FloatingBus, [](TriggerWorld&, GameObject& v) { v.transform().SetPosition({20, 0, 0}); },
+    {"body leaves", FloatingBus,
+     [](TriggerWorld&, GameObject& v) {
+         v.transform().SetPosition({20, 0, 0});
+     },
      kBusIn, kBusOut},
     {"body stays", FloatingBus, [](TriggerWorld&, GameObject&) {}, kBusIn, {}},
-    {"body's object deactivated", FloatingBus, [](TriggerWorld&, GameObject& v) { v.SetActive(false); }, kBusIn,
-     kBusOut},
+    {"body's object deactivated", FloatingBus, [](TriggerWorld&, GameObject& v) { v.SetActive(false); },
+     kBusIn, kBusOut},
     {"body destroyed", FloatingBus, [](TriggerWorld&, GameObject& v) { Destroy(&v); }, kBusIn, kBusOut},
     {"body's collider disabled", FloatingBus,
      [](TriggerWorld&, GameObject& v) { v.GetComponent<BoxCollider>()->SetEnabled(false); }, kBusIn, kBusOut},
-    {"trigger deactivated", FloatingBus, [](TriggerWorld& w, GameObject&) { w.zone->SetActive(false); }, kBusIn,
-     kBusOut},
+    {"trigger deactivated", FloatingBus, [](TriggerWorld& w, GameObject&) { w.zone->SetActive(false); },
+     kBusIn, kBusOut},
     {"trigger's collider destroyed", FloatingBus,
      [](TriggerWorld& w, GameObject&) { Destroy(w.zone->GetComponent<BoxCollider>()); }, kBusIn, kBusOut},
-    {"kinematic body counts", [](TriggerWorld& w) -> GameObject& { return w.Make("Bus", {}, false, true, true); },
-     [](TriggerWorld&, GameObject& v) { v.GetComponent<Rigidbody>()->MovePosition({20, 0, 0}); }, kBusIn, kBusOut},
+    {"kinematic body counts",
+     [](TriggerWorld& w) -> GameObject& { return w.Make("Bus", {}, false, true, true); },
+     [](TriggerWorld&, GameObject& v) {
+         v.GetComponent<Rigidbody>()->MovePosition({20, 0, 0});
+     },
+     kBusIn, kBusOut},
     {"trigger on a body counts", [](TriggerWorld& w) -> GameObject& { return w.Make("Bus", {}, true, true); },
      [](TriggerWorld&, GameObject& v) { v.SetActive(false); }, kBusIn, kBusOut},
     {"trigger without a body does not count",
      [](TriggerWorld& w) -> GameObject& { return w.Make("Probe", {}, true, false); },
-     [](TriggerWorld&, GameObject& v) { v.SetActive(false); }, {}, {}},
+     [](TriggerWorld&, GameObject& v) { v.SetActive(false); },
+     {},
+     {}},
     {"fixed solid collider does not count",
      [](TriggerWorld& w) -> GameObject& { return w.Make("Kerb", {}, false, false); },
-     [](TriggerWorld&, GameObject& v) { v.transform().SetPosition({20, 0, 0}); }, {}, {}},
+     [](TriggerWorld&, GameObject& v) {
+         v.transform().SetPosition({20, 0, 0});
+     },
+     {},
+     {}},
     {"part of a body: the part, the body's object and the trigger are told",
      [](TriggerWorld& w) -> GameObject& {
          GameObject& bus = GameObject::Create("Bus", w.scene);
@@ -181,7 +195,7 @@ TEST_F(ContactTest, ABodyRestingInATriggerStaysInsideWhileAsleep) {
     engine.Run(6.0f, 0.02f);
     EXPECT_TRUE(crate.GetComponent<Rigidbody>()->IsSleeping());
     EXPECT_EQ(calls, (std::vector<std::string>{"Zone enter Crate", "Crate enter Zone", "Ground hit Crate",
-                                                "Crate hit Ground"}));
+                                               "Crate hit Ground"}));
     calls.clear();
     // Switched off and on again while the crate sleeps inside: it leaves and enters again.
     zone.SetActive(false);
@@ -228,7 +242,8 @@ TEST_F(ContactTest, ExitCallsMayDeactivateOthers) {
     calls.clear();
     Destroy(&crate);
     engine.Step(0.02f);
-    EXPECT_EQ(calls, (std::vector<std::string>{"A exit Crate", "B exit Crate", "Crate exit B", "Crate exit A"}));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"A exit Crate", "B exit Crate", "Crate exit B", "Crate exit A"}));
 }
 
 }  // namespace

@@ -1,13 +1,16 @@
 // Ray casts, line tests, sphere overlaps and sweeps against layer masks and trigger policy, and
 // the layer collision matrix with its settings file.
+#include "platform/physics/Physics.h"
+#include "platform/data/ComponentRegistry.h"
+#include "platform/data/FieldCodecs.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/MeshCollider.h"
-#include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/physics/WheelCollider.h"
 
 #include <gtest/gtest.h>
 
@@ -68,12 +71,23 @@ TEST_F(PhysicsQueryTest, RayCases) {
     const Case cases[] = {
         {"hits the trigger first by default", {0, 0, 0}, {0, 0, 1}, 50, all, QueryTriggers::Collide, "Zone"},
         {"ignoring triggers passes through", {0, 0, 0}, {0, 0, 1}, 50, all, QueryTriggers::Ignore, "Car"},
-        {"mask leaves out the vehicle", {0, 0, 0}, {0, 0, 1}, 50, LayerMask::GetMask("Default"),
-         QueryTriggers::Collide, "Wall"},
+        {"mask leaves out the vehicle",
+         {0, 0, 0},
+         {0, 0, 1},
+         50,
+         LayerMask::GetMask("Default"),
+         QueryTriggers::Collide,
+         "Wall"},
         {"too short", {0, 0, 0}, {0, 0, 1}, 2, all, QueryTriggers::Collide, ""},
         {"misses sideways", {0, 0, 0}, {1, 0, 0}, 15, all, QueryTriggers::Collide, ""},
         {"starting inside a box ignores it", {20, 0, 0}, {1, 0, 0}, 10, all, QueryTriggers::Collide, ""},
-        {"starting inside the car sees the wall", {0, 0, 6}, {0, 0, 1}, 10, all, QueryTriggers::Collide, "Wall"},
+        {"starting inside the car sees the wall",
+         {0, 0, 6},
+         {0, 0, 1},
+         10,
+         all,
+         QueryTriggers::Collide,
+         "Wall"},
         {"inside a trigger ignores it", {0, 0, 3}, {0, 0, 1}, 50, all, QueryTriggers::Collide, "Car"},
         {"empty mask", {0, 0, 0}, {0, 0, 1}, 50, 0, QueryTriggers::Collide, ""},
         {"zero direction", {0, 0, 0}, {0, 0, 0}, 50, all, QueryTriggers::Collide, ""},
@@ -96,8 +110,8 @@ TEST_F(PhysicsQueryTest, RaysFromInsideEveryShapeIgnoreIt) {
     for (glm::vec3 o : {glm::vec3(0.2f, 0.1f, 0), glm::vec3(5, 0.6f, 0.1f)}) {
         for (glm::vec3 d : {glm::vec3(0, 1, 0), glm::vec3(0, 0, -1), glm::vec3(1, 1, 1)}) {
             RaycastHit hit;
-            EXPECT_FALSE(Physics::Raycast(o, d, hit, 3.0f)) << o.x << " " << d.x << d.y << d.z << " hit "
-                                                           << (hit.gameObject ? hit.gameObject->name : "");
+            EXPECT_FALSE(Physics::Raycast(o, d, hit, 3.0f))
+                << o.x << " " << d.x << d.y << d.z << " hit " << (hit.gameObject ? hit.gameObject->name : "");
         }
     }
     // From outside, both are hit.
@@ -149,7 +163,9 @@ TEST_F(PhysicsQueryTest, LinecastAndRaycastAll) {
     ASSERT_EQ(all.size(), 3u);
     EXPECT_TRUE(all[1].isTrigger);
     EXPECT_LT(all[0].distance, all[1].distance);
-    EXPECT_EQ(Physics::RaycastAll({0, 0, -1}, {0, 0, 1}, 20, LayerMask::Everything, QueryTriggers::Ignore).size(), 2u);
+    EXPECT_EQ(
+        Physics::RaycastAll({0, 0, -1}, {0, 0, 1}, 20, LayerMask::Everything, QueryTriggers::Ignore).size(),
+        2u);
     EXPECT_EQ(Physics::RaycastAll({0, 0, -1}, {0, 0, 1}, 6).size(), 2u);
 }
 
@@ -171,7 +187,8 @@ TEST_F(PhysicsQueryTest, SphereOverlapsAndSweeps) {
     EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 0}, 1.0f)), "");
     EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 0}, 2.05f)), "Car Zone ");
     EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 0}, 2.75f)), "Car Person Zone ");
-    EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 0}, 5, LayerMask::GetMask("Vehicle", "Passenger"))), "Car Person ");
+    EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 0}, 5, LayerMask::GetMask("Vehicle", "Passenger"))),
+              "Car Person ");
     EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 0}, 5, LayerMask::Everything, QueryTriggers::Ignore)),
               "Car Person ");
     EXPECT_EQ(names(Physics::OverlapSphere({3, 0, 0}, 0.1f)), "Car ");  // wholly inside counts
@@ -216,7 +233,7 @@ TEST_F(PhysicsQueryTest, MeshColliderIsHitOnItsTriangles) {
     road.SetLayer(LayerMask::NameToLayer("Road"));
     road.transform().SetPosition({0, 1, 0});
     road.AddComponent<MeshCollider>().SetMesh({{-10, 0, -10}, {10, 0, -10}, {10, 0, 10}, {-10, 0, 10}},
-                                                {0, 2, 1, 0, 3, 2});
+                                              {0, 2, 1, 0, 3, 2});
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast({3, 5, 4}, {0, -1, 0}, hit, 10.0f));
     EXPECT_NEAR(hit.point.y, 1.0f, 1e-4f);
@@ -233,6 +250,63 @@ TEST_F(PhysicsQueryTest, BadMeshIsReportedAndSkipped) {
     g.AddComponent<MeshCollider>().SetMesh({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, {0, 1, 5});
     EXPECT_FALSE(Physics::Raycast({0.2f, 1, 0.2f}, {0, -1, 0}, 5.0f));
     EXPECT_TRUE(cap.Contains("MeshCollider on \"Broken\": triangle index 5 at 2 is outside the 3 vertices"));
+}
+
+TEST_F(PhysicsQueryTest, ComponentsAreBuiltFromSceneData) {
+    struct NoRefs : LoadContext {
+        Object* Resolve(const std::string&, std::string& error) override {
+            error = "none";
+            return nullptr;
+        }
+    } ctx;
+    auto build = [&](GameObject& g, const char* type, const nlohmann::json& fields) -> Component& {
+        const TypeInfo* info = ComponentRegistry::Find(type);
+        EXPECT_NE(info, nullptr) << type;
+        auto c = info->create();
+        for (auto& [name, value] : fields.items()) {
+            const FieldInfo* f = info->FindField(name);
+            EXPECT_NE(f, nullptr) << type << "." << name;
+            std::string error;
+            if (f) {
+                EXPECT_TRUE(f->Read(*c, value, ctx, error)) << type << "." << name << ": " << error;
+            }
+        }
+        return g.AddComponent(std::move(c));
+    };
+    GameObject& zone = GameObject::Create("Zone", scene);
+    zone.transform().SetPosition({0, 0, 10});
+    build(zone, "BoxCollider", {{"size", {2, 2, 4}}, {"center", {0, 0, 1}}, {"isTrigger", true}});
+    GameObject& ball = GameObject::Create("Ball", scene);
+    ball.transform().SetPosition({5, 0, 0});
+    build(ball, "SphereCollider", {{"radius", 2.0}});
+    GameObject& car = GameObject::Create("Car", scene);
+    car.transform().SetPosition({-5, 0, 0});
+    auto& rb = static_cast<Rigidbody&>(build(car, "Rigidbody", {{"mass", 900.0}, {"isKinematic", true}}));
+    build(car, "CapsuleCollider", {{"radius", 0.5}, {"height", 3.0}, {"direction", 2}});
+    GameObject& wheel = GameObject::Create("Wheel", scene);
+    wheel.transform().SetParent(&car.transform(), false);
+    auto& wc =
+        static_cast<WheelCollider&>(build(wheel, "WheelCollider", {{"radius", 0.4}, {"steerAngle", 10.0}}));
+    GameObject& road = GameObject::Create("Road", scene);
+    build(road, "MeshCollider",
+          {{"vertices", {{-9, -1, -9}, {9, -1, -9}, {0, -1, 9}}}, {"triangles", {0, 2, 1}}});
+
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 20));
+    EXPECT_EQ(hit.gameObject, &zone);
+    EXPECT_NEAR(hit.distance, 9.0f, 1e-3f);
+    EXPECT_TRUE(hit.isTrigger);
+    ASSERT_TRUE(Physics::Raycast({5, 5, 0}, {0, -1, 0}, hit, 20));
+    EXPECT_NEAR(hit.distance, 3.0f, 1e-3f);
+    ASSERT_TRUE(Physics::Raycast({-5, 0, -5}, {0, 0, 1}, hit, 20));
+    EXPECT_EQ(hit.rigidbody, &rb);
+    EXPECT_NEAR(hit.distance, 3.5f, 1e-3f);
+    EXPECT_TRUE(rb.isKinematic);
+    EXPECT_FLOAT_EQ(rb.mass, 900);
+    EXPECT_FLOAT_EQ(wc.radius, 0.4f);
+    EXPECT_EQ(wc.attachedRigidbody(), &rb);
+    ASSERT_TRUE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, hit, 20));
+    EXPECT_EQ(hit.gameObject, &road);
 }
 
 // ---- Layer matrix ---------------------------------------------------------------------------
@@ -264,8 +338,9 @@ TEST_F(PhysicsQueryTest, LayerMatrixFileErrors) {
         {"wrong version", R"({"version":2,"ignore":[["Passenger","Player"]]})", false,
          "\"version\" must be 1; every layer meets every layer", false},
         {"not json", "{nope", false, "not a JSON object; every layer meets every layer", false},
-        {"unknown layer skipped", R"({"version":1,"ignore":[["Passenger","Nowhere"],["Passenger","Player"]]})",
-         false, "ignore entry 0 names no layer: \"Nowhere\"", true},
+        {"unknown layer skipped",
+         R"({"version":1,"ignore":[["Passenger","Nowhere"],["Passenger","Player"]]})", false,
+         "ignore entry 0 names no layer: \"Nowhere\"", true},
         {"not a pair", R"({"version":1,"ignore":[["Passenger"]]})", false,
          "ignore entry 0 is not a pair of layers: [\"Passenger\"]", false},
     };
@@ -277,14 +352,16 @@ TEST_F(PhysicsQueryTest, LayerMatrixFileErrors) {
         if (!c.ok) {
             EXPECT_TRUE(cap.Contains("Physics settings \"" + path + "\": " + c.error)) << c.name;
         }
-        EXPECT_EQ(Physics::GetIgnoreLayerCollision(LayerMask::NameToLayer("Passenger"), LayerMask::NameToLayer("Player")),
+        EXPECT_EQ(Physics::GetIgnoreLayerCollision(LayerMask::NameToLayer("Passenger"),
+                                                   LayerMask::NameToLayer("Player")),
                   c.passengerIgnoresPlayer)
             << c.name;
     }
     std::remove(path.c_str());
     LogCapture cap;
     EXPECT_FALSE(Physics::LoadLayerCollisionMatrix(path));
-    EXPECT_TRUE(cap.Contains("Physics settings \"" + path + "\": cannot open the file; every layer meets every layer"));
+    EXPECT_TRUE(cap.Contains("Physics settings \"" + path +
+                             "\": cannot open the file; every layer meets every layer"));
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 // Bodies under gravity on fixed ground, teleports, kinematic moves, forces, compound shapes and
 // the layer matrix deciding what touches.
+#include "platform/physics/Rigidbody.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/Physics.h"
-#include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 
 #include <gtest/gtest.h>

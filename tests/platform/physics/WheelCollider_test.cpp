@@ -1,11 +1,11 @@
 // A four-wheeled car on flat ground: parking, driving, braking, steering, and driving across a
 // trigger volume without losing grip.
+#include "platform/physics/WheelCollider.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/physics/WheelCollider.h"
 
 #include <gtest/gtest.h>
 
@@ -191,6 +191,29 @@ TEST_F(WheelTest, DrivingOverATriggerKeepsGrip) {
     const float overTrigger = run(true);
     EXPECT_EQ(zoneEnters, 1);
     EXPECT_NEAR(overTrigger, plain, plain * 0.03f);
+}
+
+TEST_F(WheelTest, AnInstantiatedCopyDrivesOnItsOwn) {
+    Ground();
+    Car car = MakeCar();
+    GameObject& copy = Instantiate(car.body->gameObject(), {10, 0.8f, 0}, glm::quat(1, 0, 0, 0));
+    auto wheels = copy.GetComponentsInChildren<WheelCollider>();
+    ASSERT_EQ(wheels.size(), 4u);
+    engine.Run(1.0f, 0.02f);
+    EXPECT_EQ(Engine::Current().System<PhysicsWorld>().vehicleCount(), 2);
+    for (WheelCollider* w : wheels) {
+        EXPECT_EQ(w->attachedRigidbody(), copy.GetComponent<Rigidbody>());
+        EXPECT_TRUE(w->isGrounded());
+    }
+    car.Drive(600);
+    engine.Run(2.0f, 0.02f);
+    EXPECT_GT(car.position().z, 2.0f);
+    EXPECT_NEAR(copy.transform().position().z, 0.0f, 0.01f);
+    // The original gone, the copy still stands on its wheels.
+    Destroy(&car.body->gameObject());
+    engine.Run(1.0f, 0.02f);
+    EXPECT_EQ(Engine::Current().System<PhysicsWorld>().vehicleCount(), 1);
+    EXPECT_TRUE(wheels[0]->isGrounded());
 }
 
 TEST_F(WheelTest, WheelsIgnoreGroundOnLayersTheBodyDoesNotMeet) {
