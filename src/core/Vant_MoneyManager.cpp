@@ -1,0 +1,178 @@
+#include "core/Vant_MoneyManager.h"
+
+#include "core/Vant_EasySaveManager.h"
+#include "core/Vant_GameManager.h"
+#include "platform/audio/AudioManager.h"
+#include "platform/data/ComponentRegistry.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/store/PlayerPrefs.h"
+#include "platform/store/SaveStore.h"
+#include "platform/ui/NumberFormat.h"
+#include "services/GooglePlayGameServices.h"
+#include "services/Vant_DeviceServices.h"
+#include "services/Vant_GPGSIds.h"
+
+#include <algorithm>
+
+using trayek::SaveStore;
+
+trayek::Ref<Vant_MoneyManager> Vant_MoneyManager::_Instance;
+
+TRAYEK_STATIC_RESET(Vant_MoneyManager) { Vant_MoneyManager::_Instance.Reset(); }
+
+REGISTER_COMPONENT(Vant_MoneyManager, trayek::Component)
+    .Field("moneyLabel", &Vant_MoneyManager::moneyLabel)
+    .Field("moneyLabel2", &Vant_MoneyManager::moneyLabel2)
+    .Field("moneyGO", &Vant_MoneyManager::moneyGO)
+    .Field("notEnoughMoneyGO", &Vant_MoneyManager::notEnoughMoneyGO)
+    .Field("notEnoughLabel", &Vant_MoneyManager::notEnoughLabel)
+    .Field("IAPButton", &Vant_MoneyManager::IAPButton)
+    .Field("storePageAddress", &Vant_MoneyManager::storePageAddress)
+    .Field("appIdentifier", &Vant_MoneyManager::appIdentifier)
+    .Operation("NotEnoughMoney", &Vant_MoneyManager::NotEnoughMoney)
+    .Operation("ShowMoney", &Vant_MoneyManager::ShowMoney)
+    .Operation("HideMoney", &Vant_MoneyManager::HideMoney)
+    .Operation("UpdateMoney", &Vant_MoneyManager::UpdateMoney)
+    .Operation("ShowIAPButton", &Vant_MoneyManager::ShowIAPButton)
+    .Operation("BuyMoney", &Vant_MoneyManager::BuyMoney)
+    .Operation("Rate_Us", &Vant_MoneyManager::Rate_Us);
+
+namespace {
+
+constexpr int kStartMoney = 10000;
+constexpr int kRateReward = 3999;
+constexpr int kBigSpenderTotal = 500000;
+
+Vant_MoneyManager* Current(const char* operation) {
+    Vant_MoneyManager* m = Vant_MoneyManager::_Instance.Get();
+    if (!m) trayek::Log::Error("Vant_MoneyManager.{}: no money manager in the scene", operation);
+    return m;
+}
+
+void SetActive(const trayek::Ref<trayek::GameObject>& go, bool active) {
+    if (trayek::GameObject* g = go.Get()) g->SetActive(active);
+}
+
+}  // namespace
+
+void Vant_MoneyManager::Awake() { _Instance = this; }
+
+void Vant_MoneyManager::OnEnable() {
+    if (SaveStore::KeyExists(MONEY_KEY)) {
+        money = std::clamp(SaveStore::Load<int>(MONEY_KEY, kStartMoney), 0, MAX_MONEY);
+    } else {
+        money = kStartMoney;
+        SaveStore::Save(MONEY_KEY, kStartMoney);
+    }
+    UpdateMoney();
+    Vant_GameManager::OnTransactionStart.Add(this, &Vant_MoneyManager::ShowMoney);
+    Vant_GameManager::OnTransactionEnd.Add(this, &Vant_MoneyManager::HideMoney);
+}
+
+void Vant_MoneyManager::OnDisable() {
+    Vant_GameManager::OnTransactionStart.Remove(this, &Vant_MoneyManager::ShowMoney);
+    Vant_GameManager::OnTransactionEnd.Remove(this, &Vant_MoneyManager::HideMoney);
+}
+
+int Vant_MoneyManager::Money() { return SaveStore::Load<int>(MONEY_KEY, kStartMoney); }
+
+void Vant_MoneyManager::SetMoney(int value) {
+    if (Vant_MoneyManager* m = Current("Money")) m->money = value;
+}
+
+void Vant_MoneyManager::StoreMoney(int64_t value) {
+    money = static_cast<int>(std::clamp<int64_t>(value, 0, MAX_MONEY));
+    SaveStore::Save(MONEY_KEY, money);
+}
+
+void Vant_MoneyManager::GetMoney(int value) {
+    Vant_MoneyManager* m = Current("GetMoney");
+    if (!m) return;
+    m->StoreMoney(int64_t(m->money) + value);
+    trayek::AudioManager::Play("Get_Money");
+    m->UpdateMoney();
+}
+
+bool Vant_MoneyManager::UseMoney(int value) {
+    Vant_MoneyManager* m = Current("UseMoney");
+    if (!m) return false;
+    if (value < 0) {
+        trayek::Log::Error("Vant_MoneyManager.UseMoney: refused the negative price {}", value);
+        return false;
+    }
+    if (m->money < value) {
+        int shortage = value - m->money;
+        SetActive(m->notEnoughMoneyGO, true);
+        if (trayek::Text* label = m->notEnoughLabel.Get())
+            label->text = "you are short of <color=red>" + std::to_string(shortage) + "</color>";
+        m->ShowIAPButton(shortage);
+        return false;
+    }
+    m->StoreMoney(int64_t(m->money) - value);
+    trayek::AudioManager::Play("Use_Money");
+    m->UpdateMoney();
+
+    Vant_EasySaveManager::AddMoneySpent(value);
+    // Asked again after every payment past the mark; the service keeps it unlocked once.
+    if (Vant_EasySaveManager::MoneySpent() > kBigSpenderTotal)
+        GooglePlayGameServices::UnlockAchievement(Vant_GPGSIds::achievement_big_spender);
+    return true;
+}
+
+bool Vant_MoneyManager::EnoughMoney(int value) {
+    Vant_MoneyManager* m = Current("EnoughMoney");
+    if (!m) return false;
+    if (m->money >= value) return true;
+    m->NotEnoughMoney();
+    return false;
+}
+
+void Vant_MoneyManager::NotEnoughMoney() { SetActive(notEnoughMoneyGO, true); }
+
+void Vant_MoneyManager::ShowMoney() {
+    UpdateMoney();
+    SetActive(moneyGO, true);
+}
+
+void Vant_MoneyManager::HideMoney() { SetActive(moneyGO, false); }
+
+void Vant_MoneyManager::UpdateMoney() {
+    std::string shown = trayek::NumberFormat::Format(money, "N0");
+    if (trayek::Text* t = moneyLabel.Get()) t->text = shown;
+    if (trayek::Text* t = moneyLabel2.Get()) t->text = shown;
+}
+
+void Vant_MoneyManager::ShowIAPButton(int shortage) {
+    // Only the first pack that exceeds the shortage is offered.
+    bool offered = false;
+    for (size_t i = 0; i < IAPButton.size(); ++i) {
+        bool show = !offered && i < IAPValue.size() && IAPValue[i] > shortage;
+        offered = offered || show;
+        if (trayek::Button* b = IAPButton[i].Get()) b->gameObject().SetActive(show);
+    }
+}
+
+void Vant_MoneyManager::BuyMoney(int id) {
+    if (id < 0 || id >= static_cast<int>(IAPValue.size())) {
+        trayek::Log::Error("Vant_MoneyManager.BuyMoney on \"{}\": no purchase pack {} (0..{})",
+                           gameObject().name, id, IAPValue.size() - 1);
+        return;
+    }
+    StoreMoney(int64_t(money) + IAPValue[static_cast<size_t>(id)]);
+    trayek::AudioManager::Play("Get_Money");
+    UpdateMoney();
+}
+
+void Vant_MoneyManager::Rate_Us() {
+    Vant_DeviceServices::OpenURL(storePageAddress + appIdentifier);
+    if (trayek::PlayerPrefs::GetInt("First_Time_Rate", 0) != 0) return;
+    trayek::PlayerPrefs::SetInt("First_Time_Rate", 1);
+    StartCoroutine(RateReward());
+}
+
+trayek::Routine Vant_MoneyManager::RateReward() {
+    co_await trayek::Wait(2.0f);
+    StoreMoney(int64_t(money) + kRateReward);
+    if (trayek::Text* t = moneyLabel.Get()) t->text = trayek::NumberFormat::Format(money, "N0");
+}

@@ -1,0 +1,68 @@
+#pragma once
+// The player's balance, the game's single currency: credits and payments, the money panel shown
+// during every transaction, the not-enough-money panel with the purchase pack that would cover the
+// shortage, and the one-time reward for visiting the game's store page. The balance lives in the
+// save store under "Money" and every change made here is stored at once.
+#include "platform/engine/Component.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Routine.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class Vant_MoneyManager : public trayek::Component {
+public:
+    static constexpr int MAX_MONEY = 999999999;
+    static constexpr std::string_view MONEY_KEY = "Money";
+    // Money granted by purchase packs 0 to 3, ascending.
+    static constexpr std::array<int, 4> IAPValue = {500000, 1000000, 2500000, 5000000};
+
+    int money = 0;  // the balance in memory, 0..MAX_MONEY after every change made here
+    trayek::Ref<trayek::Text> moneyLabel;
+    trayek::Ref<trayek::Text> moneyLabel2;  // optional
+    trayek::Ref<trayek::GameObject> moneyGO;
+    trayek::Ref<trayek::GameObject> notEnoughMoneyGO;
+    trayek::Ref<trayek::Text> notEnoughLabel;
+    std::vector<trayek::Ref<trayek::Button>> IAPButton;  // one per pack, in IAPValue's order
+    // The store page: the address, then the game's identifier.
+    std::string storePageAddress = "https://play.google.com/store/apps/details?id=";
+    std::string appIdentifier = "com.trayek.bus";
+
+    static trayek::Ref<Vant_MoneyManager> _Instance;
+
+    // Adds `value` (a negative one takes away), kept within 0..MAX_MONEY.
+    static void GetMoney(int value);
+    // Pays `value` if the balance covers it; otherwise shows the shortage and the pack that covers
+    // it and changes nothing. A negative price is refused.
+    static bool UseMoney(int value);
+    // Whether the balance covers `value`; shows the not-enough panel when it does not.
+    static bool EnoughMoney(int value);
+    // The stored balance (10000 while none is stored), not the one in memory.
+    static int Money();
+    // Sets the balance in memory without storing it.
+    static void SetMoney(int value);
+
+    void NotEnoughMoney();
+    void ShowMoney();
+    void HideMoney();
+    void UpdateMoney();
+    void ShowIAPButton(int shortage);
+    void BuyMoney(int id);
+    void Rate_Us();
+
+protected:
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    // Sets the balance to `value` clamped to 0..MAX_MONEY and stores it.
+    void StoreMoney(int64_t value);
+    trayek::Routine RateReward();
+};

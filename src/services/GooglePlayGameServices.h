@@ -1,0 +1,25 @@
+#pragma once
+// The games service of the run: sign-in, achievements and leaderboards. Until the service is
+// connected nobody is signed in, so nothing is sent; the unlocks the game asked for are kept for
+// the run, so callers can be followed.
+#include "platform/engine/Component.h"
+#include "platform/engine/Object.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+class GooglePlayGameServices : public trayek::Component {
+public:
+    static trayek::Ref<GooglePlayGameServices> _Instance;
+
+    // The service's local user is signed in.
+    static bool LoggedIn();
+    // Reports the achievement as complete when signed in; the request itself is always recorded.
+    static void UnlockAchievement(std::string_view id);
+    // Every unlock asked for in this run, oldest first.
+    static const std::vector<std::string>& UnlockRequests();
+
+protected:
+    void Awake() override;
+};
