@@ -125,4 +125,7 @@ void Vant_UIManager::CloseResult() {
 
 void Vant_UIManager::ShowAIRemoval(std::string text) { (void)text; }
 
-void Vant_UIManager::HideAIRemoval() { Removed = false; }
+void Vant_UIManager::HideAIRemoval(std::string text) {
+    (void)text;
+    Removed = false;
+}

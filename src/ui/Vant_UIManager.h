@@ -67,7 +67,8 @@ public:
 
     // The AI-removal offer (queue or train ahead).
     virtual void ShowAIRemoval(std::string text);
-    virtual void HideAIRemoval();
+    // Also a listener of the hub's OnTrafficEnd, which passes the offer's text.
+    virtual void HideAIRemoval(std::string text = {});
 
 protected:
     void Awake() override;
