@@ -1,5 +1,7 @@
 #include "traffic/Vant_AIManager.h"
 
+#include "ui/Vant_UIManager.h"
+
 #include "platform/data/ComponentRegistry.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -27,6 +29,10 @@ uint64_t KeyOf(const trayek::Object& o) { return (uint64_t(o.GetInstanceID()) <<
 }  // namespace
 
 void Vant_AIManager::Awake() { _Instance = this; }
+
+// While active, the cap follows the graphics quality the HUD announces.
+void Vant_AIManager::OnEnable() { Vant_UIManager::OnQualitySet.Add(this, &Vant_AIManager::SetMaxAI); }
+void Vant_AIManager::OnDisable() { Vant_UIManager::OnQualitySet.Remove(this, &Vant_AIManager::SetMaxAI); }
 
 void Vant_AIManager::Start() {
     const std::string& where = gameObject().name;

@@ -8,6 +8,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "traffic/Vant_ObjectPool.h"
+#include "ui/Vant_UIManager.h"
 
 #include <gtest/gtest.h>
 
@@ -214,3 +215,16 @@ TEST_F(AIManagerTest, AManagerFromASceneFilePoolsItsTemplates) {
 }
 
 }  // namespace
+
+TEST(AIManagerQuality, TheCapFollowsTheHudsQualityWhileActive) {
+    trayek::Engine engine;
+    trayek::SceneManager::CreateScene("Test");
+    auto& manager = trayek::GameObject::Create("AIManager").AddComponent<Vant_AIManager>();
+    Vant_UIManager::OnQualitySet.Raise(0);
+    EXPECT_EQ(manager.maxAI, 10);
+    Vant_UIManager::OnQualitySet.Raise(1);
+    EXPECT_EQ(manager.maxAI, 15);
+    manager.gameObject().SetActive(false);
+    Vant_UIManager::OnQualitySet.Raise(2);
+    EXPECT_EQ(manager.maxAI, 15);
+}
