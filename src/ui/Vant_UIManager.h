@@ -1,17 +1,23 @@
 #pragma once
 // The HUD manager of a driving scene: the on-screen driving controls, the passenger count, the
-// in-game settings announced through static events, and the session dialogs (trip result, fine,
-// empty fuel, toll, AI removal) with the entry points through which rewards are granted.
+// gear icon, the power button, the dashboard and the HUD's opacity, the in-game settings announced
+// through static events, and the session dialogs (trip result, fine, empty fuel, toll, AI removal)
+// with the entry points through which rewards are granted.
+#include "platform/anim/Animator.h"
 #include "platform/data/AssetRef.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
 
 #include <string>
+#include <vector>
 
 class Vant_UIManager : public trayek::Component {
 public:
@@ -24,9 +30,25 @@ public:
     // HUD.
     trayek::Ref<trayek::Text> passengerLabel;
     trayek::Ref<trayek::Text> passengerLabel2;
+    trayek::Ref<trayek::RectTransform> gear;  // the sign of its vertical scale: + drive, - reverse
+    trayek::Ref<trayek::Text> gearText;
+    trayek::Ref<trayek::GameObject> dashboardGO;
+    trayek::Ref<trayek::GameObject> supirIndicatorGO;
     trayek::Ref<trayek::Image> doorBtnImg;
     trayek::AssetRef doorClose;  // shown while the door is open
     trayek::AssetRef doorOpen;   // shown while the door is shut
+    trayek::Ref<trayek::Image> powerBtnImg;
+    trayek::AssetRef powerOff;
+    trayek::AssetRef powerOn;
+    trayek::Ref<trayek::Animator> dashboardAnim;  // float "FloatMultiplier", state "DashboardUI"
+    trayek::Ref<trayek::CanvasGroup> hudGroup;
+    std::vector<trayek::Ref<trayek::Toggle>> highGraphicToggle;  // by quality 0, 1, 2
+    std::vector<trayek::Ref<trayek::Toggle>> steerToggle;        // by steering method 0, 1, 2
+    // [0] is on while the controls are swapped, [1] while they are not.
+    std::vector<trayek::Ref<trayek::Toggle>> positionToggle;
+    trayek::Ref<trayek::RectTransform> directionControl;
+    trayek::Ref<trayek::RectTransform> gasControl;
+    trayek::Ref<trayek::RectTransform> brakeControl;
 
     // Trip result dialog.
     trayek::Ref<trayek::GameObject> resultGO;
@@ -49,15 +71,41 @@ public:
     // the traffic offer is hidden. The speed-checked zones read it.
     static bool Removed;
 
-    // The HUD's door and wiper buttons.
+    // ---- Driving controls and settings (bound to the HUD's buttons and toggles) ------------
+    // 0 the on-screen steering control, 1 the on-screen steering wheel, 2 tilting the device.
+    void SelectSteerMethod(int index);
+    // Paused, the game clock runs at 0.01 rather than stopping.
+    void TogglePause(bool b);
+    void ToggleSceneObject(trayek::GameObject* go);
+    void ChangeScebe(int i);
     void ToggleBusDoor();
     void ToggleWiper();
-
+    // A touch on the empty part of the screen began (true) or ended (false).
+    void ToggleTouch(bool b);
+    // Whether the player holds a touch that began on the empty part of the screen.
+    static bool IsTouch();
     // Writes the bus's passenger count into both passenger labels.
     void UpdatePassengerLabel();
+    // Flips the gear icon between drive and reverse; the gear lever reports each change once.
+    static void ReverseGearIcon();
+    void ToggleTree();
+    // The power button's picture follows the engine.
+    void TogglePowerButton();
+    void ToggleDashboardUI();
+    // Steps the HUD's opacity through 1, 0.5, 0.
+    void ToggleHUDVisibility();
+    void SetLowQuality(bool b);
+    void SetMediumQuality(bool b);
+    void SetHighQuality(bool b);
+    void SetMute(bool b);
+    void SetSpion(bool b);
+    void SetNotif(bool b);
+    // Puts the pedals on the right and the steering control on the left when true.
+    void ToggleLeftRight(bool isReverse);
 
-    // The trip result: shows the trip's distance, passengers and horn answers with their bonuses,
-    // adds them to the lifetime totals and keeps their sum, which closing pays out.
+    // ---- Trip result -----------------------------------------------------------------------
+    // Shows the trip's distance, passengers and horn answers with their bonuses, adds them to the
+    // lifetime totals and keeps their sum, which closing pays out.
     void ShowResult();
     // Credits the trip's earnings, lets the passengers still walking off go, closes the dialog and
     // starts the next trip.
@@ -73,8 +121,16 @@ public:
 protected:
     void Awake() override;
     void OnEnable() override;
+    void Start() override;
     void OnDisable() override;
 
 private:
+    void SetQuality(int quality);
+    // The driving camera switched to its cabin or top view.
+    void ShowDashboard();
+
     int total = 0;
+    bool isTouchEmptyArea = false;
+    std::vector<float> hudVisibility = {1.0f, 0.5f, 0.0f};
+    int visibilityIndex = 0;
 };

@@ -30,7 +30,8 @@
 namespace core_test {
 
 inline std::string ReadFixture(const std::string& name) {
-    std::string path = std::string(TRAYEK_CONTENT_DIR) + "/../tests/core/files/" + name;
+    std::string path = TRAYEK_CONTENT_DIR;
+    path.append("/../tests/core/files/").append(name);
     std::ifstream in(path);
     EXPECT_TRUE(in.good()) << "cannot read " << path;
     std::stringstream text;

@@ -33,7 +33,7 @@ void Component::Invoke(std::string_view operation, float delay) {
 }
 
 void Component::InvokeRepeating(std::string_view operation, float firstDelay, float interval) {
-    if (interval <= 0) {
+    if (!(interval > 0)) {  // also a NaN
         Log::Error("Repeating call \"{}\" on \"{}\" needs a positive interval; called once", operation,
                    owner_ ? owner_->name : std::string());
         Engine::Current().AddInvoke(*this, operation, firstDelay, -1);

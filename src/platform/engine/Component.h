@@ -65,6 +65,8 @@ protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
+    // The base Update/FixedUpdate/LateUpdate tell the engine the type has no such call, and it
+    // stops calling it: an override must not call them.
     virtual void Update();
     virtual void FixedUpdate();
     virtual void LateUpdate();
@@ -90,6 +92,7 @@ private:
     bool started_ = false;
     bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
     bool destroyed_ = false;
+    bool destroying_ = false;  // its own destruction has begun (OnDisable/OnDestroy may be running)
     bool pendingStart_ = false;
     uint8_t noFrameCalls_ = 0;     // bits: the base Update / FixedUpdate / LateUpdate ran, so no override
     int32_t listIndex_[3] = {-1, -1, -1};

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 
 namespace trayek {
 namespace {
@@ -49,6 +50,7 @@ Engine::~Engine() {
     for (auto& r : routines_)
         if (r.handle) r.handle.destroy();
     routines_.clear();
+    FreeRetired();
     objects_.clear();
     systemOrder_.clear();
     systems_.clear();
@@ -69,6 +71,7 @@ size_t Engine::ObjectCount() const {
 // The frame
 
 void Engine::Step(float dt) {
+    CallScope scope(*this);
     if (dt < 0) dt = 0;
     ++Time::frameCount_;
     Time::unscaledDeltaTime_ = dt;
@@ -152,15 +155,32 @@ void Engine::RunPhase(Phase p) {
     }
     --iterating_[p];
     if (!listAdds_[p].empty() && iterating_[p] == 0) {
-        for (Component* c : listAdds_[p]) {
-            if (c->destroyed_) continue;
-            auto it = std::upper_bound(list.begin(), list.end(), c, [](const Component* a, const Component* b) {
-                return b && a->CreationOrder() < b->CreationOrder();
-            });
-            list.insert(it, c);
-        }
-        listAdds_[p].clear();
+        std::vector<Component*> adds;
+        adds.swap(listAdds_[p]);
+        for (Component* c : adds)
+            if (!c->destroyed_) AddToList(p, c);
     }
+}
+
+void Engine::AddToList(int p, Component* c) {
+    auto& list = lists_[p];
+    if (list.empty() || (list.back() && OrderLess(list.back(), c))) {
+        list.push_back(c);
+        return;
+    }
+    // A component woken long after it was made goes in its creation place. Holes left by
+    // removals would mislead the search, so they go first (the list is not being walked now).
+    list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+    list.insert(std::upper_bound(list.begin(), list.end(), c, OrderLess), c);
+}
+
+size_t Engine::NextComponent(const GameObject& g, uint64_t afterOrder) {
+    // Components sit in creation order, so the walk resumes after the last one it called even
+    // when that call added or removed components.
+    const auto& v = g.components_;
+    return size_t(std::upper_bound(v.begin(), v.end(), afterOrder,
+                                   [](uint64_t o, const std::unique_ptr<Component>& c) { return o < c->order_; }) -
+                  v.begin());
 }
 
 void Engine::Compact() {
@@ -188,8 +208,11 @@ void Engine::RegisterComponent(Component& c) { c.order_ = ++componentSeq_; }
 
 void Engine::ActivateComponents(GameObject& g) {
     // Awake and OnEnable per component in component order; a call may deactivate the object.
-    for (size_t i = 0; i < g.components_.size(); ++i) {
+    CallScope scope(*this);
+    uint64_t last = 0;
+    for (size_t i = 0; i < g.components_.size(); i = NextComponent(g, last)) {
         Component* c = g.components_[i].get();
+        last = c->order_;
         if (c->destroyed_) continue;
         if (!g.activeInHierarchy_) return;
         if (!c->awoken_) {
@@ -198,17 +221,8 @@ void Engine::ActivateComponents(GameObject& g) {
                 if (c->noFrameCalls_ & (1u << p)) continue;  // known to have no override
                 if (iterating_[p])
                     listAdds_[p].push_back(c);
-                else {
-                    auto& list = lists_[p];
-                    if (list.empty() || (list.back() && OrderLess(list.back(), c)))
-                        list.push_back(c);
-                    else
-                        list.insert(std::upper_bound(list.begin(), list.end(), c,
-                                                     [](const Component* a, const Component* b) {
-                                                         return b && a->CreationOrder() < b->CreationOrder();
-                                                     }),
-                                    c);
-                }
+                else
+                    AddToList(p, c);
             }
             c->Awake();
             if (c->destroyed_ || !g.activeInHierarchy_) continue;
@@ -225,13 +239,20 @@ void Engine::ActivateComponents(GameObject& g) {
 }
 
 void Engine::DeactivateComponents(GameObject& g) {
-    for (size_t i = 0; i < g.components_.size(); ++i) {
+    CallScope scope(*this);
+    uint64_t last = 0;
+    for (size_t i = 0; i < g.components_.size(); i = NextComponent(g, last)) {
+        // A call may have made the object active again, waking those already disabled: the
+        // rest stay enabled.
+        if (g.activeInHierarchy_) return;
         Component* c = g.components_[i].get();
+        last = c->order_;
         if (c->enabledCalled_) {
             c->enabledCalled_ = false;
             c->OnDisable();
         }
     }
+    if (g.activeInHierarchy_) return;
     StopRoutinesOfObject(g);
     // Repeating calls stop with the object; single delayed calls stay pending.
     for (auto& c : g.components_) {
@@ -243,7 +264,8 @@ void Engine::DeactivateComponents(GameObject& g) {
 
 void Engine::ComponentEnabledChanged(Component& c) {
     GameObject& g = *c.owner_;
-    if (!g.activeInHierarchy_ || !c.awoken_) return;
+    if (!g.activeInHierarchy_ || !c.awoken_ || c.destroyed_) return;
+    CallScope scope(*this);
     if (c.enabled_ && !c.enabledCalled_) {
         c.enabledCalled_ = true;
         if (!c.started_ && !c.pendingStart_) {
@@ -277,11 +299,37 @@ void Engine::RemoveFromLists(Component& c) {
     listsDirty_ = true;
 }
 
+void Engine::CollectTree(GameObject& root, uint32_t pass, std::vector<GameObject*>& out) {
+    // Parent-first. Marking each member at once keeps the tree as it is now: a dying object is
+    // neither re-activated nor re-parented by the calls that follow.
+    const size_t first = out.size();
+    root.destroyPass_ = pass;
+    root.destroyQueued_ = true;
+    out.push_back(&root);
+    for (size_t i = first; i < out.size(); ++i) {
+        auto& kids = out[i]->transform_->children_;
+        for (size_t k = 0; k < kids.size();) {
+            GameObject& child = kids[k]->gameObject();
+            if (child.destroyPass_) {
+                // Already going with a destroy call further up the stack, which frees it.
+                kids[k]->parent_ = nullptr;
+                kids.erase(kids.begin() + std::ptrdiff_t(k));
+                continue;
+            }
+            child.destroyPass_ = pass;
+            child.destroyQueued_ = true;
+            out.push_back(&child);
+            ++k;
+        }
+    }
+}
+
 void Engine::DestroyTree(GameObject& root, bool runLifecycle) {
-    // Collect the subtree parent-first.
-    std::vector<GameObject*> tree{&root};
-    for (size_t i = 0; i < tree.size(); ++i)
-        for (Transform* child : tree[i]->transform_->children_) tree.push_back(&child->gameObject());
+    if (root.destroyPass_) return;  // its destruction has already begun
+    CallScope scope(*this);
+    if (++destroyPassSeq_ == 0) ++destroyPassSeq_;
+    std::vector<GameObject*> tree;
+    CollectTree(root, destroyPassSeq_, tree);
 
     if (runLifecycle) {
         for (GameObject* g : tree) {
@@ -289,6 +337,7 @@ void Engine::DestroyTree(GameObject& root, bool runLifecycle) {
             g->activeInHierarchy_ = false;
             if (wasActive) DeactivateComponents(*g);
         }
+        // Components added by these calls join the walk and go without calls of their own.
         for (GameObject* g : tree)
             for (size_t i = 0; i < g->components_.size(); ++i) {
                 Component* c = g->components_[i].get();
@@ -302,22 +351,26 @@ void Engine::DestroyTree(GameObject& root, bool runLifecycle) {
         StopRoutinesOfObject(*g);
         for (auto& c : g->components_) {
             c->destroyed_ = true;
+            c->enabledCalled_ = false;
             RemoveFromLists(*c);
         }
     }
     if (Transform* p = root.transform_->parent_) {
         auto& sib = p->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), root.transform_), sib.end());
-        root.transform_->parent_ = nullptr;
     } else {
         RootRemoved(root);
     }
-    // Free children before parents are gone from the table, deepest first.
+    // Handles read none from here; the memory goes when the outermost engine call returns.
     for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
         GameObject* g = *it;
         g->transform_->children_.clear();
-        objects_[g->engineIndex_].reset();
+        g->transform_->parent_ = nullptr;
+        for (auto& c : g->components_) ObjectTable::Remove(*c);
+        ObjectTable::Remove(*g);
+        retiredObjects_.push_back(std::move(objects_[g->engineIndex_]));
     }
+    hasRetired_ = true;
     listsDirty_ = true;
 }
 
@@ -327,6 +380,9 @@ void Engine::DestroyComponentNow(Component& c) {
                    c.gameObject().name);
         return;
     }
+    if (c.destroying_ || c.owner_->destroyPass_) return;  // already going, alone or with its object
+    CallScope scope(*this);
+    c.destroying_ = true;
     if (c.enabledCalled_) {
         c.enabledCalled_ = false;
         c.OnDisable();
@@ -338,12 +394,27 @@ void Engine::DestroyComponentNow(Component& c) {
     c.destroyed_ = true;
     StopRoutinesOf(c);
     RemoveFromLists(c);
+    if (c.owner_->destroyPass_) return;  // its calls destroyed the object, which takes it along
+    ObjectTable::Remove(c);
     auto& comps = c.owner_->components_;
     for (auto it = comps.begin(); it != comps.end(); ++it)
         if (it->get() == &c) {
+            retiredComponents_.push_back(std::move(*it));
             comps.erase(it);
             break;
         }
+    hasRetired_ = true;
+}
+
+void Engine::FreeRetired() {
+    // Taken out first: a destructor may destroy more.
+    std::vector<std::unique_ptr<Component>> components;
+    std::vector<std::unique_ptr<GameObject>> objects;
+    components.swap(retiredComponents_);
+    objects.swap(retiredObjects_);
+    hasRetired_ = false;
+    components.clear();
+    objects.clear();
 }
 
 void Engine::QueueDestroy(Object& o, float delay) {
@@ -422,7 +493,11 @@ uint64_t Engine::AddInvoke(Component& c, std::string_view op, float delay, float
 
 void Engine::RunInvokes() {
     const double now = Time::time_;
-    while (!invokeHeap_.empty() && invokeHeap_.front().time <= now) {
+    // Calls scheduled by the calls made here wait for the next frame, even with no delay: a call
+    // that schedules itself again runs once a frame, not for ever. New calls sort after every due
+    // one (their time is at least now), so stopping at the first of them leaves none behind.
+    const uint64_t lastId = invokeSeq_;
+    while (!invokeHeap_.empty() && invokeHeap_.front().time <= now && invokeHeap_.front().id <= lastId) {
         std::pop_heap(invokeHeap_.begin(), invokeHeap_.end(), std::greater<>());
         InvokeItem item = invokeHeap_.back();
         invokeHeap_.pop_back();
@@ -434,7 +509,7 @@ void Engine::RunInvokes() {
         std::string op = it->operation;
         if (it->interval >= 0) {
             // Repeats are scheduled from the planned time, so they do not drift; one per frame at most.
-            double next = std::max(item.time + it->interval, now + 1e-9);
+            double next = std::max(item.time + it->interval, std::nextafter(now, HUGE_VAL));
             invokeHeap_.push_back({next, item.id, item.owner});
             std::push_heap(invokeHeap_.begin(), invokeHeap_.end(), std::greater<>());
         } else {
@@ -450,8 +525,13 @@ void Engine::RunInvokes() {
 // ---------------------------------------------------------------------------------------------
 // Timed sequences
 
+void BindRoutineBody(Ref<Component>& body, const Component* component) {
+    body = Ref<Component>(const_cast<Component*>(component));
+}
+
 Coroutine Engine::StartRoutine(Component& owner, Routine::Handle h) {
     if (!h) return {};
+    CallScope scope(*this);
     uint64_t id = ++routineSeq_;
     h.promise().id = id;
     h.promise().owner = &owner;
@@ -492,6 +572,13 @@ void Engine::ResumeRoutines(bool endOfFramePass) {
             continue;
         }
         Routine::Handle h = routines_[i].handle;
+        if (const Ref<Component>& body = h.promise().body; body.Key() != 0) {
+            const Component* b = body.Get();
+            if (!b || b->destroyed_) {
+                routines_[i].stopped = true;
+                continue;
+            }
+        }
         WaitState& w = h.promise().wait;
         bool ready = false;
         switch (w.kind) {
@@ -541,8 +628,14 @@ void Routine::promise_type::unhandled_exception() {
 }
 
 bool Routine::ChildAwaiter::await_suspend(Handle parent) {
-    Component* owner = parent.promise().owner;
     Engine& e = Engine::Current();
+    if (!e.RoutineRunning(parent.promise().id)) {
+        // Stopped while it ran (its object was destroyed or deactivated on the way here): it
+        // starts nothing and waits for good.
+        child = Routine();
+        return true;
+    }
+    Component* owner = parent.promise().owner;
     Coroutine c = e.StartRoutine(*owner, child.Release());
     if (!c || !e.RoutineRunning(c.id)) return false;  // finished at once: go on
     parent.promise().wait.kind = WaitKind::Child;
@@ -586,17 +679,26 @@ WaitAwaiter Until(std::function<bool()> predicate) {
 void Engine::SetPaused(bool paused) {
     if (paused_ == paused) return;
     paused_ = paused;
+    CallScope scope(*this);
     ForEachObject([&](GameObject& g) {
-        for (size_t i = 0; i < g.components_.size(); ++i)
-            if (g.components_[i]->awoken_ && !g.components_[i]->destroyed_)
-                g.components_[i]->OnApplicationPause(paused);
+        uint64_t last = 0;
+        for (size_t i = 0; i < g.components_.size(); i = NextComponent(g, last)) {
+            Component* c = g.components_[i].get();
+            last = c->order_;
+            if (c->awoken_ && !c->destroyed_) c->OnApplicationPause(paused);
+        }
     });
 }
 
 void Engine::Quit() {
+    CallScope scope(*this);
     ForEachObject([&](GameObject& g) {
-        for (size_t i = 0; i < g.components_.size(); ++i)
-            if (g.components_[i]->awoken_ && !g.components_[i]->destroyed_) g.components_[i]->OnApplicationQuit();
+        uint64_t last = 0;
+        for (size_t i = 0; i < g.components_.size(); i = NextComponent(g, last)) {
+            Component* c = g.components_[i].get();
+            last = c->order_;
+            if (c->awoken_ && !c->destroyed_) c->OnApplicationQuit();
+        }
     });
     quitRequested_ = true;
 }

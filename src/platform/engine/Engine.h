@@ -95,6 +95,19 @@ private:
 
     enum Phase { kUpdate = 0, kFixed = 1, kLate = 2 };
 
+    // Held while the engine calls into components. Objects and components destroyed meanwhile
+    // are taken out of the world at once (handles read none) but freed only when the outermost
+    // scope ends, so that no caller up the stack, engine or game, is left holding freed memory.
+    struct CallScope {
+        Engine& engine;
+        explicit CallScope(Engine& e) : engine(e) { ++engine.calling_; }
+        ~CallScope() {
+            if (--engine.calling_ == 0 && engine.hasRetired_) engine.FreeRetired();
+        }
+        CallScope(const CallScope&) = delete;
+        CallScope& operator=(const CallScope&) = delete;
+    };
+
     struct SceneData {
         int handle = 0;
         std::string name;
@@ -125,7 +138,8 @@ private:
         int framesTotal = 0;
         int framesLeft = 0;
         int sceneHandle = 0;      // unload: the scene
-        bool unloadAfterLoad = false;
+        AsyncOperationPtr after;  // unload: the load whose scene goes once it is in (when not loaded yet)
+        bool activating = false;  // its scene is being built now: later requests cannot cancel it
     };
 
     // Objects.
@@ -139,6 +153,10 @@ private:
     void ComponentEnabledChanged(Component& c);
     void RemoveFromLists(Component& c);
     void DestroyTree(GameObject& g, bool runLifecycle);
+    void CollectTree(GameObject& root, uint32_t pass, std::vector<GameObject*>& out);
+    void FreeRetired();
+    void AddToList(int phase, Component* c);
+    static size_t NextComponent(const GameObject& g, uint64_t afterOrder);
     void DestroyComponentNow(Component& c);
     void QueueDestroy(Object& o, float delay);
     void FlushDestroys();
@@ -177,6 +195,11 @@ private:
     bool listsDirty_ = false;
     std::vector<Ref<Component>> pendingStart_;
     std::vector<Ref<Object>> destroyQueue_;
+    int calling_ = 0;
+    bool hasRetired_ = false;
+    uint32_t destroyPassSeq_ = 0;
+    std::vector<std::unique_ptr<GameObject>> retiredObjects_;
+    std::vector<std::unique_ptr<Component>> retiredComponents_;
     std::vector<std::pair<double, Ref<Object>>> delayedDestroys_;
     std::vector<InvokeItem> invokeHeap_;
     uint64_t invokeSeq_ = 0;

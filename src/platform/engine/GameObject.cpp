@@ -122,6 +122,7 @@ void GameObject::SetActive(bool value) {
 
 void GameObject::RefreshActive(bool parentActive) {
     Engine& e = Engine::Current();
+    Engine::CallScope scope(e);
     bool now = activeSelf_ && parentActive && e.SceneLive(sceneHandle_) && !destroyQueued_;
     if (destroyQueued_ && activeInHierarchy_ == now) return;
     if (now != activeInHierarchy_) {
@@ -152,8 +153,11 @@ Component& GameObject::Attach(std::unique_ptr<Component> c) {
 }
 
 void GameObject::SendMessage(std::string_view operation, const Value& argument) {
-    for (size_t i = 0; i < components_.size(); ++i) {
+    Engine::CallScope scope(Engine::Current());
+    uint64_t last = 0;
+    for (size_t i = 0; i < components_.size(); i = Engine::NextComponent(*this, last)) {
         Component* c = components_[i].get();
+        last = c->order_;
         if (c->destroyed_) continue;
         if (!ComponentRegistry::Call(*c, operation, argument)) {
             if (const TypeInfo* t = c->Type(); t && t->FindRoutine(operation)) c->StartCoroutine(operation);
@@ -163,9 +167,12 @@ void GameObject::SendMessage(std::string_view operation, const Value& argument) 
 
 void GameObject::BroadcastMessage(std::string_view operation, const Value& argument, bool includeInactive) {
     if (!includeInactive && !activeInHierarchy_) return;
+    Engine::CallScope scope(Engine::Current());
     SendMessage(operation, argument);
+    // Over a copy, skipping children the calls moved away or destroyed.
     std::vector<Transform*> kids = transform_->children_;
-    for (Transform* c : kids) c->gameObject().BroadcastMessage(operation, argument, includeInactive);
+    for (Transform* c : kids)
+        if (c->parent_ == transform_) c->gameObject().BroadcastMessage(operation, argument, includeInactive);
 }
 
 GameObject* GameObject::Find(std::string_view n) {
@@ -197,6 +204,7 @@ void DontDestroyOnLoad(GameObject& object) { Engine::Current().KeepAcrossLoads(o
 
 void Engine::KeepAcrossLoads(GameObject& object) {
     GameObject* root = &object.transform().root()->gameObject();
+    if (root->destroyPass_) return;  // being destroyed: it survives nothing
     if (root != &object) Log::Error("Survive-loads asked for \"{}\", which is not a root; its root is kept", object.name);
     if (root->sceneHandle_ == dontDestroyScene_) return;
     RootRemoved(*root);

@@ -124,6 +124,7 @@ private:
     bool activeInHierarchy_ = false;
     bool destroyQueued_ = false;
     bool dontDestroyOnLoad_ = false;
+    uint32_t destroyPass_ = 0;  // nonzero once its destruction has begun (the destroy call's number)
 };
 
 template <typename T>

@@ -43,6 +43,7 @@ public:
 
 private:
     friend class Object;
+    friend class Engine;  // retires the handles of destroyed objects it frees later
     struct Slot {
         Object* object = nullptr;
         uint32_t gen = 0;

@@ -1,18 +1,27 @@
 #pragma once
 // Timed sequences: C++20 coroutines owned by a component. A sequence runs at once up to its
 // first wait, then resumes on the main thread when its wait is over. It stops for good when its
-// object becomes inactive or is destroyed.
+// object becomes inactive or is destroyed. A sequence that is an operation of a component (or
+// takes one as its first argument) also stops when that component is destroyed, whoever started
+// it: it cannot run on without it.
 //
 //   Routine Vant_X::Blink() { while (true) { lamp.SetActive(!lamp.activeSelf()); co_await Wait(0.5f); } }
 //   StartCoroutine(Blink());
+#include "platform/engine/Object.h"
+
 #include <coroutine>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <utility>
 
 namespace trayek {
 
 class Component;
+
+// Binds a sequence to the component it is an operation of; anything else binds nothing.
+inline void BindRoutineBody(Ref<Component>&, const volatile void*) {}
+void BindRoutineBody(Ref<Component>& body, const Component* component);
 
 enum class WaitKind { None, GameSeconds, RealSeconds, NextFrame, EndOfFrame, Until, Child };
 
@@ -30,6 +39,15 @@ public:
         WaitState wait;
         uint64_t id = 0;
         Component* owner = nullptr;  // valid while the sequence runs: the scheduler checks first
+        Ref<Component> body;         // the component whose operation this is, if any
+
+        promise_type() = default;
+        // A coroutine's promise is built from its arguments; for an operation the first is the
+        // component itself.
+        template <typename Self, typename... Rest>
+        explicit promise_type(Self& self, Rest&...) {
+            BindRoutineBody(body, std::addressof(self));
+        }
 
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }

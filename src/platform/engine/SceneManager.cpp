@@ -70,9 +70,25 @@ Engine::SceneData& Engine::NewScene(const std::string& name, bool live) {
 void Engine::UnloadNow(int handle) {
     SceneData* s = FindScene(handle);
     if (!s) return;
-    std::vector<GameObject*> roots = s->roots;
-    for (GameObject* g : roots)
-        if (FindScene(handle)) DestroyTree(*g, true);
+    // The calls made meanwhile may destroy other roots, or make new objects in the scene (while it
+    // is the active one): those go too, a few rounds deep, then without their calls.
+    constexpr int kRoundsWithCalls = 8;
+    for (int round = 0;; ++round) {
+        s = FindScene(handle);
+        if (!s || s->roots.empty()) break;
+        const bool withCalls = round < kRoundsWithCalls;
+        if (!withCalls)
+            Log::Error("Scene \"{}\": objects kept being made in it while it unloaded; {} removed without their calls",
+                       s->name, s->roots.size());
+        std::vector<Ref<GameObject>> roots(s->roots.begin(), s->roots.end());
+        bool progress = false;
+        for (const Ref<GameObject>& r : roots)
+            if (GameObject* g = r.Get(); g && !g->destroyPass_) {
+                DestroyTree(*g, withCalls);
+                progress = true;
+            }
+        if (!progress || !withCalls) break;
+    }
     s = FindScene(handle);
     Scene scene{handle};
     if (s) {
@@ -129,6 +145,7 @@ bool Engine::ActivateLoad(SceneOp& op) {
     std::vector<GameObject*> roots = s->roots;
     for (GameObject* g : roots)
         if (!g->destroyQueued_) g->RefreshActive(true);
+    op.op->scene = scene;
     if (!(previous == Scene{activeScene_})) SceneManager::activeSceneChanged.Raise(previous, Scene{activeScene_});
     SceneManager::sceneLoaded.Raise(scene, op.mode);
     return true;
@@ -136,52 +153,42 @@ bool Engine::ActivateLoad(SceneOp& op) {
 
 void Engine::ProcessSceneOps() {
     if (sceneOps_.empty()) return;
-    // Operations requested while these run wait for the next frame.
-    std::vector<SceneOp> ops;
-    ops.swap(sceneOps_);
-    std::vector<SceneOp> keep;
-    for (auto& op : ops) {
-        if (op.op->cancelled) continue;
+    // Operations requested while these run wait for the next frame. The list is walked in place,
+    // so a replacing load requested by a call made here also cancels those still to come.
+    const size_t n = sceneOps_.size();
+    auto finish = [](const AsyncOperationPtr& op) {
+        op->progress = 1;
+        op->isDone = true;
+        op->completed.Raise();
+    };
+    for (size_t i = 0; i < n; ++i) {
+        SceneOp op = sceneOps_[i];  // a copy: calls made below may add operations
+        if (op.op->cancelled || op.op->isDone) continue;
         if (op.unload) {
-            // A scene still loading is unloaded once its load is done.
-            bool stillLoading = false;
-            for (auto& o : ops)
-                if (!o.unload && !o.op->isDone && !o.op->cancelled && o.name == op.name) stillLoading = true;
-            for (auto& o : sceneOps_)
-                if (!o.unload && o.name == op.name) stillLoading = true;
-            if (stillLoading) {
-                keep.push_back(op);
-                continue;
+            if (!op.sceneHandle && op.after) {
+                const AsyncOperation& load = *op.after;
+                if (!load.isDone && !load.cancelled) continue;  // still loading: it goes once it is in
+                op.sceneHandle = load.scene.handle;             // none when the load failed or was cancelled
             }
-            Scene s = SceneManager::GetSceneByName(op.name);
-            if (op.sceneHandle) s = Scene{op.sceneHandle};
-            if (FindScene(s.handle)) UnloadNow(s.handle);
-            op.op->progress = 1;
-            op.op->isDone = true;
-            op.op->completed.Raise();
+            if (op.sceneHandle && FindScene(op.sceneHandle)) UnloadNow(op.sceneHandle);
+            finish(op.op);
             continue;
         }
         if (op.framesLeft > 0) {
             --op.framesLeft;
+            sceneOps_[i].framesLeft = op.framesLeft;
             op.op->progress = 0.9f * float(op.framesTotal - op.framesLeft) / float(std::max(1, op.framesTotal));
-            if (op.framesLeft > 0) {
-                keep.push_back(op);
-                continue;
-            }
+            if (op.framesLeft > 0) continue;
         }
         op.op->progress = 0.9f;
-        if (!op.op->allowSceneActivation) {
-            keep.push_back(op);
-            continue;
-        }
+        if (!op.op->allowSceneActivation) continue;
+        sceneOps_[i].activating = true;
         ActivateLoad(op);
-        op.op->progress = 1;
-        op.op->isDone = true;
-        op.op->completed.Raise();
+        finish(op.op);
     }
-    // Keep the order: those still waiting first, then whatever was requested meanwhile.
-    for (auto& o : sceneOps_) keep.push_back(std::move(o));
-    sceneOps_ = std::move(keep);
+    sceneOps_.erase(std::remove_if(sceneOps_.begin(), sceneOps_.begin() + std::ptrdiff_t(n),
+                                   [](const SceneOp& o) { return o.op->isDone || o.op->cancelled; }),
+                    sceneOps_.begin() + std::ptrdiff_t(n));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -214,9 +221,10 @@ AsyncOperationPtr SceneManager::Request(const std::string& name, LoadSceneMode m
         Log::Error("Scene \"{}\" cannot be loaded: it is not in the build list or the content's maps", name);
         return nullptr;
     }
+    // Whatever a pending load would bring in, replacing or additive, this one would take out.
     if (mode == LoadSceneMode::Single)
         for (auto& o : e.sceneOps_)
-            if (!o.unload && o.mode == LoadSceneMode::Single && !o.op->isDone) o.op->cancelled = true;
+            if (!o.unload && !o.op->isDone && !o.activating) o.op->cancelled = true;
     Engine::SceneOp op;
     op.op = std::make_shared<AsyncOperation>();
     op.name = name;
@@ -253,20 +261,20 @@ AsyncOperationPtr SceneManager::LoadSceneAsync(int buildIndex, LoadSceneMode mod
 
 AsyncOperationPtr SceneManager::UnloadSceneAsync(const std::string& name) {
     Engine& e = Engine::Current();
-    bool loading = false;
-    for (auto& o : e.sceneOps_)
-        if (!o.unload && !o.op->cancelled && o.name == name) loading = true;
-    Scene s = GetSceneByName(name);
-    if (!s.handle && !loading) {
+    Engine::SceneOp op;
+    // A loaded scene of that name goes at the next frame; otherwise the one still loading (the
+    // latest asked for) goes once it is in.
+    op.sceneHandle = GetSceneByName(name).handle;
+    if (!op.sceneHandle)
+        for (auto& o : e.sceneOps_)
+            if (!o.unload && !o.op->cancelled && !o.op->isDone && o.name == name) op.after = o.op;
+    if (!op.sceneHandle && !op.after) {
         Log::Error("Scene \"{}\" cannot be unloaded: it is not loaded", name);
         return nullptr;
     }
-    Engine::SceneOp op;
     op.op = std::make_shared<AsyncOperation>();
     op.name = name;
     op.unload = true;
-    // A loaded scene of that name goes now; otherwise the one still loading goes once it is in.
-    op.sceneHandle = loading ? 0 : s.handle;
     e.sceneOps_.push_back(op);
     return op.op;
 }
@@ -326,7 +334,7 @@ bool SceneManager::IsLoaded(const std::string& name) { return GetSceneByName(nam
 
 bool SceneManager::IsLoading(const std::string& name) {
     for (auto& o : Engine::Current().sceneOps_)
-        if (!o.unload && !o.op->cancelled && o.name == name) return true;
+        if (!o.unload && !o.op->cancelled && !o.op->isDone && o.name == name) return true;
     return false;
 }
 

@@ -23,6 +23,7 @@ struct AsyncOperation {
     bool isDone = false;
     bool allowSceneActivation = true;
     bool cancelled = false;  // a later replacing load took its place; it never completes
+    Scene scene;             // a load: the scene it brought in, once done (none when it failed)
     Event<> completed;
 };
 using AsyncOperationPtr = std::shared_ptr<AsyncOperation>;
@@ -46,13 +47,15 @@ public:
     // Code-built scenes, tried before the loader (tests, generated scenes).
     static void RegisterBuilder(const std::string& name, std::function<void(Scene)> build);
 
-    // A replacing or additive load that completes at the start of the next frame.
+    // A replacing or additive load that completes at the start of the next frame. A replacing load
+    // cancels every load still pending from before it (their scenes would go with the old ones).
     static void LoadScene(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
     static void LoadScene(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
     // A background load over a few frames. Unknown names give an error line and no operation.
     static AsyncOperationPtr LoadSceneAsync(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
     static AsyncOperationPtr LoadSceneAsync(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
-    // Unloads in the background; a scene still loading is unloaded once its load completes.
+    // Unloads in the background: the loaded scene of that name, or else the one still loading
+    // (the latest asked for), once its load completes.
     static AsyncOperationPtr UnloadSceneAsync(const std::string& name);
     static AsyncOperationPtr UnloadSceneAsync(Scene scene);
 

@@ -10,6 +10,7 @@
 namespace trayek {
 
 void Transform::Touch() {
+    ++movedCount_;
     ++version_;
     for (Transform* c : children_) c->Touch();
 }
@@ -123,6 +124,16 @@ void Transform::LookAtYaw(const glm::vec3& worldPoint) {
 
 void Transform::SetParent(Transform* newParent, bool keepWorld) {
     if (newParent == parent_) return;
+    // A tree being destroyed keeps its shape: what is in it goes, and nothing joins it.
+    if (gameObject().destroyPass_) {
+        Log::Error("\"{}\" is being destroyed; it cannot be re-parented", gameObject().name);
+        return;
+    }
+    if (newParent && newParent->gameObject().destroyPass_) {
+        Log::Error("\"{}\" cannot be parented under \"{}\", which is being destroyed", gameObject().name,
+                   newParent->gameObject().name);
+        return;
+    }
     for (Transform* t = newParent; t; t = t->parent_)
         if (t == this) {
             Log::Error("\"{}\" cannot be parented under its own child \"{}\"", gameObject().name,
@@ -234,7 +245,8 @@ bool Transform::IsChildOf(const Transform& other) const {
 
 void Transform::DetachChildren() {
     std::vector<Transform*> kids = children_;
-    for (Transform* c : kids) c->SetParent(nullptr, true);
+    for (Transform* c : kids)
+        if (c->parent_ == this) c->SetParent(nullptr, true);
 }
 
 }  // namespace trayek

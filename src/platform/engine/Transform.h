@@ -75,6 +75,9 @@ public:
 
     // Bumped on every change of this transform's placement, for caches of world placement.
     uint64_t Version() const { return version_; }
+    // Bumped whenever any transform's placement changes: equal readings mean nothing moved in
+    // between. It only grows, across engines too.
+    static uint64_t MovedCount() { return movedCount_; }
 
 private:
     friend class GameObject;
@@ -87,6 +90,7 @@ private:
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     uint64_t version_ = 0;
+    static inline uint64_t movedCount_ = 0;
 };
 
 }  // namespace trayek

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace trayek;
 
 namespace {
@@ -80,4 +82,26 @@ TEST_F(TransformTest, SiblingOrderAndFind) {
     // A parent cannot go under its own child.
     bus.SetParent(&deep);
     EXPECT_EQ(bus.parent(), nullptr);
+}
+
+TEST_F(TransformTest, MovedCountTellsWhetherAnythingMoved) {
+    node.SetParent(&bus, false);
+    uint64_t seen = Transform::MovedCount();
+    ExpectNear(node.position(), bus.TransformPoint({0, 0, 0}), "reading");
+    EXPECT_EQ(Transform::MovedCount(), seen) << "reading moves nothing";
+    struct Case {
+        const char* name;
+        std::function<void()> move;
+    };
+    const Case cases[] = {
+        {"a child moved", [&] { node.SetLocalPosition({0, 1, 0}); }},
+        {"a parent turned", [&] { bus.Rotate({0, 10, 0}); }},
+        {"a parent scaled", [&] { bus.SetLocalScale({2, 2, 2}); }},
+        {"re-parented", [&] { node.SetParent(nullptr); }},
+    };
+    for (const Case& c : cases) {
+        c.move();
+        EXPECT_GT(Transform::MovedCount(), seen) << c.name;
+        seen = Transform::MovedCount();
+    }
 }

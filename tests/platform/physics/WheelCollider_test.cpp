@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,7 +43,9 @@ struct Car {
 };
 
 struct WheelTest : ::testing::Test {
-    Engine engine;
+    // Held so that a test can end it and run engines of its own (one engine runs at a time).
+    std::optional<Engine> held{std::in_place};
+    Engine& engine = *held;
     Scene scene = SceneManager::CreateScene("Test");
     WheelTest() { zoneEnters = 0; }
 
@@ -161,6 +164,7 @@ TEST_F(WheelTest, SteeringRightTurnsRight) {
 }
 
 TEST_F(WheelTest, DrivingOverATriggerKeepsGrip) {
+    held.reset();
     auto run = [&](bool withTrigger) {
         Engine e;
         Scene s = SceneManager::CreateScene("Run");

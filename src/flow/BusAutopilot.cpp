@@ -1,0 +1,291 @@
+#include "flow/BusAutopilot.h"
+
+#include "core/Vant_BusElementAssistant.h"
+#include "flow/Vant_MapManager.h"
+#include "platform/data/ComponentRegistry.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Mathf.h"
+#include "platform/engine/Time.h"
+#include "platform/physics/BoxCollider.h"
+#include "stops/Vant_HalteBehaviour.h"
+#include "stops/Vant_PassengerBehaviour.h"
+#include "stops/Vant_TerminalBehaviour.h"
+#include "ui/Vant_UIManager.h"
+#include "world/CityRoute.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace trayek;
+
+REGISTER_COMPONENT(BusAutopilot, trayek::Component)
+    .Field("cruiseSpeed", &BusAutopilot::cruiseSpeed)
+    .Field("cornerSpeed", &BusAutopilot::cornerSpeed)
+    .Field("braking", &BusAutopilot::braking)
+    .Field("boardingTimeout", &BusAutopilot::boardingTimeout)
+    .Field("quitAfterTrip", &BusAutopilot::quitAfterTrip);
+
+namespace {
+constexpr float kLookAhead = 7;        // m ahead of the bus it steers at, at a crawl
+constexpr float kDoorOfferWait = 6;    // s a halted bus waits for the zone to offer the door
+constexpr float kCrawl = 0.5f;         // km/h below which the bus stands
+constexpr float kHaltDistance = 0.8f;  // m before the halt point it counts as there
+
+glm::vec3 Flat(glm::vec3 v) { return {v.x, 0, v.z}; }
+}  // namespace
+
+BusAutopilot* BusAutopilot::Engage(bool quitAfterTrip) {
+    Vant_BusElementAssistant* bus = Vant_BusElementAssistant::_Instance.Get();
+    if (!bus) {
+        Log::Error("BusAutopilot: there is no player's bus to drive");
+        return nullptr;
+    }
+    BusAutopilot* pilot = bus->GetComponent<BusAutopilot>();
+    if (!pilot) pilot = &bus->gameObject().AddComponent<BusAutopilot>();
+    pilot->quitAfterTrip = quitAfterTrip;
+    return pilot;
+}
+
+void BusAutopilot::Start() { bus_ = GetComponent<Vant_BusElementAssistant>(); }
+
+bool BusAutopilot::Prepare() {
+    Vant_BusElementAssistant* bus = bus_.Get();
+    if (!bus || !bus->vehicle || !Vant_MapManager::BusPlaced()) return false;
+    const glm::vec3 at = transform().position();
+
+    // The route nearest to the bus: the start city's.
+    float best = Mathf::Infinity;
+    for (CityRoute* r : FindObjectsOfType<CityRoute>()) {
+        int i = r->Nearest(at);
+        if (i < 0) continue;
+        float d = glm::distance(Flat(r->waypoints[size_t(i)]->transform().position()), Flat(at));
+        if (d < best) best = d, route_ = Ref<CityRoute>(r);
+    }
+    CityRoute* route = route_.Get();
+    if (!route) {
+        Log::Error("BusAutopilot: the city of the drive has no route to follow");
+        SetEnabled(false);
+        return false;
+    }
+    points_.clear();
+    for (const auto& w : route->waypoints)
+        if (w) points_.push_back(w->transform().position());
+    if (points_.size() < 2) {
+        Log::Error("BusAutopilot: route \"{}\" has fewer than two waypoints", route->gameObject().name);
+        SetEnabled(false);
+        return false;
+    }
+    along_.assign(points_.size(), 0.0f);
+    for (size_t i = 1; i < points_.size(); ++i)
+        along_[i] = along_[i - 1] + glm::distance(points_[i - 1], points_[i]);
+    length_ = along_.back() + glm::distance(points_.back(), points_.front());
+
+    // The stops and terminals the route runs through, in driving order.
+    zones_.clear();
+    auto consider = [&](Vant_TriggerCheckSpeed* z, bool terminal) {
+        auto* box = z->GetComponent<BoxCollider>();
+        if (!box) return;
+        glm::vec3 centre = z->transform().TransformPoint(box->center);
+        float bestDistance = Mathf::Infinity, bestAlong = 0;
+        for (size_t i = 0; i < points_.size(); ++i) {
+            glm::vec3 a = points_[i], b = points_[(i + 1) % points_.size()];
+            glm::vec3 ab = Flat(b - a);
+            float len2 = glm::dot(ab, ab);
+            float t = len2 > 0 ? std::clamp(glm::dot(Flat(centre - a), ab) / len2, 0.0f, 1.0f) : 0.0f;
+            float d = glm::length(Flat(a + ab * t - centre));
+            if (d < bestDistance) bestDistance = d, bestAlong = along_[i] + t * std::sqrt(len2);
+        }
+        glm::vec3 local =
+            z->transform().InverseTransformPoint(PointAlong(bestAlong) + glm::vec3(0, 1, 0)) - box->center;
+        if (!glm::all(glm::lessThanEqual(glm::abs(local), box->size * 0.5f))) return;  // not on this route
+        zones_.push_back({Ref<Vant_TriggerCheckSpeed>(z), bestAlong, terminal, z->gameObject().name});
+    };
+    for (auto* s : FindObjectsOfType<Vant_HalteBehaviour>()) consider(s, false);
+    for (auto* t : FindObjectsOfType<Vant_TerminalBehaviour>()) consider(t, true);
+    std::sort(zones_.begin(), zones_.end(), [](const Zone& a, const Zone& b) { return a.along < b.along; });
+
+    float nearest = Mathf::Infinity;
+    for (size_t i = 0; i < points_.size(); ++i) {
+        float d = glm::distance(Flat(points_[i]), Flat(at));
+        if (d < nearest) nearest = d, segment_ = i;
+    }
+    if (segment_ > 0) --segment_;
+    const float here = Progress();
+    nextZone_ = 0;
+    float soonest = Mathf::Infinity;
+    for (size_t i = 0; i < zones_.size(); ++i) {
+        float ahead = Ahead(here, zones_[i].along);
+        if (ahead > 3 && ahead < soonest) soonest = ahead, nextZone_ = i;
+    }
+    VehicleController& car = *bus->vehicle;
+    car.isAI = true;
+    car.autoReverse = false;
+    Log::Info("Demo: driving route \"{}\" ({:.0f} m, {} stops and terminals)", route->gameObject().name,
+              length_, zones_.size());
+    return true;
+}
+
+float BusAutopilot::Progress() {
+    const glm::vec3 at = Flat(transform().position());
+    const size_t n = points_.size();
+    float bestDistance = Mathf::Infinity, bestAlong = 0;
+    size_t bestSegment = segment_;
+    for (size_t k = 0; k < 4; ++k) {
+        size_t i = (segment_ + k) % n;
+        glm::vec3 a = Flat(points_[i]), b = Flat(points_[(i + 1) % n]);
+        glm::vec3 ab = b - a;
+        float len2 = glm::dot(ab, ab);
+        float t = len2 > 0 ? std::clamp(glm::dot(at - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+        float d = glm::length(a + ab * t - at);
+        if (d < bestDistance) bestDistance = d, bestSegment = i, bestAlong = along_[i] + t * std::sqrt(len2);
+    }
+    segment_ = bestSegment;
+    return bestAlong;
+}
+
+glm::vec3 BusAutopilot::PointAlong(float along) const {
+    along = std::fmod(along, length_);
+    if (along < 0) along += length_;
+    const size_t n = points_.size();
+    for (size_t i = 0; i < n; ++i) {
+        float end = i + 1 < n ? along_[i + 1] : length_;
+        if (along <= end) {
+            float len = end - along_[i];
+            float t = len > 0 ? (along - along_[i]) / len : 0.0f;
+            return points_[i] + (points_[(i + 1) % n] - points_[i]) * t;
+        }
+    }
+    return points_.front();
+}
+
+float BusAutopilot::Ahead(float from, float to) const {
+    float d = std::fmod(to - from, length_);
+    return d < 0 ? d + length_ : d;
+}
+
+void BusAutopilot::Drive(VehicleController& car, float targetKmh) {
+    const float here = Progress();
+    const float kmh = car.forwardSpeed() * 3.6f;
+    glm::vec3 target = PointAlong(here + kLookAhead + std::max(kmh, 0.0f) * 0.15f);
+    glm::vec3 local = transform().InverseTransformPoint(target);
+    float angle = std::atan2(local.x, local.z) * Mathf::Rad2Deg;
+    float limit = std::max(car.maxSteerAngleAtSpeed(), 1.0f);
+    car.steerInput = std::clamp(angle / limit, -1.0f, 1.0f);
+
+    const float error = targetKmh - kmh;
+    if (targetKmh <= 0.1f) {
+        car.throttleInput = 0;
+        car.brakeInput = kmh > kCrawl ? 1.0f : 0.0f;  // the holding brake keeps a standing bus put
+    } else if (error > 0) {
+        car.throttleInput = std::clamp(0.25f + error * 0.08f, 0.0f, 1.0f);
+        car.brakeInput = 0;
+    } else {
+        car.throttleInput = 0;
+        car.brakeInput = error < -2 ? std::clamp(-error * 0.08f, 0.0f, 1.0f) : 0.0f;
+    }
+}
+
+void BusAutopilot::FixedUpdate() {
+    if (mode_ == Mode::Waiting) {
+        if (!Prepare()) return;
+        mode_ = Mode::Driving;
+    }
+    Vant_BusElementAssistant* bus = bus_.Get();
+    VehicleController* car = bus ? bus->vehicle.Get() : nullptr;
+    if (!car || !route_) return;
+    if (mode_ == Mode::Serving) {
+        car->throttleInput = 0;
+        car->steerInput = 0;
+        car->brakeInput = 0;
+        return;
+    }
+
+    const float here = Progress();
+    // Slower where the route turns within the next stretch.
+    glm::vec3 now = Flat(PointAlong(here + 2) - PointAlong(here));
+    glm::vec3 later = Flat(PointAlong(here + 24) - PointAlong(here + 20));
+    float turn =
+        glm::length(now) > 0 && glm::length(later) > 0
+            ? std::acos(std::clamp(glm::dot(glm::normalize(now), glm::normalize(later)), -1.0f, 1.0f)) *
+                  Mathf::Rad2Deg
+            : 0.0f;
+    float target = turn > 25 ? cornerSpeed : cruiseSpeed;
+
+    if (!zones_.empty()) {
+        const Zone& z = zones_[nextZone_];
+        float d = Ahead(here, z.along);
+        if (d > length_ - 10) d = 0;  // just past the halt point
+        float reach = std::sqrt(2 * braking * std::max(d - kHaltDistance, 0.0f)) * 3.6f;
+        target = std::min(target, std::max(reach, d > kHaltDistance ? 3.0f : 0.0f));
+        if (mode_ == Mode::Driving && d <= kHaltDistance) {
+            mode_ = Mode::Halting;
+            haltTimer_ = 0;
+        }
+    }
+    if (mode_ == Mode::Halting) {
+        target = 0;
+        haltTimer_ += Time::fixedDeltaTime();
+        if (car->speed() < kCrawl && car->currentGear() == 0) {
+            mode_ = Mode::Serving;
+            StartCoroutine(Serve(nextZone_));
+        }
+    }
+    Drive(*car, target);
+}
+
+bool BusAutopilot::PassengersStillWalkingOn(const Vant_HalteBehaviour& stop) const {
+    for (const auto& s : stop.spawnedNPC)
+        if (Vant_PassengerBehaviour* p = s.Get(); p && p->isWalk && !p->isDrop) return true;
+    return false;
+}
+
+int BusAutopilot::PassengersLeaving() const {
+    int n = 0;
+    for (auto* p : gameObject().GetComponentsInChildren<Vant_PassengerBehaviour>())
+        if (p->isDrop) ++n;
+    return n;
+}
+
+Routine BusAutopilot::Serve(size_t index) {
+    const Zone zone = zones_[index];
+    Vant_BusElementAssistant* bus = bus_.Get();
+    auto offered = [this] {
+        Vant_BusElementAssistant* b = bus_.Get();
+        return b && b->doorButton && b->doorButton->activeSelf();
+    };
+    for (float waited = 0; !offered() && waited < kDoorOfferWait; waited += 0.25f) co_await Wait(0.25f);
+    if (!offered() || !bus) {
+        Log::Info("Demo: {} offered no door; driving on", zone.name);
+    } else if (!zone.terminal) {
+        auto* stop = dynamic_cast<Vant_HalteBehaviour*>(zone.zone.Get());
+        const int before = Vant_BusElementAssistant::TotalPassenger();
+        Vant_BusElementAssistant::ToggleDoor();
+        co_await Wait(1.0f);
+        for (float waited = 0; stop && PassengersStillWalkingOn(*stop) && waited < boardingTimeout;
+             waited += 0.25f)
+            co_await Wait(0.25f);
+        co_await Wait(0.5f);
+        Vant_BusElementAssistant::ToggleDoor();
+        ++stopsServed;
+        Log::Info("Demo: {}: {} boarded, {} on board", zone.name,
+                  Vant_BusElementAssistant::TotalPassenger() - before,
+                  Vant_BusElementAssistant::TotalPassenger());
+    } else {
+        const int passengers = Vant_BusElementAssistant::TotalPassenger();
+        const float distance = Vant_BusElementAssistant::TotalDistance();
+        Vant_BusElementAssistant::ToggleDoor();
+        co_await Wait(1.0f);
+        for (float waited = 0; PassengersLeaving() > 0 && waited < 40; waited += 0.25f) co_await Wait(0.25f);
+        ++tripsEnded;
+        lastTripPassengers = passengers;
+        const int total = Vant_UIManager::Instance ? Vant_UIManager::Instance->Total() : 0;
+        Log::Info("Demo: trip ended at {}: {} passengers, {:.2f} distance, earned {}", zone.name, passengers,
+                  distance, total);
+        if (Vant_UIManager* hud = Vant_UIManager::Instance.Get()) hud->CloseResult();
+        Vant_BusElementAssistant::ToggleDoor();
+        if (quitAfterTrip) Engine::Current().RequestQuit();
+    }
+    nextZone_ = (index + 1) % zones_.size();
+    mode_ = Mode::Driving;
+}

@@ -1,0 +1,73 @@
+#pragma once
+// The demo driver: takes the wheel of the player's bus and drives it along the start city's route,
+// halting in first gear inside each stop and terminal it passes. At a stop it opens the door once
+// the stop offers it, waits while the called passengers board and closes it; at a terminal the
+// opened door ends the trip, and once the passengers have got off it closes the trip's result and
+// drives on. It writes a short log of what happens, and may ask the game to quit after a trip.
+#include "platform/engine/Component.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Routine.h"
+#include "platform/vehicle/VehicleController.h"
+
+#include <glm/glm.hpp>
+
+#include <string>
+#include <vector>
+
+class CityRoute;
+class Vant_BusElementAssistant;
+class Vant_HalteBehaviour;
+class Vant_TriggerCheckSpeed;
+
+class BusAutopilot : public trayek::Component {
+public:
+    float cruiseSpeed = 30;  // km/h on a straight
+    float cornerSpeed = 14;  // km/h where the route turns
+    float braking = 1.2f;    // m/s^2 it plans to slow down with before a halt
+    float boardingTimeout = 30;
+    bool quitAfterTrip = false;  // ask the game to quit once a trip has ended
+
+    // What the drive has done so far.
+    int stopsServed = 0;
+    int tripsEnded = 0;
+    int lastTripPassengers = 0;
+
+    // Puts the autopilot on the player's bus (once); none when there is no bus.
+    static BusAutopilot* Engage(bool quitAfterTrip = false);
+
+protected:
+    void Start() override;
+    void FixedUpdate() override;
+
+private:
+    // A stop or terminal on the route: where along the route the bus halts for it.
+    struct Zone {
+        trayek::Ref<Vant_TriggerCheckSpeed> zone;
+        float along = 0;  // metres from the route's first point
+        bool terminal = false;
+        std::string name;
+    };
+    enum class Mode { Waiting, Driving, Halting, Serving };
+
+    // Finds the route of the start city and the zones on it; false while there is none yet.
+    bool Prepare();
+    // Where along the route the bus is now (metres), keeping `segment_` current.
+    float Progress();
+    glm::vec3 PointAlong(float along) const;
+    float Ahead(float from, float to) const;  // metres from `from` forward to `to`, round the loop
+    void Drive(trayek::VehicleController& car, float targetKmh);
+    trayek::Routine Serve(size_t zone);
+    bool PassengersStillWalkingOn(const Vant_HalteBehaviour& stop) const;
+    int PassengersLeaving() const;
+
+    trayek::Ref<Vant_BusElementAssistant> bus_;
+    trayek::Ref<CityRoute> route_;
+    std::vector<glm::vec3> points_;  // the route's waypoints
+    std::vector<float> along_;       // metres from the first point to each
+    float length_ = 0;
+    size_t segment_ = 0;
+    std::vector<Zone> zones_;
+    size_t nextZone_ = 0;
+    Mode mode_ = Mode::Waiting;
+    float haltTimer_ = 0;
+};

@@ -1,0 +1,162 @@
+#include "ui/Vant_HudBusLink.h"
+
+#include "core/Vant_BusElementAssistant.h"
+#include "core/Vant_IntereriorChair.h"
+#include "platform/data/ComponentRegistry.h"
+#include "platform/input/InputState.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/NumberFormat.h"
+#include "platform/vehicle/VehicleController.h"
+#include "ui/Vant_UIManager.h"
+
+using trayek::GameObject;
+using trayek::InputControl;
+using trayek::Ref;
+using B = Vant_BusElementAssistant;
+
+REGISTER_COMPONENT(Vant_HudBusLink, trayek::Component)
+    .Field("uiCanvas", &Vant_HudBusLink::uiCanvas)
+    .Field("doorButton", &Vant_HudBusLink::doorButton)
+    .Field("fuelImg", &Vant_HudBusLink::fuelImg)
+    .Field("fuelImg2", &Vant_HudBusLink::fuelImg2)
+    .Field("totalChairLabel", &Vant_HudBusLink::totalChairLabel)
+    .Field("seinKiri", &Vant_HudBusLink::seinKiri)
+    .Field("seinKanan", &Vant_HudBusLink::seinKanan)
+    .Field("spawnerLabel", &Vant_HudBusLink::spawnerLabel)
+    .Field("pauseGO", &Vant_HudBusLink::pauseGO)
+    .Operation("ToggleLight", &Vant_HudBusLink::ToggleLight)
+    .Operation("ToggleSeinKiri", &Vant_HudBusLink::ToggleSeinKiri)
+    .Operation("ToggleSeinKanan", &Vant_HudBusLink::ToggleSeinKanan)
+    .Operation("ToggleEmergency", &Vant_HudBusLink::ToggleEmergency)
+    .Operation("KlaksonOn", &Vant_HudBusLink::KlaksonOn)
+    .Operation("stop_horn", &Vant_HudBusLink::stop_horn)
+    .Operation("Hoonka1On", &Vant_HudBusLink::Hoonka1On)
+    .Operation("Hoonka2On", &Vant_HudBusLink::Hoonka2On)
+    .Operation("ToggleSpawner", &Vant_HudBusLink::ToggleSpawner)
+    .Operation("ToggleEngine", &Vant_HudBusLink::ToggleEngine)
+    .Operation("TogglePauseMenu", &Vant_HudBusLink::TogglePauseMenu);
+
+namespace {
+
+// Fills the bus's reference with the HUD's widget when the scene gave it none.
+template <typename T>
+void Offer(Ref<T>& busField, const Ref<T>& widget) {
+    if (!busField && widget) busField = widget;
+}
+
+}  // namespace
+
+void Vant_HudBusLink::OnEnable() { LinkBus(); }
+
+void Vant_HudBusLink::Start() { LinkBus(); }
+
+void Vant_HudBusLink::Update() {
+    LinkBus();
+    ReadKeys();
+}
+
+void Vant_HudBusLink::LinkBus() {
+    B* bus = B::_Instance.Get();
+    if (!bus || linked_ == bus) return;
+    linked_ = Ref<B>(bus);
+    Link(*bus);
+}
+
+void Vant_HudBusLink::Link(B& bus) {
+    if (GameObject* panel = uiCanvas.Get()) {
+        if (!bus.uiCanvas) {
+            // The bus shows the panel when it is placed.
+            bus.uiCanvas = uiCanvas;
+        } else if (bus.uiCanvas != panel) {
+            // The scene shows the HUD its own way (the whole HUD as the bus's canvas, say): the
+            // panel goes with it.
+            panel->SetActive(true);
+        }
+    }
+    Offer(bus.doorButton, doorButton);
+    Offer(bus.fuelImg, fuelImg);
+    Offer(bus.fuelImg2, fuelImg2);
+    Offer(bus.seinKiri, seinKiri);
+    Offer(bus.seinKanan, seinKanan);
+    Offer(bus.spawnerLabel, spawnerLabel);
+    if (!bus.totalChairLabel && totalChairLabel) {
+        bus.totalChairLabel = totalChairLabel;
+        // The bus writes its capacity before its first frame, which may have passed already.
+        if (Vant_IntereriorChair* seats = bus.chairs.Get())
+            totalChairLabel->text = trayek::NumberFormat::Format(seats->Total(), "D2");
+    }
+    if (trayek::Image* gauge = bus.fuelImg.Get())
+        gauge->SetFillAmount(bus.maxFuel > 0 ? bus.fuel / bus.maxFuel : 0.0f);
+}
+
+void Vant_HudBusLink::ReadKeys() {
+    const trayek::InputState& in = trayek::InputState::Current();
+    if (in.Pressed(InputControl::Pause)) TogglePauseMenu();
+    // The cabin keys work once the driving HUD is on screen, as its buttons do.
+    GameObject* panel = uiCanvas.Get();
+    if (panel && !panel->activeInHierarchy()) return;
+    if (in.Pressed(InputControl::Door)) {
+        // Through the door button, so the key opens the door only where the button is offered.
+        B* bus = B::_Instance.Get();
+        GameObject* button = bus ? bus->doorButton.Get() : nullptr;
+        if (trayek::Button* b = button ? button->GetComponent<trayek::Button>() : nullptr) b->Click();
+    }
+    if (in.Pressed(InputControl::Lights)) ToggleLight();
+    if (in.Pressed(InputControl::IndicatorLeft)) ToggleSeinKiri();
+    if (in.Pressed(InputControl::IndicatorRight)) ToggleSeinKanan();
+    if (in.Pressed(InputControl::Hazards)) ToggleEmergency();
+    if (in.Pressed(InputControl::Wiper) && B::_Instance) B::ToggleWiper();
+    if (in.Pressed(InputControl::Horn)) KlaksonOn();
+    if (in.Released(InputControl::Horn)) stop_horn();
+    if (in.Pressed(InputControl::MusicalHorn1)) Hoonka1On();
+    if (in.Pressed(InputControl::MusicalHorn2)) Hoonka2On();
+}
+
+void Vant_HudBusLink::ToggleLight() {
+    if (B* bus = B::_Instance.Get()) bus->ToggleLight();
+}
+
+void Vant_HudBusLink::ToggleSeinKiri() {
+    if (B* bus = B::_Instance.Get()) bus->ToggleSeinKiri();
+}
+
+void Vant_HudBusLink::ToggleSeinKanan() {
+    if (B* bus = B::_Instance.Get()) bus->ToggleSeinKanan();
+}
+
+void Vant_HudBusLink::ToggleEmergency() {
+    if (B* bus = B::_Instance.Get()) bus->ToggleEmergency();
+}
+
+void Vant_HudBusLink::KlaksonOn() {
+    if (B* bus = B::_Instance.Get()) bus->KlaksonOn();
+}
+
+void Vant_HudBusLink::stop_horn() {
+    if (B* bus = B::_Instance.Get()) bus->stop_horn();
+}
+
+void Vant_HudBusLink::Hoonka1On() {
+    if (B* bus = B::_Instance.Get()) bus->Hoonka1On();
+}
+
+void Vant_HudBusLink::Hoonka2On() {
+    if (B* bus = B::_Instance.Get()) bus->Hoonka2On();
+}
+
+void Vant_HudBusLink::ToggleSpawner() {
+    if (B* bus = B::_Instance.Get()) bus->ToggleSpawner();
+}
+
+void Vant_HudBusLink::ToggleEngine() {
+    if (trayek::VehicleController* v = B::Vehicle()) v->ToggleEngine();
+}
+
+void Vant_HudBusLink::TogglePauseMenu() {
+    GameObject* panel = pauseGO.Get();
+    Vant_UIManager* ui = Vant_UIManager::Instance.Get();
+    if (!panel || !ui) return;
+    bool pause = !panel->activeSelf();
+    panel->SetActive(pause);
+    ui->TogglePause(pause);
+}

@@ -1,0 +1,121 @@
+// From start-up into the city, as the game runs it from its content: the splash screen opens the
+// lobby, the lobby's Start button opens the loading screen, which opens the driving scene; the map
+// manager brings Jakarta in and its spawn point places the bus, which then stands on the road.
+#include "core/Vant_BusElementAssistant.h"
+#include "flow/GameSetup.h"
+#include "flow/Vant_MapManager.h"
+#include "platform/audio/AudioOutput.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/WheelCollider.h"
+#include "platform/store/PlayerPrefs.h"
+#include "platform/store/StoreDatabase.h"
+#include "platform/ui/Button.h"
+#include "platform/vehicle/VehicleController.h"
+#include "traffic/Vant_SpawnPoint.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+using namespace trayek;
+
+namespace {
+
+struct MemoryStore {
+    MemoryStore() { StoreDatabase::OpenMemory(); }
+    ~MemoryStore() { StoreDatabase::Close(); }
+};
+
+struct CityFlowTest : ::testing::Test {
+    static constexpr float kDt = 1.0f / 60.0f;
+    MemoryStore store;
+    Engine engine;
+
+    CityFlowTest() {
+        AudioOutput::Silent();
+        ConfigureGame();
+    }
+
+    // Steps until `done` holds, at most `seconds`; false if it never did.
+    bool RunUntil(const std::function<bool()>& done, float seconds) {
+        for (int i = 0; i < int(seconds / kDt); ++i) {
+            engine.Step(kDt);
+            if (done()) return true;
+        }
+        return false;
+    }
+    static bool Active(const char* scene) { return SceneManager::GetActiveScene().name() == scene; }
+
+    // Start-up to the driving scene with the bus placed in the start city.
+    void DriveIn(const char* city = "Jakarta") {
+        SceneManager::LoadScene(0);
+        ASSERT_TRUE(RunUntil([] { return Active("Home"); }, 20))
+            << "the splash screen never opened the lobby";
+        GameObject* start = GameObject::Find("StartButton");
+        ASSERT_NE(start, nullptr);
+        start->GetComponent<Button>()->Click();
+        ASSERT_TRUE(RunUntil([] { return Active("Loading"); }, 1));
+        ASSERT_TRUE(RunUntil([] { return Active("Essential"); }, 4))
+            << "the loading screen never opened the drive";
+        ASSERT_TRUE(
+            RunUntil([&] { return SceneManager::IsLoaded(city) && Vant_MapManager::BusPlaced(); }, 2));
+    }
+};
+
+TEST_F(CityFlowTest, StartUpLeadsThroughTheLobbyIntoJakartaWithTheBusAtItsStart) {
+    LogCapture log;
+    DriveIn();
+    Vant_BusElementAssistant* bus = Vant_BusElementAssistant::_Instance.Get();
+    ASSERT_NE(bus, nullptr);
+    auto spawns = FindObjectsOfType<Vant_SpawnPoint>();
+    ASSERT_EQ(spawns.size(), 1u);
+    EXPECT_LT(glm::distance(bus->transform().position(), spawns[0]->transform().position()), 0.5f);
+    EXPECT_TRUE(bus->cam && bus->cam->gameObject().activeInHierarchy()) << "the camera comes on with the bus";
+    EXPECT_TRUE(bus->uiCanvas && bus->uiCanvas->activeInHierarchy()) << "so does the HUD";
+    EXPECT_FALSE(SceneManager::IsLoaded("Loading"));
+    EXPECT_TRUE(log.Errors().empty()) << ::testing::PrintToString(log.Errors());
+}
+
+TEST_F(CityFlowTest, TheChosenCityIsWhereTheDriveBegins) {
+    PlayerPrefs::SetString("StartCity", "Bandung");
+    DriveIn("Bandung");
+    EXPECT_TRUE(SceneManager::IsLoaded("Bandung"));
+    EXPECT_FALSE(SceneManager::IsLoaded("Jakarta"));
+    auto spawns = FindObjectsOfType<Vant_SpawnPoint>();
+    ASSERT_EQ(spawns.size(), 1u);
+    EXPECT_EQ(spawns[0]->location, "Bandung");
+    EXPECT_LT(glm::distance(Vant_BusElementAssistant::_Instance->transform().position(),
+                            spawns[0]->transform().position()),
+              0.5f);
+}
+
+TEST_F(CityFlowTest, TheBusSettlesOnTheRoadWithEveryWheelOnTheAsphalt) {
+    DriveIn();
+    Vant_BusElementAssistant* bus = Vant_BusElementAssistant::_Instance.Get();
+    ASSERT_NE(bus, nullptr);
+    const glm::vec3 start = bus->transform().position();
+    engine.Run(3, kDt);
+    VehicleController* vehicle = bus->GetComponent<VehicleController>();
+    ASSERT_NE(vehicle, nullptr);
+    ASSERT_EQ(vehicle->wheels().size(), 4u);
+    EXPECT_TRUE(vehicle->isGrounded());
+    EXPECT_LT(glm::distance(bus->transform().position(), start), 1.0f) << "it stands where it was put";
+    EXPECT_GT(glm::dot(bus->transform().up(), glm::vec3(0, 1, 0)), 0.99f) << "upright";
+    for (const auto& w : vehicle->wheels()) {
+        ASSERT_TRUE(w);
+        glm::vec3 centre;
+        glm::quat rotation;
+        w->GetWorldPose(centre, rotation);
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast(centre, {0, -1, 0}, hit, 2, ~LayerMask::GetMask("Player"),
+                                     QueryTriggers::Ignore))
+            << w->gameObject().name;
+        EXPECT_EQ(hit.layer, LayerMask::NameToLayer("Road")) << w->gameObject().name << " is off the road";
+        EXPECT_NEAR(hit.point.y, 0.0f, 0.01f) << w->gameObject().name;
+    }
+}
+
+}  // namespace
