@@ -41,8 +41,14 @@ int App::Main(const std::vector<std::string>& args) {
         case AppMode::Auto:
             if (AppWindow::DisplayAvailable()) return WindowRunner::Run(options, /*fallBackToHeadless=*/true);
             if (!options.screenshotFile.empty()) return WindowRunner::Screenshot(options);
-            Log::Info("No display (DISPLAY and WAYLAND_DISPLAY are not set): running headless");
-            return HeadlessRunner::Run(options);
+            Log::Info("No display (DISPLAY and WAYLAND_DISPLAY are not set): running the demo drive headless");
+            {
+                // With nothing asked for, a machine without a display shows the demo drive: one
+                // whole trip in the start city, with a short live log and the trip's result.
+                AppOptions demo = options;
+                if (demo.scene.empty()) demo.demo = true;
+                return HeadlessRunner::Run(demo);
+            }
     }
     return 0;
 }

@@ -29,6 +29,7 @@ struct AppOptions {
     std::string traceFile;
     std::string screenshotFile;
     bool demo = false;
+    bool demoQuitsAfterTrip = false;  // set by the headless runner: the demo run ends with its trip
     bool quiet = false;
     int width = 1280;
     int height = 720;

@@ -1,6 +1,9 @@
 #include "app/GameHost.h"
 
 #include "app/DemoScene.h"
+#include "core/Vant_BusElementAssistant.h"
+#include "flow/BusAutopilot.h"
+#include "flow/GameSetup.h"
 #include "app/Trace.h"
 #include "platform/data/Content.h"
 #include "platform/engine/Log.h"
@@ -37,6 +40,7 @@ bool GameHost::Start(std::string& error) {
         if (!InputScript::Load(options_.scriptFile, script_, error)) return false;
         hasScript_ = true;
     }
+    ConfigureGame();
     SceneManager::SetLoader(&loader_);
     if (SceneManager::BuildList().empty()) SceneManager::SetBuildList(DefaultBuildList());
     DemoScene::Register();
@@ -53,6 +57,11 @@ bool GameHost::Start(std::string& error) {
             return false;
         }
         startScene_ = options_.scene;
+    } else if (options_.demo && isContentScene(kDemoDriveScene)) {
+        // The demo drive: the driving scene, whose map manager loads the start city; the autopilot
+        // takes the wheel once the bus is there.
+        startScene_ = kDemoDriveScene;
+        autopilotWanted_ = true;
     } else if (options_.demo) {
         startScene_ = DemoScene::kName;
     } else if (isContentScene(SceneManager::BuildList().front())) {
@@ -121,6 +130,12 @@ bool GameHost::Click(const std::string& target, const std::string& who) {
 
 void GameHost::BeginFrame(double runTime) {
     if (hasScript_) script_.TakeDue(runTime, [this](const InputScriptStep& s) { ApplyStep(s); });
+    if (autopilotWanted_ && !autopilotEngaged_) {
+        // Headless, the run ends with the first trip; in a window the autopilot drives on.
+        Vant_BusElementAssistant* bus = Vant_BusElementAssistant::_Instance.Get();
+        if (bus && bus->gameObject().activeInHierarchy())
+            autopilotEngaged_ = BusAutopilot::Engage(options_.demoQuitsAfterTrip) != nullptr;
+    }
     mapper_.Update(input_);
     InputState::SetCurrent(&input_);
     driver_.Apply(input_);

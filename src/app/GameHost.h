@@ -62,6 +62,9 @@ private:
     ContentSceneLoader loader_;
     InputMapper mapper_;
     InputState input_;
+    static constexpr const char* kDemoDriveScene = "Essential";
+    bool autopilotWanted_ = false;
+    bool autopilotEngaged_ = false;
     InputScript script_;
     bool hasScript_ = false;
     PlayerDriver driver_;

@@ -12,7 +12,8 @@ int64_t HeadlessRunner::FrameLimit(const AppOptions& o) {
     int64_t limit = INT64_MAX;
     if (o.frames) limit = *o.frames;
     if (o.seconds || !o.frames) {
-        double seconds = o.seconds ? *o.seconds : kDefaultSeconds;
+        // The demo drive runs until its trip has ended (it asks to quit then), within a limit.
+        double seconds = o.seconds ? *o.seconds : (o.demo ? kDemoSeconds : kDefaultSeconds);
         limit = std::min<int64_t>(limit, int64_t(std::llround(seconds / double(kFrameStep))));
     }
     return limit;
@@ -28,7 +29,9 @@ int64_t HeadlessRunner::RunFrames(GameHost& host, int64_t limit) {
     return frame;
 }
 
-int HeadlessRunner::Run(const AppOptions& options) {
+int HeadlessRunner::Run(const AppOptions& given) {
+    AppOptions options = given;
+    options.demoQuitsAfterTrip = true;
     GameHost host(options);
     std::string error;
     if (!host.Start(error)) {

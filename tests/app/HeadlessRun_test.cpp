@@ -34,7 +34,7 @@ RunResult RunDemo(const TempDir& dir, const std::string& script, uint64_t seed, 
     WriteFile(dir / "script.json", script);
     AppOptions o;
     o.mode = AppMode::Headless;
-    o.demo = true;
+    o.scene = "Demo";  // the small built-in test drive
     o.seed = seed;
     o.seconds = seconds;
     o.profileDir = (dir / "profile").string();
@@ -118,7 +118,7 @@ TEST(HeadlessRun, ScriptClicksAWidget) {
               R"([{"at": 0.5, "click": "#Horn Button"}, {"at": 0.6, "click": "Locked"}])");
     AppOptions o;
     o.mode = AppMode::Headless;
-    o.demo = true;
+    o.scene = "Demo";  // the small built-in test drive
     o.profileDir = (dir / "profile").string();
     o.scriptFile = (dir / "script.json").string();
     GameHost host(o);
@@ -152,7 +152,7 @@ TEST(HeadlessRun, StartRefusesWhatCannotBeHad) {
     badScript.scriptFile = (dir / "bad.json").string();
     WriteFile(dir / "bad.json", R"([{"at": 1, "kee": "E"}])");
     AppOptions badTrace;
-    badTrace.demo = true;
+    badTrace.scene = "Demo";
     badTrace.traceFile = "/proc/no-such-place/trace.jsonl";
     const Case cases[] = {
         {"unknown scene", unknownScene,
