@@ -154,12 +154,14 @@ void Engine::RunPhase(Phase p) {
         }
     }
     --iterating_[p];
-    if (!listAdds_[p].empty() && iterating_[p] == 0) {
-        std::vector<Component*> adds;
-        adds.swap(listAdds_[p]);
-        for (Component* c : adds)
-            if (!c->destroyed_) AddToList(p, c);
-    }
+    if (!listAdds_[p].empty() && iterating_[p] == 0) MergeListAdds(p);
+}
+
+void Engine::MergeListAdds(int p) {
+    std::vector<Component*> adds;
+    adds.swap(listAdds_[p]);
+    for (Component* c : adds)
+        if (!c->destroyed_) AddToList(p, c);
 }
 
 void Engine::AddToList(int p, Component* c) {
@@ -178,9 +180,8 @@ size_t Engine::NextComponent(const GameObject& g, uint64_t afterOrder) {
     // Components sit in creation order, so the walk resumes after the last one it called even
     // when that call added or removed components.
     const auto& v = g.components_;
-    return size_t(std::upper_bound(v.begin(), v.end(), afterOrder,
-                                   [](uint64_t o, const std::unique_ptr<Component>& c) { return o < c->order_; }) -
-                  v.begin());
+    auto after = [](uint64_t o, const std::unique_ptr<Component>& c) { return o < c->order_; };
+    return size_t(std::upper_bound(v.begin(), v.end(), afterOrder, after) - v.begin());
 }
 
 void Engine::Compact() {

@@ -156,6 +156,7 @@ private:
     void CollectTree(GameObject& root, uint32_t pass, std::vector<GameObject*>& out);
     void FreeRetired();
     void AddToList(int phase, Component* c);
+    void MergeListAdds(int phase);
     static size_t NextComponent(const GameObject& g, uint64_t afterOrder);
     void DestroyComponentNow(Component& c);
     void QueueDestroy(Object& o, float delay);
@@ -195,11 +196,6 @@ private:
     bool listsDirty_ = false;
     std::vector<Ref<Component>> pendingStart_;
     std::vector<Ref<Object>> destroyQueue_;
-    int calling_ = 0;
-    bool hasRetired_ = false;
-    uint32_t destroyPassSeq_ = 0;
-    std::vector<std::unique_ptr<GameObject>> retiredObjects_;
-    std::vector<std::unique_ptr<Component>> retiredComponents_;
     std::vector<std::pair<double, Ref<Object>>> delayedDestroys_;
     std::vector<InvokeItem> invokeHeap_;
     uint64_t invokeSeq_ = 0;
@@ -227,6 +223,13 @@ private:
     std::unordered_map<std::type_index, std::unique_ptr<EngineSystem>> systems_;
     std::vector<EngineSystem*> systemOrder_;
     std::unordered_map<std::type_index, Ref<Object>> managers_;
+
+    // Destroyed while the engine was calling into components; freed when those calls return.
+    int calling_ = 0;
+    bool hasRetired_ = false;
+    uint32_t destroyPassSeq_ = 0;
+    std::vector<std::unique_ptr<GameObject>> retiredObjects_;
+    std::vector<std::unique_ptr<Component>> retiredComponents_;
 
     template <typename T>
     friend class Managers;
