@@ -117,7 +117,9 @@ TEST_F(ReentrancyTest, CallsOfADyingTreeThatReachBackIntoIt) {
              c.destroy = [&p](Hook&) { DestroyImmediate(&p.gameObject()); };
          }},
         {"the child destroys its own object in OnDestroy", false,
-         [](Hook&, Hook& c, GameObject&) { c.destroy = [](Hook& self) { DestroyImmediate(&self.gameObject()); }; }},
+         [](Hook&, Hook& c, GameObject&) {
+             c.destroy = [](Hook& self) { DestroyImmediate(&self.gameObject()); };
+         }},
         {"the parent's OnDisable moves the child to a live object", false,
          [](Hook& p, Hook& c, GameObject& other) {
              p.disable = [&c, &other](Hook&) { c.transform().SetParent(&other.transform()); };
@@ -257,7 +259,8 @@ TEST_F(ReentrancyTest, SetActiveAndReparentingFromInsideActivationCalls) {
              EXPECT_EQ(Count("c2.OnEnable"), 0);
          }},
         {"a sibling moved under an inactive object before its turn", false,
-         [](World& w) { w.c1.enable = [&w](Hook&) { w.c2.transform().SetParent(&w.q.transform()); }; }, activate,
+         [](World& w) { w.c1.enable = [&w](Hook&) { w.c2.transform().SetParent(&w.q.transform()); }; },
+         activate,
          [](World& w) {
              EXPECT_FALSE(w.c2.gameObject().activeInHierarchy());
              EXPECT_EQ(Count("c2.OnEnable"), 0);
@@ -314,7 +317,9 @@ TEST_F(ReentrancyTest, UnloadWhileRootsDestroyEachOtherOrMakeNewObjects) {
         GameObject& r1 = GameObject::Create("r1", s);
         GameObject& r2 = GameObject::Create("r2", s);
         r1.AddComponent<Hook>("r1").destroy = [&r2](Hook&) { DestroyImmediate(&r2); };
-        r2.AddComponent<Hook>("r2").destroy = [&spark](Hook&) { spark = Ref<GameObject>(&GameObject::Create("spark")); };
+        r2.AddComponent<Hook>("r2").destroy = [&spark](Hook&) {
+            spark = Ref<GameObject>(&GameObject::Create("spark"));
+        };
     });
     SceneManager::RegisterBuilder("Home", [](Scene s) { GameObject::Create("home", s); });
     SceneManager::LoadScene("Jakarta");
@@ -331,7 +336,8 @@ TEST_F(ReentrancyTest, UnloadWhileRootsDestroyEachOtherOrMakeNewObjects) {
 
 TEST_F(ReentrancyTest, SequenceWaitingOnASequenceOfAnObjectInAnUnloadedScene) {
     Hook* far = nullptr;
-    SceneManager::RegisterBuilder("Bandung", [&](Scene s) { far = &GameObject::Create("far", s).AddComponent<Hook>("far"); });
+    SceneManager::RegisterBuilder(
+        "Bandung", [&](Scene s) { far = &GameObject::Create("far", s).AddComponent<Hook>("far"); });
     SceneManager::LoadScene("Bandung", LoadSceneMode::Additive);
     engine.Step(0.02f);
     ASSERT_NE(far, nullptr);
@@ -439,11 +445,11 @@ TEST_F(ReentrancyTest, DelayedCallEdgeCases) {
         bool expectError;
     };
     const Case cases[] = {
-        {"a zero-delay call made from that call runs once a frame", [](ReentryCaller& c) { c.Invoke("Op", 0); },
-         [](ReentryCaller& c) { c.Invoke("Op", 0); }, 60, false},
+        {"a zero-delay call made from that call runs once a frame",
+         [](ReentryCaller& c) { c.Invoke("Op", 0); }, [](ReentryCaller& c) { c.Invoke("Op", 0); }, 60, false},
         {"a repeating call cancelled from inside itself stops",
-         [](ReentryCaller& c) { c.InvokeRepeating("Op", 0, 0.1f); }, [](ReentryCaller& c) { c.CancelInvoke("Op"); },
-         1, false},
+         [](ReentryCaller& c) { c.InvokeRepeating("Op", 0, 0.1f); },
+         [](ReentryCaller& c) { c.CancelInvoke("Op"); }, 1, false},
         {"a repeating call re-armed from inside itself keeps one schedule",
          [](ReentryCaller& c) { c.InvokeRepeating("Op", 0.1f, 0.25f); },
          [](ReentryCaller& c) {
@@ -452,8 +458,8 @@ TEST_F(ReentrancyTest, DelayedCallEdgeCases) {
          },
          4, false},
         {"a repeating call with no usable interval is called once",
-         [](ReentryCaller& c) { c.InvokeRepeating("Op", 0, std::numeric_limits<float>::quiet_NaN()); }, nullptr, 1,
-         true},
+         [](ReentryCaller& c) { c.InvokeRepeating("Op", 0, std::numeric_limits<float>::quiet_NaN()); },
+         nullptr, 1, true},
         {"a delayed call on a component destroyed meanwhile never runs",
          [](ReentryCaller& c) {
              c.Invoke("Op", 0.1f);

@@ -94,9 +94,18 @@ TEST_F(TransformTest, MovedCountTellsWhetherAnythingMoved) {
         std::function<void()> move;
     };
     const Case cases[] = {
-        {"a child moved", [&] { node.SetLocalPosition({0, 1, 0}); }},
-        {"a parent turned", [&] { bus.Rotate({0, 10, 0}); }},
-        {"a parent scaled", [&] { bus.SetLocalScale({2, 2, 2}); }},
+        {"a child moved",
+         [&] {
+             node.SetLocalPosition({0, 1, 0});
+         }},
+        {"a parent turned",
+         [&] {
+             bus.Rotate({0, 10, 0});
+         }},
+        {"a parent scaled",
+         [&] {
+             bus.SetLocalScale({2, 2, 2});
+         }},
         {"re-parented", [&] { node.SetParent(nullptr); }},
     };
     for (const Case& c : cases) {
