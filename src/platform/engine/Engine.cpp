@@ -135,26 +135,37 @@ void Engine::RunPendingStarts() {
 void Engine::RunPhase(Phase p) {
     // Components woken during this walk join after it; they start in the next frame anyway.
     ++iterating_[p];
-    auto& list = lists_[p];
-    const size_t n = list.size();
-    const uint8_t bit = uint8_t(1u << p);
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = list[i];
-        if (!c || !c->started_ || !c->enabledCalled_) continue;
-        switch (p) {
-            case kUpdate: c->Update(); break;
-            case kFixed: c->FixedUpdate(); break;
-            case kLate: c->LateUpdate(); break;
-        }
-        // The base operation ran: this type has no override, so it leaves the list.
-        if (list[i] == c && (c->noFrameCalls_ & bit)) {
-            list[i] = nullptr;
-            c->listIndex_[p] = -2;
-            listsDirty_ = true;
-        }
+    switch (p) {
+        case kUpdate: WalkPhase<kUpdate>(); break;
+        case kFixed: WalkPhase<kFixed>(); break;
+        case kLate: WalkPhase<kLate>(); break;
     }
     --iterating_[p];
     if (!listAdds_[p].empty() && iterating_[p] == 0) MergeListAdds(p);
+}
+
+template <Engine::Phase P>
+void Engine::WalkPhase() {
+    // The list keeps its storage during its walk (additions wait in listAdds_, removals leave holes).
+    Component** list = lists_[P].data();
+    const size_t n = lists_[P].size();
+    constexpr uint8_t bit = uint8_t(1u << P);
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = list[i];
+        if (!c || !c->started_ || !c->enabledCalled_) continue;
+        if constexpr (P == kUpdate)
+            c->Update();
+        else if constexpr (P == kFixed)
+            c->FixedUpdate();
+        else
+            c->LateUpdate();
+        // The base operation ran: this type has no override, so it leaves the list.
+        if (list[i] == c && (c->noFrameCalls_ & bit)) {
+            list[i] = nullptr;
+            c->listIndex_[P] = -2;
+            listsDirty_ = true;
+        }
+    }
 }
 
 void Engine::MergeListAdds(int p) {

@@ -166,6 +166,8 @@ private:
     void MoveToScene(GameObject& g, int sceneHandle);
     void RunPendingStarts();
     void RunPhase(Phase p);
+    template <Phase P>
+    void WalkPhase();
     void Compact();
 
     // Delayed calls and sequences.
