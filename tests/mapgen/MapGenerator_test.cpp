@@ -1,9 +1,8 @@
 // The map generator: a city description becomes a map scene that loads whole, whose lane chains
 // never end, whose stops and terminals face a bus on the route the right way, whose ids stay put
 // when the description changes elsewhere, and whose mistakes are named.
-#include "world/MapGenerator.h"
+#include "mapgen/MapGenerator.h"
 
-#include "WorldTestMaps.h"
 #include "platform/engine/Log.h"
 #include "platform/physics/BoxCollider.h"
 #include "stops/Vant_HalteBehaviour.h"
@@ -13,6 +12,7 @@
 #include "traffic/Vant_SpawnPoint.h"
 #include "traffic/Vant_Waypoint.h"
 #include "world/CityRoute.h"
+#include "world/WorldTestMaps.h"
 
 #include <functional>
 

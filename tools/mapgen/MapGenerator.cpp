@@ -1,5 +1,7 @@
-#include "world/MapGenerator.h"
+#include "mapgen/MapGenerator.h"
 
+#include "mapgen/MapDescription.h"
+#include "mapgen/RoadNetwork.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/Content.h"
 #include "platform/engine/Mathf.h"
@@ -17,14 +19,11 @@
 
 using json = nlohmann::json;
 using ojson = nlohmann::ordered_json;
-
+namespace mapgen {
 namespace {
 
-constexpr float kPi = trayek::Mathf::PI;
 constexpr float kWaypointSpacing = 20;
 constexpr float kWaypointMargin = 2;
-constexpr float kStopZoneLength = 16;
-constexpr float kTerminalZoneLength = 24;
 constexpr float kZoneHeight = 4;
 constexpr float kDetectorDistance = 60;
 constexpr float kSpawnLift = 0.3f;
@@ -50,8 +49,6 @@ ojson Rotation(const glm::quat& q) {
 // The heading that turns +z along `d` on the ground.
 float YawOf(const glm::vec3& d) { return std::atan2(d.x, d.z) * trayek::Mathf::Rad2Deg; }
 ojson YawRotation(const glm::vec3& d) { return ojson::array({0, Num(Wrap180(YawOf(d))), 0}); }
-
-float Cross2(const glm::vec3& a, const glm::vec3& b) { return a.x * b.z - a.z * b.x; }
 
 // ---- A small deterministic source for the variety of buildings --------------------------------
 
@@ -144,85 +141,16 @@ float FootprintLine(const Footprint& f, const std::vector<glm::vec3>& line) {
 
 // ---- The description -------------------------------------------------------------------------
 
-struct Road {
-    std::string name;
-    int from = -1, to = -1;
-    std::vector<glm::vec3> line;  // node to node, map-local
-    float width = 7, pavement = 3, kerb = 0.15f;
-    int lanes = 2;
-    bool buildings = true, trees = true, lamps = true, tall = false;
-    float length = 0;
-    float trim[2] = {0, 0};                       // asphalt cut back at the start and the end
-    float pavementTrim[2][2] = {{0, 0}, {0, 0}};  // [end][0 left, 1 right of the road], from the node
-
-    float Half() const { return width * 0.5f; }
-    int PerSide() const { return std::max(1, lanes / 2); }
-    float LaneWidth() const { return width / float(2 * PerSide()); }
-    std::vector<glm::vec3> Trimmed() const { return CityGeometry::Cut(line, trim[0], length - trim[1]); }
-    std::vector<glm::vec3> Travel(bool forward) const {
-        std::vector<glm::vec3> l = line;
-        if (!forward) std::reverse(l.begin(), l.end());
-        return l;
-    }
-    // The asphalt's range in travel order.
-    float TravelStart(bool forward) const { return forward ? trim[0] : trim[1]; }
-    float TravelEnd(bool forward) const { return length - (forward ? trim[1] : trim[0]); }
-};
-
-struct Node {
-    std::string name;
-    glm::vec3 p{0.0f};
-};
-
-// One road's end at a node, looking out of the node along the road.
-struct RoadEnd {
-    int road = 0;
-    bool atStart = true;
-    glm::vec3 dir{0.0f};
-    float angle = 0;
-};
-
-struct Place {
-    std::string name;
-    int road = 0;
-    bool forward = true;  // drives from the road's "from" to its "to"
-    float at = 0;
-    int spots = 4;
-    int maxNPC = 6;
-    std::string map;
-    std::string where;
-};
-
-struct Route {
-    std::string name;
-    std::vector<int> nodes;
-    std::string where;
-};
-
+// Writes the scene's objects from a description whose roads the network has trimmed.
 class Generator {
 public:
-    Generator(const std::string& file, std::vector<std::string>& errors) : file_(file), errors_(errors) {}
+    Generator(const MapDescription& map, const RoadNetwork& network, MapErrors& errors)
+        : map_(map), network_(network), errors_(errors) {}
 
-    bool Run(const json& d, ojson& out);
+    void Objects(ojson& objects);
 
 private:
-    // Reading.
-    void Error(const std::string& where, const std::string& text) {
-        errors_.push_back(fmt::format("{}: {}{}{}", file_, where, where.empty() ? "" : ": ", text));
-    }
-    bool Keys(const json& o, const std::set<std::string>& allowed, const std::string& where);
-    bool Name(const json& o, const char* key, const std::string& where, std::string& out);
-    float Number(const json& o, const char* key, float fallback, const std::string& where, float min,
-                 float max);
-    bool Flag(const json& o, const char* key, bool fallback, const std::string& where);
-    bool Point(const json& j, const std::string& where, glm::vec3& out);
-    int NodeIndex(const json& o, const char* key, const std::string& where);
-    int RoadIndex(const json& o, const std::string& where);
-    void ReadPlaces(const json& d, const char* key, std::vector<Place>& out, bool stop, bool terminal);
-
-    // Building.
-    void Junctions();
-    void Objects(ojson& objects);
+    void Error(const std::string& where, const std::string& text) { errors_.Add(where, text); }
     ojson& Add(ojson& objects, const std::string& id, const std::string& name, const std::string& parent);
     void AddRoads(ojson& objects);
     void AddJunctions(ojson& objects);
@@ -238,457 +166,25 @@ private:
         return fmt::format("{}_{}{}", r.name, forward ? 'f' : 'b', lane);
     }
 
-    std::string file_;
-    std::vector<std::string>& errors_;
-    std::string mapName_;
-    glm::vec3 origin_{0.0f};
-    uint64_t seed_ = 1;
-    glm::vec3 groundCentre_{0.0f};
-    glm::vec2 groundSize_{0.0f};
-    std::vector<Node> nodes_;
-    std::map<std::string, int> nodeIndex_;
-    std::vector<Road> roads_;
-    std::map<std::string, int> roadIndex_;
-    std::vector<Place> stops_, terminals_, spawns_;
-    std::vector<Route> routes_;
-    std::set<std::string> placeNames_;
+    const MapDescription& map_;
+    const RoadNetwork& network_;
+    MapErrors& errors_;
+    // The description's and the network's parts under the names the writing code uses.
+    const std::string& mapName_ = map_.mapName;
+    const glm::vec3& origin_ = map_.origin;
+    const uint64_t& seed_ = map_.seed;
+    const glm::vec3& groundCentre_ = map_.groundCentre;
+    const glm::vec2& groundSize_ = map_.groundSize;
+    const std::vector<Node>& nodes_ = map_.nodes;
+    const std::vector<Road>& roads_ = map_.roads;
+    const std::vector<Place>&stops_ = map_.stops, &terminals_ = map_.terminals, &spawns_ = map_.spawns;
+    const std::vector<Route>& routes_ = map_.routes;
+    const std::vector<Junction>& junctions_ = network_.junctions();
+    const std::vector<std::vector<RoadEnd>>& ends_ = network_.ends();
 
-    struct Junction {
-        int node = 0;
-        std::vector<glm::vec3> asphalt;
-        std::vector<glm::vec3> corners;
-    };
-    std::vector<Junction> junctions_;
-    std::vector<std::vector<RoadEnd>> ends_;                  // per node, sorted by angle
     std::map<std::string, std::vector<std::string>> chains_;  // chain id -> waypoint ids in order
     std::vector<Footprint> taken_;                            // stops, terminals and buildings placed so far
 };
-
-bool Generator::Keys(const json& o, const std::set<std::string>& allowed, const std::string& where) {
-    if (!o.is_object()) {
-        Error(where, fmt::format("expected an object, found {}", o.type_name()));
-        return false;
-    }
-    bool ok = true;
-    for (auto it = o.begin(); it != o.end(); ++it) {
-        if (!allowed.count(it.key())) {
-            Error(where, fmt::format("unknown key \"{}\"", it.key()));
-            ok = false;
-        }
-    }
-    return ok;
-}
-
-bool Generator::Name(const json& o, const char* key, const std::string& where, std::string& out) {
-    auto it = o.find(key);
-    if (it == o.end() || !it->is_string() || !trayek::Content::IsSafeName(it->get<std::string>())) {
-        Error(where, fmt::format("\"{}\" must be a name of letters, digits, '_' and '-', found {}", key,
-                                 it == o.end() ? std::string("none") : it->dump()));
-        return false;
-    }
-    out = it->get<std::string>();
-    return true;
-}
-
-float Generator::Number(const json& o, const char* key, float fallback, const std::string& where, float min,
-                        float max) {
-    auto it = o.find(key);
-    if (it == o.end()) return fallback;
-    if (!it->is_number() || it->get<double>() < min || it->get<double>() > max) {
-        Error(where,
-              fmt::format("\"{}\" must be a number from {} to {}, found {}", key, min, max, it->dump()));
-        return fallback;
-    }
-    return it->get<float>();
-}
-
-bool Generator::Flag(const json& o, const char* key, bool fallback, const std::string& where) {
-    auto it = o.find(key);
-    if (it == o.end()) return fallback;
-    if (!it->is_boolean()) {
-        Error(where, fmt::format("\"{}\" must be true or false, found {}", key, it->dump()));
-        return fallback;
-    }
-    return it->get<bool>();
-}
-
-bool Generator::Point(const json& j, const std::string& where, glm::vec3& out) {
-    if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) {
-        Error(where, fmt::format("expected a point [x, z], found {}", j.dump()));
-        return false;
-    }
-    out = glm::vec3(j[0].get<float>(), 0, j[1].get<float>());
-    return true;
-}
-
-int Generator::NodeIndex(const json& o, const char* key, const std::string& where) {
-    auto it = o.find(key);
-    if (it == o.end() || !it->is_string()) {
-        Error(where, fmt::format("\"{}\" must name a node", key));
-        return -1;
-    }
-    auto n = nodeIndex_.find(it->get<std::string>());
-    if (n == nodeIndex_.end()) {
-        Error(where, fmt::format("\"{}\": unknown node \"{}\"", key, it->get<std::string>()));
-        return -1;
-    }
-    return n->second;
-}
-
-int Generator::RoadIndex(const json& o, const std::string& where) {
-    auto it = o.find("road");
-    if (it == o.end() || !it->is_string()) {
-        Error(where, "\"road\" must name a road");
-        return -1;
-    }
-    auto r = roadIndex_.find(it->get<std::string>());
-    if (r == roadIndex_.end()) {
-        Error(where, fmt::format("\"road\": unknown road \"{}\"", it->get<std::string>()));
-        return -1;
-    }
-    return r->second;
-}
-
-void Generator::ReadPlaces(const json& d, const char* key, std::vector<Place>& out, bool stop,
-                           bool terminal) {
-    auto list = d.find(key);
-    if (list == d.end()) return;
-    if (!list->is_array()) {
-        Error(key, "expected an array");
-        return;
-    }
-    std::set<std::string> allowed = {"name", "road", "toward", "at"};
-    if (stop) allowed.insert({"spots", "maxNPC"});
-    if (terminal) allowed.insert("map");
-    for (size_t i = 0; i < list->size(); ++i) {
-        const json& o = (*list)[i];
-        std::string where = fmt::format("{}[{}]", key, i);
-        if (!Keys(o, allowed, where)) continue;
-        Place p;
-        if (!Name(o, "name", where, p.name)) continue;
-        where += fmt::format(" \"{}\"", p.name);
-        p.where = where;
-        if (!placeNames_.insert(std::string(key) + "/" + p.name).second) {
-            Error(where, "the name is used twice");
-            continue;
-        }
-        p.road = RoadIndex(o, where);
-        int toward = NodeIndex(o, "toward", where);
-        if (p.road < 0 || toward < 0) continue;
-        const Road& r = roads_[size_t(p.road)];
-        if (toward != r.to && toward != r.from) {
-            Error(where, fmt::format("\"toward\": node \"{}\" is not an end of road \"{}\"",
-                                     nodes_[size_t(toward)].name, r.name));
-            continue;
-        }
-        p.forward = toward == r.to;
-        p.at = Number(o, "at", -1, where, 0, 1e5f);
-        if (p.at < 0) {
-            Error(where, "\"at\" (metres along the road) is required");
-            continue;
-        }
-        p.spots = int(Number(o, "spots", 4, where, 2, 12));
-        p.maxNPC = int(Number(o, "maxNPC", 6, where, 0, 20));
-        // A terminal is its own place for the rule that a trip cannot end where it began: by
-        // default its name, not the city's (a drive from the city's spawn point may end at the
-        // first terminal it reaches).
-        p.map = p.name;
-        if (auto m = o.find("map"); m != o.end()) {
-            if (!m->is_string() || m->get<std::string>().empty())
-                Error(where, "\"map\" must be a city name");
-            else
-                p.map = m->get<std::string>();
-        }
-        out.push_back(p);
-    }
-}
-
-// Where roads meet: each road end is cut back until its edges clear its neighbours', and the
-// pavement further still until it clears the neighbours' pavements; the gaps become the junction's
-// asphalt and pavement corners.
-void Generator::Junctions() {
-    ends_.assign(nodes_.size(), {});
-    for (size_t r = 0; r < roads_.size(); ++r) {
-        const Road& road = roads_[r];
-        RoadEnd s{int(r), true, CityGeometry::Direction(road.line[0], road.line[1]), 0};
-        RoadEnd e{int(r), false,
-                  CityGeometry::Direction(road.line[road.line.size() - 1], road.line[road.line.size() - 2]),
-                  0};
-        s.angle = std::atan2(s.dir.z, s.dir.x);
-        e.angle = std::atan2(e.dir.z, e.dir.x);
-        ends_[size_t(road.from)].push_back(s);
-        ends_[size_t(road.to)].push_back(e);
-    }
-    for (size_t n = 0; n < nodes_.size(); ++n) {
-        auto& ends = ends_[n];
-        std::sort(ends.begin(), ends.end(),
-                  [](const RoadEnd& a, const RoadEnd& b) { return a.angle < b.angle; });
-        const size_t count = ends.size();
-        if (count < 2) continue;
-        // Gap between end i and the next end anticlockwise; the gap is on i's left, the next's right.
-        std::vector<float> gap(count);
-        for (size_t i = 0; i < count; ++i) {
-            float g = ends[(i + 1) % count].angle - ends[i].angle;
-            while (g <= 0) g += 2 * kPi;
-            gap[i] = g;
-        }
-        auto half = [&](const RoadEnd& e) { return roads_[size_t(e.road)].Half(); };
-        auto pave = [&](const RoadEnd& e) { return roads_[size_t(e.road)].pavement; };
-        // Where A's line at lateral +la meets B's line at lateral -lb: along A (t) and along B (u).
-        auto meet = [](const RoadEnd& a, const RoadEnd& b, float la, float lb, float& t, float& u) {
-            glm::vec3 na = CityGeometry::LeftOf(a.dir), nb = CityGeometry::LeftOf(b.dir);
-            glm::vec3 c = -nb * lb - na * la;
-            float det = Cross2(a.dir, b.dir);
-            if (std::abs(det) < 1e-4f) return false;
-            t = Cross2(c, b.dir) / det;
-            u = -Cross2(a.dir, c) / det;
-            return true;
-        };
-        std::vector<float> trim(count, 0.0f), padLeft(count, 0.0f), padRight(count, 0.0f);
-        const float straight = 0.05f;
-        for (size_t i = 0; i < count; ++i) {
-            if (gap[i] >= kPi - straight) continue;
-            const RoadEnd &a = ends[i], &b = ends[(i + 1) % count];
-            float t, u;
-            if (meet(a, b, half(a), half(b), t, u)) {
-                trim[i] = std::max(trim[i], t);
-                trim[(i + 1) % count] = std::max(trim[(i + 1) % count], u);
-            }
-            float pa = 0, pb = 0;
-            for (float la : {half(a), half(a) + pave(a)})
-                if (meet(a, b, la, half(b) + pave(b), t, u)) pa = std::max(pa, t);
-            for (float lb : {half(b), half(b) + pave(b)})
-                if (meet(a, b, half(a) + pave(a), lb, t, u)) pb = std::max(pb, u);
-            padLeft[i] = std::max(padLeft[i], pa);
-            padRight[(i + 1) % count] = std::max(padRight[(i + 1) % count], pb);
-        }
-        bool through = count == 2 && trim[0] <= 0 && trim[1] <= 0;
-        for (size_t i = 0; i < count; ++i) {
-            padLeft[i] = std::max(padLeft[i], trim[i]);
-            padRight[i] = std::max(padRight[i], trim[i]);
-            Road& road = roads_[size_t(ends[i].road)];
-            int end = ends[i].atStart ? 0 : 1;
-            road.trim[end] = trim[i];
-            // Left of the way out of the node is the road's left at its start and its right at its end.
-            road.pavementTrim[end][ends[i].atStart ? 0 : 1] = padLeft[i];
-            road.pavementTrim[end][ends[i].atStart ? 1 : 0] = padRight[i];
-        }
-        if (through) continue;
-        Junction j;
-        j.node = int(n);
-        const glm::vec3 p = nodes_[n].p;
-        // Where a's line at lateral +la meets b's at -lb, if that is near the node.
-        auto corner = [&](const RoadEnd& a, const RoadEnd& b, float la, float lb, glm::vec3& out) {
-            float t, u;
-            if (!meet(a, b, la, lb, t, u) || std::abs(t) > 3 * (la + lb) || std::abs(u) > 3 * (la + lb))
-                return false;
-            out = p + a.dir * t + CityGeometry::LeftOf(a.dir) * la;
-            return true;
-        };
-        for (size_t i = 0; i < count; ++i) {
-            const RoadEnd &a = ends[i], &b = ends[(i + 1) % count];
-            glm::vec3 d = a.dir, nl = CityGeometry::LeftOf(d);
-            j.asphalt.push_back(p + d * trim[i] - nl * half(a));
-            j.asphalt.push_back(p + d * trim[i] + nl * half(a));
-            // Round the outside of a bend: the edges meet behind the node.
-            glm::vec3 c;
-            if (gap[i] > kPi + straight && corner(a, b, half(a), half(b), c)) j.asphalt.push_back(c);
-        }
-        for (size_t i = 0; i < count; ++i) {
-            const RoadEnd &a = ends[i], &b = ends[(i + 1) % count];
-            if (pave(a) <= 0 || pave(b) <= 0) continue;
-            glm::vec3 na = CityGeometry::LeftOf(a.dir), nb = CityGeometry::LeftOf(b.dir);
-            const float ta = padLeft[i], tb = padRight[(i + 1) % count];
-            const glm::vec3 aInner = p + a.dir * ta + na * half(a),
-                            aOuter = p + a.dir * ta + na * (half(a) + pave(a));
-            const glm::vec3 bInner = p + b.dir * tb - nb * half(b),
-                            bOuter = p + b.dir * tb - nb * (half(b) + pave(b));
-            glm::vec3 aKerb = p + a.dir * trim[i] + na * half(a);
-            glm::vec3 bKerb = p + b.dir * trim[(i + 1) % count] - nb * half(b);
-            if (gap[i] > kPi + straight) {
-                glm::vec3 c;
-                if (!corner(a, b, half(a), half(b), c)) continue;
-                aKerb = bKerb = c;
-            }
-            glm::vec3 outer;
-            if (!corner(a, b, half(a) + pave(a), half(b) + pave(b), outer)) outer = (aOuter + bOuter) * 0.5f;
-            j.corners.insert(j.corners.end(), {aInner, aKerb, bKerb, bInner, bOuter, outer, aOuter});
-        }
-        junctions_.push_back(std::move(j));
-    }
-    for (const Road& r : roads_)
-        if (r.trim[0] + r.trim[1] > r.length - 4)
-            Error(fmt::format("roads \"{}\"", r.name),
-                  fmt::format("the road is {:.1f} m long, too short for the junctions at its ends ({:.1f} m)",
-                              r.length, r.trim[0] + r.trim[1]));
-}
-
-bool Generator::Run(const json& d, ojson& out) {
-    const size_t before = errors_.size();
-    if (!Keys(d,
-              {"format", "name", "origin", "seed", "ground", "roadDefaults", "nodes", "roads", "stops",
-               "terminals", "spawns", "routes"},
-              ""))
-        return false;
-    if (!d.contains("format") || d["format"] != 1) Error("", "\"format\" must be 1");
-    if (!Name(d, "name", "", mapName_)) return false;
-    if (d.contains("origin")) Point(d["origin"], "origin", origin_);
-    if (d.contains("seed")) {
-        if (d["seed"].is_number_unsigned())
-            seed_ = d["seed"].get<uint64_t>();
-        else
-            Error("", "\"seed\" must be a whole number");
-    }
-    if (auto g = d.find("ground"); g != d.end() && Keys(*g, {"center", "size"}, "ground")) {
-        if (g->contains("center")) Point((*g)["center"], "ground", groundCentre_);
-        glm::vec3 size;
-        if (g->contains("size") && Point((*g)["size"], "ground", size)) groundSize_ = {size.x, size.z};
-    }
-    Road defaults;
-    if (auto rd = d.find("roadDefaults");
-        rd != d.end() && Keys(*rd, {"width", "lanes", "pavement", "kerb"}, "roadDefaults")) {
-        defaults.width = Number(*rd, "width", defaults.width, "roadDefaults", 3, 40);
-        defaults.lanes = int(Number(*rd, "lanes", float(defaults.lanes), "roadDefaults", 2, 8));
-        defaults.pavement = Number(*rd, "pavement", defaults.pavement, "roadDefaults", 0, 10);
-        defaults.kerb = Number(*rd, "kerb", defaults.kerb, "roadDefaults", 0, 0.5f);
-    }
-
-    auto nodes = d.find("nodes");
-    if (nodes == d.end() || !nodes->is_object() || nodes->empty()) {
-        Error("nodes", "expected an object of named points {\"A1\": [x, z], ...}");
-        return false;
-    }
-    for (auto it = nodes->begin(); it != nodes->end(); ++it) {
-        Node n;
-        n.name = it.key();
-        if (!trayek::Content::IsSafeName(n.name)) {
-            Error("nodes", fmt::format("\"{}\" is not a name of letters, digits, '_' and '-'", n.name));
-            continue;
-        }
-        if (!Point(it.value(), "nodes \"" + n.name + "\"", n.p)) continue;
-        nodeIndex_[n.name] = int(nodes_.size());
-        nodes_.push_back(n);
-    }
-
-    auto roads = d.find("roads");
-    if (roads == d.end() || !roads->is_array() || roads->empty()) {
-        Error("roads", "expected an array of roads");
-        return false;
-    }
-    for (size_t i = 0; i < roads->size(); ++i) {
-        const json& o = (*roads)[i];
-        std::string where = fmt::format("roads[{}]", i);
-        if (!Keys(o,
-                  {"name", "from", "to", "via", "width", "lanes", "pavement", "kerb", "buildings", "trees",
-                   "lamps", "tall"},
-                  where))
-            continue;
-        Road r = defaults;
-        if (!Name(o, "name", where, r.name)) continue;
-        where += fmt::format(" \"{}\"", r.name);
-        if (roadIndex_.count(r.name)) {
-            Error(where, "the name is used twice");
-            continue;
-        }
-        r.from = NodeIndex(o, "from", where);
-        r.to = NodeIndex(o, "to", where);
-        if (r.from < 0 || r.to < 0) continue;
-        if (r.from == r.to) {
-            Error(where, "\"from\" and \"to\" are the same node");
-            continue;
-        }
-        r.line.push_back(nodes_[size_t(r.from)].p);
-        bool ok = true;
-        if (auto via = o.find("via"); via != o.end()) {
-            if (!via->is_array()) {
-                Error(where, "\"via\" must be an array of points");
-                ok = false;
-            } else {
-                for (const auto& v : *via) {
-                    glm::vec3 p;
-                    if (Point(v, where + " via", p))
-                        r.line.push_back(p);
-                    else
-                        ok = false;
-                }
-            }
-        }
-        r.line.push_back(nodes_[size_t(r.to)].p);
-        for (size_t k = 1; k < r.line.size(); ++k)
-            if (glm::length(r.line[k] - r.line[k - 1]) < 1) {
-                Error(where, "two of its points are less than a metre apart");
-                ok = false;
-            }
-        if (!ok) continue;
-        r.width = Number(o, "width", r.width, where, 3, 40);
-        r.lanes = int(Number(o, "lanes", float(r.lanes), where, 2, 8));
-        r.pavement = Number(o, "pavement", r.pavement, where, 0, 10);
-        r.kerb = Number(o, "kerb", r.kerb, where, 0, 0.5f);
-        r.buildings = Flag(o, "buildings", true, where);
-        r.trees = Flag(o, "trees", true, where);
-        r.lamps = Flag(o, "lamps", true, where);
-        r.tall = Flag(o, "tall", false, where);
-        r.length = CityGeometry::Length(r.line);
-        roadIndex_[r.name] = int(roads_.size());
-        roads_.push_back(std::move(r));
-    }
-    if (errors_.size() != before) return false;
-
-    Junctions();
-    ReadPlaces(d, "stops", stops_, true, false);
-    ReadPlaces(d, "terminals", terminals_, false, true);
-    ReadPlaces(d, "spawns", spawns_, false, false);
-    auto checkFits = [&](const std::vector<Place>& places, float length) {
-        for (const Place& p : places) {
-            const Road& r = roads_[size_t(p.road)];
-            float from = r.TravelStart(p.forward), to = r.TravelEnd(p.forward);
-            if (p.at - length * 0.5f < from || p.at + length * 0.5f > to)
-                Error(p.where,
-                      fmt::format("\"at\" {} m: a place {} m long must lie within the asphalt of \"{}\", "
-                                  "{:.1f} to {:.1f} m",
-                                  p.at, length, r.name, from, to));
-        }
-    };
-    checkFits(stops_, kStopZoneLength);
-    checkFits(terminals_, kTerminalZoneLength);
-    checkFits(spawns_, 14);
-    if (auto rl = d.find("routes"); rl != d.end()) {
-        if (!rl->is_array()) Error("routes", "expected an array");
-        for (size_t i = 0; rl->is_array() && i < rl->size(); ++i) {
-            const json& o = (*rl)[i];
-            std::string where = fmt::format("routes[{}]", i);
-            if (!Keys(o, {"name", "nodes"}, where)) continue;
-            Route route;
-            if (!Name(o, "name", where, route.name)) continue;
-            route.where = where + fmt::format(" \"{}\"", route.name);
-            auto list = o.find("nodes");
-            if (list == o.end() || !list->is_array() || list->size() < 2) {
-                Error(route.where, "\"nodes\" must list at least two nodes");
-                continue;
-            }
-            bool ok = true;
-            for (const auto& n : *list) {
-                auto it = n.is_string() ? nodeIndex_.find(n.get<std::string>()) : nodeIndex_.end();
-                if (it == nodeIndex_.end()) {
-                    Error(route.where, fmt::format("unknown node {}", n.dump()));
-                    ok = false;
-                } else {
-                    route.nodes.push_back(it->second);
-                }
-            }
-            if (ok) routes_.push_back(route);
-        }
-    }
-    if (errors_.size() != before) return false;
-
-    ojson objects = ojson::array();
-    Objects(objects);
-    if (errors_.size() != before) return false;
-    out = ojson::object();
-    out["format"] = 1;
-    out["objects"] = std::move(objects);
-    return true;
-}
 
 ojson& Generator::Add(ojson& objects, const std::string& id, const std::string& name,
                       const std::string& parent) {
@@ -1162,14 +658,26 @@ void Generator::AddProps(ojson& objects) {
 }
 
 }  // namespace
+}  // namespace mapgen
 
 bool MapGenerator::Generate(const json& description, const std::string& file, ojson& scene,
                             std::vector<std::string>& errors) {
     scene = ojson();
-    Generator g(file, errors);
-    ojson out;
-    if (!g.Run(description, out)) return false;
-    scene = std::move(out);
+    mapgen::MapErrors report(file, errors);
+    const size_t before = report.count();
+    mapgen::MapDescription map;
+    mapgen::DescriptionReader reader(report, map);
+    if (!reader.ReadRoads(description)) return false;
+    mapgen::RoadNetwork network(map, report);
+    reader.ReadPlaces(description);
+    if (report.count() != before) return false;
+
+    ojson objects = ojson::array();
+    mapgen::Generator(map, network, report).Objects(objects);
+    if (report.count() != before) return false;
+    scene = ojson::object();
+    scene["format"] = 1;
+    scene["objects"] = std::move(objects);
     return true;
 }
 

@@ -1,6 +1,6 @@
-#include "app/AppWindow.h"
+#include "app/backends/AppWindow.h"
 
-#include "app/GlApi.h"
+#include "app/backends/GlApi.h"
 #include "platform/engine/Log.h"
 
 #include <SDL.h>

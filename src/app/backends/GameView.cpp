@@ -1,6 +1,6 @@
-#include "app/GameView.h"
+#include "app/backends/GameView.h"
 
-#include "app/GlApi.h"
+#include "app/backends/GlApi.h"
 #include "platform/engine/Log.h"
 #include "platform/render/Screen.h"
 #include "platform/render/ScreenCapture.h"

@@ -1,10 +1,10 @@
 #pragma once
 // What a window shows each frame: the world from its cameras, the widgets over it, and the screen
 // captures the game asked for, read back from the finished frame.
-#include "app/AppWindow.h"
-#include "app/PixelImage.h"
-#include "app/WidgetPresenter.h"
-#include "app/WorldRenderer.h"
+#include "app/backends/AppWindow.h"
+#include "app/backends/PixelImage.h"
+#include "app/backends/WidgetPresenter.h"
+#include "app/backends/WorldRenderer.h"
 
 #include <filesystem>
 #include <string>

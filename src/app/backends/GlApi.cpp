@@ -1,4 +1,4 @@
-#include "app/GlApi.h"
+#include "app/backends/GlApi.h"
 
 #include <SDL.h>
 

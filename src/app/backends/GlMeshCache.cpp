@@ -1,4 +1,4 @@
-#include "app/GlMeshCache.h"
+#include "app/backends/GlMeshCache.h"
 
 #include "platform/render/Mesh.h"
 

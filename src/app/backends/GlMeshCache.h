@@ -1,7 +1,7 @@
 #pragma once
 // GPU copies of meshes: one vertex array per mesh with its vertex and index buffers, uploaded on
 // first use and again when the mesh changes, and dropped when no frame has drawn it for a while.
-#include "app/GlApi.h"
+#include "app/backends/GlApi.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "app/GlTextureCache.h"
+#include "app/backends/GlTextureCache.h"
 
 #include "platform/data/Content.h"
 #include "platform/engine/Log.h"

@@ -1,7 +1,7 @@
 #pragma once
 // GPU copies of the content's textures: PNG files read with stb_image the first time a material
 // draws with them. A file that cannot be read is reported once and drawn plain white.
-#include "app/GlApi.h"
+#include "app/backends/GlApi.h"
 
 #include <string>
 #include <unordered_map>

@@ -1,4 +1,4 @@
-#include "app/InputBindings.h"
+#include "app/backends/InputBindings.h"
 
 #include "platform/engine/Log.h"
 

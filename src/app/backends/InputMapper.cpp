@@ -1,4 +1,4 @@
-#include "app/InputMapper.h"
+#include "app/backends/InputMapper.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // Turns raw device input (keys, mouse buttons, gamepad buttons and axes) and scripted control
 // values into the controls of InputState through the bindings. A key pressed and released between
 // two frames still counts as held for one frame, so short taps are never lost.
-#include "app/InputBindings.h"
+#include "app/backends/InputBindings.h"
 #include "platform/input/InputState.h"
 
 #include <array>

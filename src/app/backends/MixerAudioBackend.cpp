@@ -1,4 +1,4 @@
-#include "app/MixerAudioBackend.h"
+#include "app/backends/MixerAudioBackend.h"
 
 #include "platform/data/Content.h"
 #include "platform/engine/Log.h"

@@ -1,6 +1,6 @@
-#include "app/PixelImage.h"
+#include "app/backends/PixelImage.h"
 
-#include "app/GlApi.h"
+#include "app/backends/GlApi.h"
 
 #include <stb_image.h>
 #include <stb_image_write.h>

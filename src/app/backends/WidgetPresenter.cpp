@@ -1,4 +1,4 @@
-#include "app/WidgetPresenter.h"
+#include "app/backends/WidgetPresenter.h"
 
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Image.h"

@@ -1,4 +1,4 @@
-#include "app/WorldRenderer.h"
+#include "app/backends/WorldRenderer.h"
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"

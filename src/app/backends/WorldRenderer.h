@@ -4,8 +4,8 @@
 // the ambient light and the nearest lamps, with emission, texture offset and scale, transparency
 // and distance fog. Objects that share a mesh and a texture are drawn in one instanced call, and
 // bodies moved by physics are drawn at their pose between the last two physics steps.
-#include "app/GlMeshCache.h"
-#include "app/GlTextureCache.h"
+#include "app/backends/GlMeshCache.h"
+#include "app/backends/GlTextureCache.h"
 #include "platform/engine/Object.h"
 
 #include <glm/glm.hpp>

@@ -1,9 +1,9 @@
-#include "app/App.h"
+#include "app/host/App.h"
 
-#include "app/AppWindow.h"
-#include "app/CommandLine.h"
-#include "app/HeadlessRunner.h"
-#include "app/WindowRunner.h"
+#include "app/backends/AppWindow.h"
+#include "app/host/CommandLine.h"
+#include "app/host/HeadlessRunner.h"
+#include "app/host/WindowRunner.h"
 #include "platform/data/Content.h"
 #include "platform/data/ContentCheck.h"
 #include "platform/engine/Log.h"
@@ -41,7 +41,8 @@ int App::Main(const std::vector<std::string>& args) {
         case AppMode::Auto:
             if (AppWindow::DisplayAvailable()) return WindowRunner::Run(options, /*fallBackToHeadless=*/true);
             if (!options.screenshotFile.empty()) return WindowRunner::Screenshot(options);
-            Log::Info("No display (DISPLAY and WAYLAND_DISPLAY are not set): running the demo drive headless");
+            Log::Info(
+                "No display (DISPLAY and WAYLAND_DISPLAY are not set): running the demo drive headless");
             {
                 // With nothing asked for, a machine without a display shows the demo drive: one
                 // whole trip in the start city, with a short live log and the trip's result.

@@ -1,4 +1,4 @@
-#include "app/CommandLine.h"
+#include "app/host/CommandLine.h"
 
 #include <fmt/format.h>
 

@@ -1,4 +1,4 @@
-#include "app/DemoHud.h"
+#include "app/host/DemoHud.h"
 
 #include <fmt/format.h>
 

@@ -1,6 +1,6 @@
-#include "app/DemoScene.h"
+#include "app/host/DemoScene.h"
 
-#include "app/DemoHud.h"
+#include "app/host/DemoHud.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Mathf.h"
 #include "platform/engine/Random.h"

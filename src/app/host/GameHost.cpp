@@ -1,10 +1,10 @@
-#include "app/GameHost.h"
+#include "app/host/GameHost.h"
 
-#include "app/DemoScene.h"
+#include "app/host/DemoScene.h"
+#include "app/host/Trace.h"
 #include "core/Vant_BusElementAssistant.h"
 #include "flow/BusAutopilot.h"
 #include "flow/GameSetup.h"
-#include "app/Trace.h"
 #include "platform/data/Content.h"
 #include "platform/engine/Log.h"
 #include "platform/store/StoreDatabase.h"

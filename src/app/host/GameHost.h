@@ -3,13 +3,13 @@
 // the save store in the profile folder, the content's scenes, the bindings, the input script and
 // the trace. Each frame it turns the script and the devices into controls, hands them to the
 // player's vehicle and camera, and steps the engine.
-#include "app/CommandLine.h"
-#include "app/InputMapper.h"
-#include "app/InputScript.h"
-#include "platform/input/InputState.h"
-#include "app/PlayerDriver.h"
+#include "app/backends/InputMapper.h"
+#include "app/host/CommandLine.h"
+#include "app/host/InputScript.h"
+#include "app/host/PlayerDriver.h"
 #include "platform/data/ContentSceneLoader.h"
 #include "platform/engine/Engine.h"
+#include "platform/input/InputState.h"
 
 #include <filesystem>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "app/HeadlessRunner.h"
+#include "app/host/HeadlessRunner.h"
 
-#include "app/Trace.h"
+#include "app/host/Trace.h"
 #include "platform/engine/Log.h"
 
 #include <chrono>

@@ -1,8 +1,8 @@
 #pragma once
 // The game with no window, GL or sound: fixed frames of 1/60 s as fast as the machine allows, so
 // a run with the same seed and script is the same run, frame for frame.
-#include "app/CommandLine.h"
-#include "app/GameHost.h"
+#include "app/host/CommandLine.h"
+#include "app/host/GameHost.h"
 
 namespace trayek {
 

@@ -1,4 +1,4 @@
-#include "app/InputScript.h"
+#include "app/host/InputScript.h"
 
 #include <fmt/format.h>
 

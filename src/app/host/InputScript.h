@@ -5,7 +5,7 @@
 // File form: [{"at": 0, "control": "throttle", "value": 1}, {"at": 3, "key": "E"},
 // {"at": 4, "click": "#playButton"}, {"at": 5, "quit": true}]. A control keeps its value until a
 // later step sets it again; a key press lasts one frame; a click names an object by "#id" or name.
-#include "app/InputBindings.h"
+#include "app/backends/InputBindings.h"
 #include "platform/input/InputControl.h"
 
 #include <nlohmann/json.hpp>

@@ -1,4 +1,4 @@
-#include "app/PlayerDriver.h"
+#include "app/host/PlayerDriver.h"
 
 #include "platform/engine/Engine.h"
 #include "platform/vehicle/DrivingCamera.h"

@@ -1,4 +1,4 @@
-#include "app/Trace.h"
+#include "app/host/Trace.h"
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameTrace.h"

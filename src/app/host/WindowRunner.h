@@ -3,7 +3,7 @@
 // time of each drawn frame (physics at its own fixed step), sound through SDL_mixer. Also the two
 // offscreen uses of the renderer: a screenshot at the end of a fixed-step run, and the renderer
 // benchmark.
-#include "app/CommandLine.h"
+#include "app/host/CommandLine.h"
 
 namespace trayek {
 
