@@ -1,14 +1,15 @@
 #include "app/GameHost.h"
 
 #include "app/DemoScene.h"
+#include "app/Trace.h"
 #include "core/Vant_BusElementAssistant.h"
 #include "flow/BusAutopilot.h"
 #include "flow/GameSetup.h"
-#include "app/Trace.h"
 #include "platform/data/Content.h"
 #include "platform/engine/Log.h"
 #include "platform/store/StoreDatabase.h"
 #include "platform/ui/Selectable.h"
+#include "platform/ui/WidgetInput.h"
 
 #include <cstdlib>
 
@@ -137,8 +138,21 @@ void GameHost::BeginFrame(double runTime) {
             autopilotEngaged_ = BusAutopilot::Engage(options_.demoQuitsAfterTrip) != nullptr;
     }
     mapper_.Update(input_);
-    InputState::SetCurrent(&input_);
-    driver_.Apply(input_);
+    // A dialog shown with the keyboard's focus takes the frame's keys first; while it is modal
+    // the game sees only the controls that belong to no dialog.
+    bool modal = WidgetInput::Navigate(input_);
+    std::array<float, kInputControlCount> values{};
+    for (int i = 0; i < kInputControlCount; ++i) {
+        auto c = static_cast<InputControl>(i);
+        bool passes =
+            c == InputControl::Pause || c == InputControl::Screenshot || c == InputControl::Fullscreen;
+        if (!modal || passes) values[size_t(i)] = input_.Axis(c);
+    }
+    gameInput_.Advance(values);
+    gameInput_.look = modal ? glm::vec2(0.0f) : input_.look;
+    gameInput_.zoom = modal ? 0.0f : input_.zoom;
+    InputState::SetCurrent(&gameInput_);
+    driver_.Apply(gameInput_);
 }
 
 }  // namespace trayek

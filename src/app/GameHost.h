@@ -6,10 +6,10 @@
 #include "app/CommandLine.h"
 #include "app/InputMapper.h"
 #include "app/InputScript.h"
-#include "platform/input/InputState.h"
 #include "app/PlayerDriver.h"
 #include "platform/data/ContentSceneLoader.h"
 #include "platform/engine/Engine.h"
+#include "platform/input/InputState.h"
 
 #include <filesystem>
 #include <memory>
@@ -62,6 +62,7 @@ private:
     ContentSceneLoader loader_;
     InputMapper mapper_;
     InputState input_;
+    InputState gameInput_;  // what the game sees of input_: the driving controls wait for dialogs
     static constexpr const char* kDemoDriveScene = "Essential";
     bool autopilotWanted_ = false;
     bool autopilotEngaged_ = false;

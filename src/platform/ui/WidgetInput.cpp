@@ -2,8 +2,10 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/input/InputState.h"
 #include "platform/ui/CanvasLayout.h"
 #include "platform/ui/EventTrigger.h"
+#include "platform/ui/FocusScope.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/RaycastFilter.h"
 #include "platform/ui/ScrollRect.h"
@@ -34,10 +36,32 @@ struct Pointer {
 
 std::vector<Pointer> pointers;
 Ref<InputField> focus;
+Ref<FocusScope> keyScope;  // the panel the key focus below belongs to
+Ref<Selectable> keyFocus;  // chosen with the focus keys; none: the panel's default
 
 TRAYEK_STATIC_RESET(WidgetInput) {
     pointers.clear();
     focus.Reset();
+    keyScope.Reset();
+    keyFocus.Reset();
+}
+
+// The panel's usable widgets in the order they appear in it (depth first).
+void CollectUsable(Transform& t, std::vector<Selectable*>& out) {
+    if (!t.gameObject().activeInHierarchy()) return;
+    for (const auto& c : t.gameObject().components())
+        if (auto* s = dynamic_cast<Selectable*>(c.get()); s && s->IsUsable()) out.push_back(s);
+    for (Transform* child : t.children()) CollectUsable(*child, out);
+}
+
+// The focus belongs to the listening panel; a new panel starts from its default.
+FocusScope* SyncScope() {
+    FocusScope* scope = WidgetInput::KeyScope();
+    if (keyScope.Get() != scope) {
+        keyScope = Ref<FocusScope>(scope);
+        keyFocus.Reset();
+    }
+    return scope;
 }
 
 template <typename T>
@@ -187,6 +211,71 @@ void WidgetInput::Scroll(float x, float y, float w, float h, float wheel) {
         scroll->ScrollBy({0.0f, -step});
     else
         scroll->ScrollBy({step, 0.0f});
+}
+
+FocusScope* WidgetInput::KeyScope() {
+    FocusScope* top = nullptr;
+    const Scene templates = TemplateScene();
+    for (size_t i = 0; i < FocusScope::InstanceCount(); ++i) {
+        FocusScope& s = FocusScope::Instance(i);
+        if (!s.isActiveAndEnabled() || s.gameObject().scene() == templates) continue;
+        if (!top || s.shownOrder() > top->shownOrder()) top = &s;
+    }
+    return top;
+}
+
+Selectable* WidgetInput::FocusedWidget() {
+    FocusScope* scope = SyncScope();
+    if (!scope) return nullptr;
+    if (Selectable* chosen = keyFocus.Get(); chosen && chosen->IsUsable()) return chosen;
+    if (Selectable* d = scope->defaultButton.Get(); d && d->IsUsable()) return d;
+    std::vector<Selectable*> usable;
+    CollectUsable(scope->transform(), usable);
+    return usable.empty() ? nullptr : usable.front();
+}
+
+void WidgetInput::MoveFocus(int step) {
+    FocusScope* scope = SyncScope();
+    if (!scope || step == 0) return;
+    std::vector<Selectable*> usable;
+    CollectUsable(scope->transform(), usable);
+    if (usable.empty()) return;
+    Selectable* current = FocusedWidget();
+    auto it = std::find(usable.begin(), usable.end(), current);
+    int n = int(usable.size());
+    int at = it == usable.end() ? (step > 0 ? -1 : 0) : int(it - usable.begin());
+    int next = ((at + step) % n + n) % n;
+    keyFocus = Ref<Selectable>(usable[size_t(next)]);
+}
+
+bool WidgetInput::PressFocused() {
+    Selectable* target = FocusedWidget();
+    if (!target || !target->IsUsable()) return false;
+    target->Click();
+    return true;
+}
+
+bool WidgetInput::Back() {
+    FocusScope* scope = SyncScope();
+    Selectable* back = scope ? scope->backButton.Get() : nullptr;
+    if (!back || !back->IsUsable()) return false;
+    back->Click();
+    return true;
+}
+
+bool WidgetInput::Navigate(const InputState& in) {
+    FocusScope* scope = SyncScope();
+    if (!scope || focus.Get()) return false;  // a text field being edited keeps its keys
+    Ref<FocusScope> listening(scope);
+    if (in.Pressed(InputControl::FocusNext)) MoveFocus(1);
+    if (in.Pressed(InputControl::FocusPrevious)) MoveFocus(-1);
+    if (in.Pressed(InputControl::Submit))
+        PressFocused();
+    else if (in.Pressed(InputControl::Back))
+        Back();
+    // A press may have closed the panel; the frame's controls still belonged to it.
+    FocusScope* still = listening.Get();
+    return still ? still->modal : true;
 }
 
 InputField* WidgetInput::FocusedInputField() { return focus.Get(); }
