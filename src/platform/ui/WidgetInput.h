@@ -51,7 +51,7 @@ public:
     static void Submit();
 
     // ---- Keyboard and gamepad -------------------------------------------------------------
-    // The panel that listens to the keys: the shown focus scope shown last, or none.
+    // The panel that listens to the keys: the shown focus scope drawn on top, or none.
     static FocusScope* KeyScope();
     // The widget Enter presses now: the one chosen with the focus keys while it can still be
     // used, else the panel's default button, else its first usable widget; none without a panel.
