@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class GooglePlayGameServices : public trayek::Component {
@@ -19,6 +20,11 @@ public:
     static void UnlockAchievement(std::string_view id);
     // Every unlock asked for in this run, oldest first.
     static const std::vector<std::string>& UnlockRequests();
+    // Adds `steps` to an incremental achievement when signed in; the steps asked for are always
+    // added to the run's record.
+    static void IncrementAchievement(std::string_view id, int steps);
+    // The steps asked for so far in this run for the achievement `id`.
+    static int IncrementedSteps(std::string_view id);
 
 protected:
     void Awake() override;

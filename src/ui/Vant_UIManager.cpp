@@ -3,6 +3,7 @@
 #include "core/Vant_BusElementAssistant.h"
 #include "core/Vant_EasySaveManager.h"
 #include "core/Vant_GameManager.h"
+#include "core/Vant_IntereriorChair.h"
 #include "core/Vant_MoneyManager.h"
 #include "platform/audio/AudioManager.h"
 #include "platform/data/ComponentRegistry.h"
@@ -20,13 +21,11 @@
 #include "platform/ui/WidgetInput.h"
 #include "platform/vehicle/DrivingCamera.h"
 #include "platform/vehicle/VehicleController.h"
-#include "services/AdOrchestration.h"
-#include "traffic/Vant_AIManager.h"
-
-#if __has_include("roads/Vant_SPBUManager.h")
 #include "roads/Vant_SPBUManager.h"
-#define TRAYEK_HAS_FUEL_STATIONS 1
-#endif
+#include "services/AdOrchestration.h"
+#include "services/GooglePlayGameServices.h"
+#include "services/Vant_GPGSIds.h"
+#include "traffic/Vant_AIManager.h"
 
 #include <algorithm>
 #include <cctype>
@@ -160,11 +159,6 @@ void SetText(const Ref<Text>& label, const std::string& text) {
     if (Text* t = label.Get()) t->text = text;
 }
 
-// Lifetime totals never wrap: they stop at the int range.
-int SaturatingSum(int64_t a, int64_t b) {
-    return static_cast<int>(std::clamp<int64_t>(a + b, INT_MIN, INT_MAX));
-}
-
 // One anchor point (both anchors) and an anchored position per control and side.
 struct ControlPlace {
     glm::vec2 anchor;
@@ -213,16 +207,6 @@ void TraceDialog(const char* dialog, const char* action, const char* how = nullp
     GameTrace::Write("dialog", line);
 }
 
-// The fuel stations' price of `litres`.
-float FuelStationPrice(float litres) {
-#ifdef TRAYEK_HAS_FUEL_STATIONS
-    return Vant_SPBUManager::GetPrice(litres);
-#else
-    constexpr float kPricePerLitre = 250;  // the stations' default price
-    return kPricePerLitre * litres;
-#endif
-}
-
 AdOrchestration& Ads() { return AdOrchestration::Current(); }
 
 }  // namespace
@@ -240,6 +224,7 @@ void Vant_UIManager::OnEnable() {
     Vant_GameManager::OnTrafficStuck.Add(this, &Vant_UIManager::ShowAIRemoval);
     Vant_GameManager::OnTrafficEnd.Add(this, &Vant_UIManager::HideAIRemoval);
     Vant_GameManager::OnTollPaymentStart.Add(this, &Vant_UIManager::ShowTollPayment);
+    Vant_IntereriorChair::OnSeatTaken.Add(this, &Vant_UIManager::UpdatePassengerLabel);
     DrivingCamera::OnCabinView.Add(this, &Vant_UIManager::ShowDashboard);
     DrivingCamera::OnTopView.Add(this, &Vant_UIManager::ShowDashboard);
     // A gear change missed while the HUD was away (a scene load) cannot outlive its return.
@@ -273,6 +258,7 @@ void Vant_UIManager::OnDisable() {
     Vant_GameManager::OnTrafficStuck.Remove(this, &Vant_UIManager::ShowAIRemoval);
     Vant_GameManager::OnTrafficEnd.Remove(this, &Vant_UIManager::HideAIRemoval);
     Vant_GameManager::OnTollPaymentStart.Remove(this, &Vant_UIManager::ShowTollPayment);
+    Vant_IntereriorChair::OnSeatTaken.Remove(this, &Vant_UIManager::UpdatePassengerLabel);
     DrivingCamera::OnCabinView.Remove(this, &Vant_UIManager::ShowDashboard);
     DrivingCamera::OnTopView.Remove(this, &Vant_UIManager::ShowDashboard);
     WatchGear(false);
@@ -518,29 +504,25 @@ void Vant_UIManager::ShowResult() {
     if (Button* b = resultIklan.Get()) b->interactable = true;
     doubled = false;
     resultPaid = false;
-
-    float distance = Vant_BusElementAssistant::TotalDistance();
-    int distanceBonus = Vant_BusElementAssistant::DistanceBonus();
-    SetText(distanceResult, NumberFormat::Format(distance, "N2"));
-    SetText(distanceBonusResult, NumberFormat::Format(distanceBonus, "N0"));
-    Vant_EasySaveManager::SetDistance(Vant_EasySaveManager::Distance() + distance);
-
-    int passengers = Vant_BusElementAssistant::TotalPassenger();
-    int passengerBonus = Vant_BusElementAssistant::PassengerBonus();
-    SetText(passengerResult, std::to_string(passengers));
-    SetText(passengerBonusResult, NumberFormat::Format(passengerBonus, "N0"));
-    Vant_EasySaveManager::SetPassenger(SaturatingSum(Vant_EasySaveManager::Passenger(), passengers));
-
-    int hoonkaBonus = Vant_BusElementAssistant::HoonkaBonus();
-    SetText(hoonkaResult, std::to_string(Vant_BusElementAssistant::HoonkaCount()));
-    SetText(hoonkaBonusResult, std::to_string(hoonkaBonus));
-    SaveStore::Save(Vant_EasySaveManager::LAST_HOONKA, 0);
-
-    total = SaturatingSum(int64_t(passengerBonus) + distanceBonus, hoonkaBonus);
+    const Vant_TripTotal trip = Vant_BusElementAssistant::TripTotal();
+    SetText(distanceResult, NumberFormat::Format(trip.distance, "N2"));
+    SetText(distanceBonusResult, NumberFormat::Format(trip.distanceBonus, "N0"));
+    SetText(passengerResult, std::to_string(trip.passengers));
+    SetText(passengerBonusResult, NumberFormat::Format(trip.passengerBonus, "N0"));
+    SetText(hoonkaResult, std::to_string(trip.hoonkaCount));
+    SetText(hoonkaBonusResult, std::to_string(trip.hoonkaBonus));
+    total = trip.total;
+    // The games service counts the whole kilometres reported and the passengers carried.
+    const int wholeDistance = static_cast<int>(std::clamp<double>(std::floor(trip.distance), 0, INT_MAX));
+    for (std::string_view id :
+         {Vant_GPGSIds::achievement_beginner_bus_driver, Vant_GPGSIds::achievement_serious_bus_driver,
+          Vant_GPGSIds::achievement_experienced_bus_driver})
+        GooglePlayGameServices::IncrementAchievement(id, wholeDistance);
+    for (std::string_view id :
+         {Vant_GPGSIds::achievement_newbie_driver, Vant_GPGSIds::achievement_senior_driver,
+          Vant_GPGSIds::achievement_elite_driver})
+        GooglePlayGameServices::IncrementAchievement(id, trip.passengers);
     SetText(totalLabel, NumberFormat::Format(total, "N0"));
-    // The lifetime income counts the trip's earnings before any doubling.
-    Vant_EasySaveManager::SetIncome(SaturatingSum(Vant_EasySaveManager::Income(), total));
-
     SetText(passengerLabel, "0");
     SetText(passengerLabel2, "0");
     if (GameObject* go = resultGO.Get()) go->SetActive(true);
@@ -553,7 +535,7 @@ void Vant_UIManager::CloseResult() {
     if (resultPaid) return;
     resultPaid = true;
     Ads().HideBigBanner();
-    Vant_MoneyManager::GetMoney(total);
+    Vant_MoneyManager::PayTrip(total);
     TraceHudEvent("OnContinue");
     OnContinue.Raise();
     if (GameObject* go = resultGO.Get()) go->SetActive(false);
@@ -582,7 +564,7 @@ bool Vant_UIManager::ResultReward() {
     if (!ResultOpen() || resultPaid || doubled) return false;
     doubled = true;
     if (Button* b = resultIklan.Get()) b->interactable = false;
-    total = SaturatingSum(total, total);
+    total = static_cast<int>(std::min<int64_t>(int64_t(total) * 2, INT_MAX));
     SetText(totalLabel, NumberFormat::Format(total, "N0"));
     TraceDialog("Result", "rewarded", "doubled");
     return true;
@@ -669,7 +651,7 @@ void Vant_UIManager::ShowEmptyFuel() {
         v->SetCanControl(false);
     }
     float litres = Vant_BusElementAssistant::GetCapacityByPercentage(0.15f);
-    int p = static_cast<int>(std::clamp<double>(FuelStationPrice(litres), INT_MIN, INT_MAX));
+    int p = static_cast<int>(std::clamp<double>(Vant_SPBUManager::GetPrice(litres), INT_MIN, INT_MAX));
     // 20 % above the station's price, in whole money: floor(6p / 5).
     emptyFuelPrice = static_cast<int>(std::clamp<int64_t>(int64_t(p) * 6 / 5, INT_MIN, INT_MAX));
     SetText(emptyFuelPriceLabel, NumberFormat::Format(emptyFuelPrice, "N0"));

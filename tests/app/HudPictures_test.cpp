@@ -2,9 +2,9 @@
 // presenter at 1280x720 and 1920x1080: every picture shows the dialog (it differs from the HUD
 // without it). With TRAYEK_PICTURES set to a folder the pictures are written there to be looked at.
 // Needs a GL 3.3 context (SDL's offscreen driver gives one); without one the test is skipped.
-#include "app/AppWindow.h"
-#include "app/GameView.h"
-#include "app/PixelImage.h"
+#include "app/backends/AppWindow.h"
+#include "app/backends/GameView.h"
+#include "app/backends/PixelImage.h"
 
 #include "platform/render/Screen.h"
 #include "services/AdOrchestration.h"

@@ -16,7 +16,9 @@
 #include "platform/ui/Toggle.h"
 #include "platform/ui/WidgetInput.h"
 #include "services/AdOrchestration.h"
+#include "services/GooglePlayGameServices.h"
 #include "services/LocalAdmanager.h"
+#include "services/Vant_GPGSIds.h"
 #include "ui/Vant_UIManager.h"
 
 #include <gtest/gtest.h>
@@ -313,6 +315,9 @@ TEST_F(DialogTest, DoublingTheResultCreditsTwiceTheTotalOnceAndTheIncomeOnce) {
     bus->totalDistance = 13.25f;
     Vant_GameManager::EndTrip();
     EXPECT_EQ(Label("TotalLabel"), "2,345");
+    // The games service counts the whole distance units and the passengers of the trip.
+    EXPECT_EQ(GooglePlayGameServices::IncrementedSteps(Vant_GPGSIds::achievement_serious_bus_driver), 212);
+    EXPECT_EQ(GooglePlayGameServices::IncrementedSteps(Vant_GPGSIds::achievement_elite_driver), 1);
     EXPECT_TRUE(Shown("BigBanner"));
     EXPECT_TRUE(Click("ResultIklan"));
     WaitForAd();
