@@ -9,7 +9,8 @@
 
 using namespace trayek;
 
-REGISTER_COMPONENT(Vant_AutoMovimientoMedusa, Component).Field("smoothing", &Vant_AutoMovimientoMedusa::smoothing);
+REGISTER_COMPONENT(Vant_AutoMovimientoMedusa, Component)
+    .Field("smoothing", &Vant_AutoMovimientoMedusa::smoothing);
 
 void Vant_AutoMovimientoMedusa::SetTarget(const glm::vec3& value) {
     autotarget = value;
@@ -24,7 +25,8 @@ void Vant_AutoMovimientoMedusa::Start() {
 
 Routine Vant_AutoMovimientoMedusa::Retarget() {
     while (enabled()) {
-        SetTarget(transform().position() + glm::vec3(Random::Range(-3.0f, 3.0f), 0, Random::Range(-3.0f, 3.0f)));
+        SetTarget(transform().position() +
+                  glm::vec3(Random::Range(-3.0f, 3.0f), 0, Random::Range(-3.0f, 3.0f)));
         co_await Wait(Random::Range(3.0f, 6.0f));
     }
 }

@@ -109,5 +109,6 @@ void Vant_DayNightController::ControlCamera() {
 void Vant_DayNightController::CalculateTime() {
     int whole = int(currentTime);
     int minutes = int(std::lround((currentTime - float(whole)) * 60.0f));
-    timeString = std::to_string(whole) + " : " + std::to_string(minutes) + " " + (currentTime <= 12 ? "AM" : "PM");
+    timeString =
+        std::to_string(whole) + " : " + std::to_string(minutes) + " " + (currentTime <= 12 ? "AM" : "PM");
 }

@@ -31,7 +31,8 @@ void Vant_DayNightCycleManager::Update() {
     // A minPoint of 1 leaves no range above it: the sun is then either fully up or not at all.
     float range = 1.0f - minPoint;
     float height = glm::dot(transform().forward(), glm::vec3(0, -1, 0));
-    float h = range > 1e-6f ? std::clamp((height - minPoint) / range, 0.0f, 1.0f) : (height >= minPoint ? 1.0f : 0.0f);
+    float h = range > 1e-6f ? std::clamp((height - minPoint) / range, 0.0f, 1.0f)
+                            : (height >= minPoint ? 1.0f : 0.0f);
     light->intensity = minIntensity + h * (maxIntensity - minIntensity);
 }
 

@@ -12,8 +12,8 @@
 
 class Vant_DayNightCycleManager : public trayek::Component {
 public:
-    trayek::Ref<trayek::Light> sun;     // the light on the same object
-    glm::vec3 daySpeed{0.0f};            // Euler degrees per frame
+    trayek::Ref<trayek::Light> sun;  // the light on the same object
+    glm::vec3 daySpeed{0.0f};        // Euler degrees per frame
     float minIntensity = 0;
     float maxIntensity = 1;
     float minPoint = 0;  // sun height (cosine to straight down) below which the intensity is minIntensity

@@ -2,7 +2,8 @@
 
 bool trayek::FieldCodec<Vant_ParticleDecalData>::Read(const nlohmann::json& j, Vant_ParticleDecalData& v,
                                                       LoadContext& ctx, std::string& e) {
-    if (!j.is_object()) return e = "expected a strobe decal object, found " + std::string(j.type_name()), false;
+    if (!j.is_object())
+        return e = "expected a strobe decal object, found " + std::string(j.type_name()), false;
     Vant_ParticleDecalData d;
     for (auto it = j.begin(); it != j.end(); ++it) {
         bool ok = true;

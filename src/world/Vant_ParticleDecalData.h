@@ -12,7 +12,8 @@ struct Vant_ParticleDecalData {
     trayek::Color color = trayek::Color::white;
 
     Vant_ParticleDecalData() = default;
-    Vant_ParticleDecalData(const glm::vec3& p, float s, const trayek::Color& c) : position(p), size(s), color(c) {}
+    Vant_ParticleDecalData(const glm::vec3& p, float s, const trayek::Color& c)
+        : position(p), size(s), color(c) {}
 };
 
 template <>

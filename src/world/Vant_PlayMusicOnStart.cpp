@@ -3,7 +3,8 @@
 #include "platform/audio/AudioManager.h"
 #include "platform/data/ComponentRegistry.h"
 
-REGISTER_COMPONENT(Vant_PlayMusicOnStart, trayek::Component).Field("audioID", &Vant_PlayMusicOnStart::audioID);
+REGISTER_COMPONENT(Vant_PlayMusicOnStart, trayek::Component)
+    .Field("audioID", &Vant_PlayMusicOnStart::audioID);
 
 void Vant_PlayMusicOnStart::Start() {
     if (!audioID.empty()) trayek::AudioManager::PlayMusic(audioID);

@@ -4,7 +4,8 @@
 #include "platform/data/ComponentRegistry.h"
 #include "platform/engine/Transform.h"
 
-REGISTER_COMPONENT(Vant_PlaySoundOnStart, trayek::Component).Field("audioID", &Vant_PlaySoundOnStart::audioID);
+REGISTER_COMPONENT(Vant_PlaySoundOnStart, trayek::Component)
+    .Field("audioID", &Vant_PlaySoundOnStart::audioID);
 
 void Vant_PlaySoundOnStart::Start() {
     if (!audioID.empty()) trayek::AudioManager::PlayAt(audioID, transform().position());

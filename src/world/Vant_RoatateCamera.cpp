@@ -4,7 +4,8 @@
 #include "platform/engine/Transform.h"
 #include "platform/input/InputState.h"
 
-REGISTER_COMPONENT(Vant_RoatateCamera, trayek::Component).Field("senstivity", &Vant_RoatateCamera::senstivity);
+REGISTER_COMPONENT(Vant_RoatateCamera, trayek::Component)
+    .Field("senstivity", &Vant_RoatateCamera::senstivity);
 
 void Vant_RoatateCamera::Update() {
     // The pointer axes: the drag of this frame, in tenths of a pixel as a mouse axis reports it.

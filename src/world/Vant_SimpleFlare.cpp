@@ -7,7 +7,8 @@
 
 using namespace trayek;
 
-REGISTER_ENUM(Vant_FlareType, {{"Negative", Vant_FlareType::Negative}, {"Positive", Vant_FlareType::Positive}});
+REGISTER_ENUM(Vant_FlareType,
+              {{"Negative", Vant_FlareType::Negative}, {"Positive", Vant_FlareType::Positive}});
 REGISTER_ENUM(Vant_Axis, {{"X", Vant_Axis::X}, {"Y", Vant_Axis::Y}, {"XY", Vant_Axis::XY}});
 
 REGISTER_COMPONENT(Vant_SimpleFlare, Component)

@@ -70,7 +70,9 @@ void Vant_StrobeLightController::RandomColor() {
     for (Vant_ParticleDecalData& d : decalData) d.color = colorGradient.Evaluate(Random::Range(0.0f, 1.0f));
 }
 
-void Vant_StrobeLightController::UniformRandomColor() { ChangeColor(colorGradient.Evaluate(Random::Range(0.0f, 1.0f))); }
+void Vant_StrobeLightController::UniformRandomColor() {
+    ChangeColor(colorGradient.Evaluate(Random::Range(0.0f, 1.0f)));
+}
 
 void Vant_StrobeLightController::ChangeColor(const Color& color) {
     for (Vant_ParticleDecalData& d : decalData) d.color = color;

@@ -12,7 +12,8 @@ std::vector<float> Vant_TerrainSurface::GetTextureMix(const glm::vec3& worldPos)
     float u = (worldPos.x - corner.x) / t->size.x * float(t->alphamapWidth);
     float v = (worldPos.z - corner.z) / t->size.z * float(t->alphamapHeight);
     if (!std::isfinite(u) || !std::isfinite(v)) return {};
-    return t->GetAlphamap(int(u), int(v));
+    // Rounded down rather than towards zero, so a point just before the corner is outside too.
+    return t->GetAlphamap(int(std::floor(u)), int(std::floor(v)));
 }
 
 int Vant_TerrainSurface::GetMainTexture(const glm::vec3& worldPos) {

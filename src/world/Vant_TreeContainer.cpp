@@ -9,7 +9,9 @@ REGISTER_COMPONENT(Vant_TreeContainer, trayek::Component)
     .Operation("Toggle", &Vant_TreeContainer::Toggle);
 
 void Vant_TreeContainer::OnEnable() { Vant_UIManager::OnTreeToggle.Add(this, &Vant_TreeContainer::Toggle); }
-void Vant_TreeContainer::OnDisable() { Vant_UIManager::OnTreeToggle.Remove(this, &Vant_TreeContainer::Toggle); }
+void Vant_TreeContainer::OnDisable() {
+    Vant_UIManager::OnTreeToggle.Remove(this, &Vant_TreeContainer::Toggle);
+}
 
 void Vant_TreeContainer::Toggle() {
     if (trayek::GameObject* g = container.Get()) g->SetActive(!g->activeSelf());

@@ -129,7 +129,8 @@ void Vant_WeatherManager::SetRainy() {
     isCalculate = false;
     AudioManager::Play("Rain");
     GameObject* prefab = rainTemplate.Get();
-    const Vant_RainParticleController* proto = prefab ? prefab->GetComponent<Vant_RainParticleController>() : nullptr;
+    const Vant_RainParticleController* proto =
+        prefab ? prefab->GetComponent<Vant_RainParticleController>() : nullptr;
     if (proto) {
         rain = Ref<Vant_RainParticleController>(
             Vant_ObjectPool::Spawn(*proto, glm::vec3(0, 10, 5.5f), &bus->transform()));

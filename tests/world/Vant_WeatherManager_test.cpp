@@ -43,7 +43,8 @@ TEST_F(WeatherTest, TheLampFlagFollowsTheHour) {
         float hour;
         bool lamps;
     };
-    for (Case c : {Case{6, true}, Case{7, false}, Case{19, false}, Case{20, true}, Case{0, true}, Case{6.5f, false}}) {
+    for (Case c :
+         {Case{6, true}, Case{7, false}, Case{19, false}, Case{20, true}, Case{0, true}, Case{6.5f, false}}) {
         sky->hour = c.hour;
         w.sky = Ref<Sky>(sky);
         w.check();
@@ -228,7 +229,8 @@ TEST_F(RainFadeTest, FadeOutReturnsTheEffectToItsPool) {
     EXPECT_LT(rain->emissionRate, 10);
 
     // Taken again, it fades in from nothing.
-    Vant_RainParticleController* again = Vant_ObjectPool::Spawn(*prefab->GetComponent<Vant_RainParticleController>());
+    Vant_RainParticleController* again =
+        Vant_ObjectPool::Spawn(*prefab->GetComponent<Vant_RainParticleController>());
     EXPECT_EQ(again, rain);
     EXPECT_EQ(again->emissionRate, 0);
     EXPECT_TRUE(again->isCalculate);

@@ -55,7 +55,8 @@ struct WorldTest : ::testing::Test {
     }
 
     Vant_WeatherManager& AddWeather(const std::string& preset) {
-        if (!preset.empty()) trayek::PlayerPrefs::SetString(Vant_WeatherManager::SELECTED_WHEATHER_CUSTOM, preset);
+        if (!preset.empty())
+            trayek::PlayerPrefs::SetString(Vant_WeatherManager::SELECTED_WHEATHER_CUSTOM, preset);
         trayek::GameObject& g = trayek::GameObject::Create("Weather");
         g.AddComponent<trayek::Animator>().controller = "Weather";
         Vant_WeatherManager& w = g.AddComponent<Vant_WeatherManager>();

@@ -46,7 +46,8 @@ glm::vec3 Mix(const glm::vec3& a, const glm::vec3& b, float t) { return a + (b -
 
 Gradient Sky::DefaultDaySky() {
     Gradient g;
-    g.SetKeys({{Color(0.85f, 0.55f, 0.40f, 1), 0.0f}, {Color(0.38f, 0.56f, 0.84f, 1), 0.35f},
+    g.SetKeys({{Color(0.85f, 0.55f, 0.40f, 1), 0.0f},
+               {Color(0.38f, 0.56f, 0.84f, 1), 0.35f},
                {Color(0.26f, 0.48f, 0.86f, 1), 1.0f}},
               {{1, 0}, {1, 1}});
     return g;
@@ -54,7 +55,8 @@ Gradient Sky::DefaultDaySky() {
 
 Gradient Sky::DefaultDayClouds() {
     Gradient g;
-    g.SetKeys({{Color(0.95f, 0.75f, 0.62f, 1), 0.0f}, {Color(0.92f, 0.93f, 0.95f, 1), 0.4f}}, {{1, 0}, {1, 1}});
+    g.SetKeys({{Color(0.95f, 0.75f, 0.62f, 1), 0.0f}, {Color(0.92f, 0.93f, 0.95f, 1), 0.4f}},
+              {{1, 0}, {1, 1}});
     return g;
 }
 
@@ -63,7 +65,7 @@ float Sky::SunHeight(float atHour) { return std::sin((atHour - 6.0f) / 12.0f * 3
 Sky::Look Sky::LookAt(float atHour) const {
     Look c;
     float h = SunHeight(atHour);
-    float day = Smooth(-0.12f, 0.22f, h);              // night 0 .. day 1
+    float day = Smooth(-0.12f, 0.22f, h);                    // night 0 .. day 1
     float dusk = 1.0f - std::min(std::abs(h) / 0.3f, 1.0f);  // near sunrise and sunset
     float clouds = std::clamp(cloudCoverage * (0.4f + 0.6f * cloudOpacity), 0.0f, 1.0f);
 
@@ -87,8 +89,10 @@ Sky::Look Sky::LookAt(float atHour) const {
     float attenuation = 1.0f - 0.35f * cloudAttenuation * clouds;
     if (h > -0.05f) {
         c.sunDirection = -toSun;
-        if (c.sunDirection.y > -0.08f) c.sunDirection = glm::normalize(glm::vec3(c.sunDirection.x, -0.08f, c.sunDirection.z));
-        glm::vec3 tint = Mix(glm::vec3(1.0f, 0.55f, 0.32f), glm::vec3(1.0f, 0.96f, 0.88f), Smooth(0.0f, 0.45f, h));
+        if (c.sunDirection.y > -0.08f)
+            c.sunDirection = glm::normalize(glm::vec3(c.sunDirection.x, -0.08f, c.sunDirection.z));
+        glm::vec3 tint =
+            Mix(glm::vec3(1.0f, 0.55f, 0.32f), glm::vec3(1.0f, 0.96f, 0.88f), Smooth(0.0f, 0.45f, h));
         c.sunColor = tint * dayLightIntensity * Smooth(-0.05f, 0.2f, h) * attenuation;
     }
     if (day < 1.0f) {
@@ -132,12 +136,15 @@ void Sky::LateUpdate() {
     if (!light)
         if (RenderWorld* world = RenderWorld::Find())
             for (Light* l : world->lights())
-                if (l->type == LightType::Directional && (!light || l->intensity > light->intensity)) light = l;
+                if (l->type == LightType::Directional && (!light || l->intensity > light->intensity))
+                    light = l;
     if (light) {
         light->transform().SetRotation(Mathf::LookRotation(c.sunDirection));
         float intensity = std::max({c.sunColor.x, c.sunColor.y, c.sunColor.z});
         light->intensity = intensity;
-        if (intensity > 0) light->color = Color(c.sunColor.x / intensity, c.sunColor.y / intensity, c.sunColor.z / intensity, 1);
+        if (intensity > 0)
+            light->color =
+                Color(c.sunColor.x / intensity, c.sunColor.y / intensity, c.sunColor.z / intensity, 1);
         light->shadowStrength = dayShadowStrength;
     }
     RenderSettings::ambientLight = Color(c.ambient.x, c.ambient.y, c.ambient.z, 1);

@@ -13,10 +13,10 @@ namespace trayek {
 class Terrain final : public Component {
 public:
     glm::vec3 size{100, 10, 100};  // width (x), height, length (z) in metres
-    int alphamapWidth = 0;          // splat-map cells along x
-    int alphamapHeight = 0;         // along z
-    int alphamapLayers = 0;         // texture layers
-    std::vector<float> alphamaps;   // weights: [z][x][layer], row by row
+    int alphamapWidth = 0;         // splat-map cells along x
+    int alphamapHeight = 0;        // along z
+    int alphamapLayers = 0;        // texture layers
+    std::vector<float> alphamaps;  // weights: [z][x][layer], row by row
 
     static Terrain* activeTerrain();
     // The layer weights of one splat-map cell; empty when the cell lies outside the map.

@@ -14,7 +14,8 @@ std::vector<Ref<EventSystem>> enabledSystems;
 TRAYEK_STATIC_RESET(EventSystem) { enabledSystems.clear(); }
 
 REGISTER_COMPONENT(EventSystem, Component);
-REGISTER_COMPONENT(StandaloneInputModule, Component).Field("forceModuleActive", &StandaloneInputModule::forceModuleActive);
+REGISTER_COMPONENT(StandaloneInputModule, Component)
+    .Field("forceModuleActive", &StandaloneInputModule::forceModuleActive);
 
 EventSystem* EventSystem::current() {
     for (const auto& e : enabledSystems)
