@@ -100,6 +100,7 @@ REGISTER_COMPONENT(Vant_BusElementAssistant, trayek::Component)
     // Operations bound to the HUD's controls and the scene; the static ones are reached through
     // the HUD manager (door, wiper) or called by code.
     .Operation("Reset", &Vant_BusElementAssistant::Reset)
+    .Operation("RecordTrip", &Vant_BusElementAssistant::RecordTrip)
     .Operation("TerminalStop", &Vant_BusElementAssistant::TerminalStop)
     .Operation("DeleteLastSession", &Vant_BusElementAssistant::DeleteLastSession)
     .Operation("ToggleLight", &Vant_BusElementAssistant::ToggleLight)
@@ -123,7 +124,6 @@ namespace {
 constexpr float kReportedDistancePerKm = 16;
 constexpr int kFareSDD = 350;
 constexpr int kFareSHD = 225;
-constexpr int kHoonkaFare = 100;
 constexpr float kDropOffInterval = 0.5f;
 
 int Saturate(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX)); }
@@ -178,20 +178,18 @@ int Vant_BusElementAssistant::HoonkaCount() {
     return bus ? bus->hoonkaCount : 0;
 }
 
-int Vant_BusElementAssistant::PassengerBonus() {
+Vant_TripTotal Vant_BusElementAssistant::TripTotal() {
     Vant_BusElementAssistant* bus = Bus();
-    return bus ? Saturate(int64_t(TotalPassenger()) * bus->passengerFee) : 0;
+    if (!bus) return {};
+    return Vant_TripTotal::Of(TotalDistance(), bus->bonusDistance, bus->OccupiedSeats(), bus->passengerFee,
+                              bus->hoonkaCount);
 }
 
-int Vant_BusElementAssistant::HoonkaBonus() { return Saturate(int64_t(HoonkaCount()) * kHoonkaFare); }
+int Vant_BusElementAssistant::PassengerBonus() { return TripTotal().passengerBonus; }
 
-int Vant_BusElementAssistant::DistanceBonus() {
-    Vant_BusElementAssistant* bus = Bus();
-    if (!bus) return 0;
-    double bonus = std::trunc(double(TotalDistance()) * bus->bonusDistance);
-    if (std::isnan(bonus)) return 0;
-    return static_cast<int>(std::clamp<double>(bonus, INT_MIN, INT_MAX));
-}
+int Vant_BusElementAssistant::HoonkaBonus() { return TripTotal().hoonkaBonus; }
+
+int Vant_BusElementAssistant::DistanceBonus() { return TripTotal().distanceBonus; }
 
 float Vant_BusElementAssistant::Fuel() {
     Vant_BusElementAssistant* bus = Bus();
@@ -259,6 +257,8 @@ void Vant_BusElementAssistant::OnEnable() {
     Vant_GameManager::OnTripStart.Add(this, &Vant_BusElementAssistant::Reset);
     Vant_GameManager::OnTripEnd.Add(this, &Vant_BusElementAssistant::TerminalStop);
     Vant_GameManager::OnTripEnd.Add(this, &Vant_BusElementAssistant::DeleteLastSession);
+    // After the saved drive is deleted: recording the trip writes "lasthoonka" 0 afresh.
+    Vant_GameManager::OnTripEnd.Add(this, &Vant_BusElementAssistant::RecordTrip);
     passengerFee = M::IsSDD() ? kFareSDD : kFareSHD;
     ApplyAppearance();
     trayek::DrivingCamera::OnCabinView.Add(this, &Vant_BusElementAssistant::CabinViewEntered);
@@ -316,6 +316,7 @@ void Vant_BusElementAssistant::FuelStep(float dt, float speed) {
 
 void Vant_BusElementAssistant::OnDisable() {
     Vant_GameManager::OnTripStart.Remove(this, &Vant_BusElementAssistant::Reset);
+    Vant_GameManager::OnTripEnd.Remove(this, &Vant_BusElementAssistant::RecordTrip);
     Vant_GameManager::OnTripEnd.Remove(this, &Vant_BusElementAssistant::TerminalStop);
     Vant_GameManager::OnTripEnd.Remove(this, &Vant_BusElementAssistant::DeleteLastSession);
     trayek::DrivingCamera::OnCabinView.Remove(this, &Vant_BusElementAssistant::CabinViewEntered);
@@ -342,6 +343,12 @@ void Vant_BusElementAssistant::Reset() {
     // that is free again: the drop-off ends here and those passengers go back to the pool.
     RecycleUndroppedPassengers();
     if (Vant_IntereriorChair* seats = chairs.Get()) seats->Reset();
+}
+
+void Vant_BusElementAssistant::RecordTrip() {
+    // Every listener of the trip's end reads the same counters: they are cleared only when the
+    // next trip starts.
+    M::RecordTrip(TripTotal());
 }
 
 void Vant_BusElementAssistant::TerminalStop() {

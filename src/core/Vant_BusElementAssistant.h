@@ -5,6 +5,7 @@
 // or continues, lets the passengers off at a terminal and stores the drive when it leaves. Its cabin
 // side is the door with its camera and brake hold, the lights, indicators, wiper, horns, strobe,
 // the AI-traffic switch and the bought appearance.
+#include "core/Vant_TripTotal.h"
 #include "platform/anim/Animator.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
@@ -107,6 +108,8 @@ public:
     static float TotalDistance();  // km x 16: as reported to the player
     static int TotalPassenger();   // occupied seats
     static int HoonkaCount();
+    // The current trip's figures with their bonuses and total.
+    static Vant_TripTotal TripTotal();
     static int PassengerBonus();
     static int HoonkaBonus();
     static int DistanceBonus();
@@ -123,6 +126,8 @@ public:
 
     // ---- Trip operations ---------------------------------------------------------------------
     void Reset();
+    // Listener of OnTripEnd: the trip's figures go into the lifetime statistics.
+    void RecordTrip();
     void TerminalStop();
     void DeleteLastSession();
     static void ContinueLastSession();
