@@ -1,7 +1,7 @@
 // The player's driver: the pedals, steering and requests reach the vehicle the host names through
 // its control channel, only while nobody else drives it, and the vehicle is given back when the
 // host names another.
-#include "app/PlayerDriver.h"
+#include "app/host/PlayerDriver.h"
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
