@@ -201,7 +201,7 @@ TEST_F(DialogTest, EmergencyFuelCostsAFifthAboveTheStationAndFillsANegativeTankW
     EXPECT_EQ(ui->EmergencyFuelPrice(), 2924);
     EXPECT_EQ(Label("EmptyFuelPriceLabel"), "2,924");
     VehicleController& v = *B::Vehicle();
-    EXPECT_FLOAT_EQ(v.brakeInput, 1);
+    EXPECT_FLOAT_EQ(v.controls().brake, 1);
     EXPECT_TRUE(v.gasCut);
     EXPECT_FALSE(v.canControl);
 
@@ -210,7 +210,7 @@ TEST_F(DialogTest, EmergencyFuelCostsAFifthAboveTheStationAndFillsANegativeTankW
     EXPECT_FLOAT_EQ(bus->fuel, -0.25f + 9.75f);
     EXPECT_FALSE(Shown("EmptyFuel"));
     // The brake set for the dialog goes with it: the bus drives on.
-    EXPECT_FLOAT_EQ(v.brakeInput, 0);
+    EXPECT_FLOAT_EQ(v.controls().brake, 0);
     EXPECT_FALSE(v.gasCut);
     EXPECT_TRUE(v.canControl);
     EXPECT_EQ(heard, std::vector<std::string>{"OnEmptyFuelEnd"});
@@ -251,7 +251,7 @@ TEST_F(DialogTest, TheRewardedOfferShowsTheAdPanelForTwoSecondsThenGrantsOnce) {
         EXPECT_EQ(Money(), money) << dialog;
         EXPECT_EQ(heard, std::vector<std::string>{c.settledHeard}) << dialog;
         EXPECT_TRUE(B::Vehicle()->canControl) << dialog;
-        EXPECT_FLOAT_EQ(B::Vehicle()->brakeInput, 0) << dialog;
+        EXPECT_FLOAT_EQ(B::Vehicle()->controls().brake, 0) << dialog;
     }
     EXPECT_FLOAT_EQ(bus->fuel, -0.25f + 9.75f);
 }
