@@ -2,7 +2,6 @@
 
 #include "platform/data/ComponentRegistry.h"
 #include "platform/engine/Engine.h"
-#include "platform/input/InputState.h"
 
 #include <cmath>
 
@@ -10,10 +9,15 @@ trayek::Event<glm::vec2> Vant_GestureManager::OnBegin;
 trayek::Event<glm::vec2> Vant_GestureManager::OnMoving;
 trayek::Event<glm::vec2> Vant_GestureManager::OnEnd;
 
+namespace {
+glm::vec2 pendingDrag(0.0f);
+}
+
 TRAYEK_STATIC_RESET(Vant_GestureManager) {
     Vant_GestureManager::OnBegin.Clear();
     Vant_GestureManager::OnMoving.Clear();
     Vant_GestureManager::OnEnd.Clear();
+    pendingDrag = glm::vec2(0.0f);
 }
 
 REGISTER_COMPONENT(Vant_GestureManager, trayek::Component)
@@ -26,11 +30,12 @@ glm::vec2 Vant_GestureManager::Direction(glm::vec2 movement) {
     return movement / length;
 }
 
+void Vant_GestureManager::Drag(glm::vec2 pixels) { pendingDrag += pixels; }
+
 void Vant_GestureManager::Update() {
-    // The app hands the pointer's drag over the view in screen pixels, y down; gestures use y up,
-    // as the screen's coordinates do.
-    glm::vec2 look = trayek::InputState::Current().look;
-    glm::vec2 movement(look.x, -look.y);
+    // Gestures use y up, as the screen's coordinates do.
+    glm::vec2 movement(pendingDrag.x, -pendingDrag.y);
+    pendingDrag = glm::vec2(0.0f);
     bool moved = movement.x != 0 || movement.y != 0;
     if (moved && !dragging_) {
         dragging_ = true;

@@ -20,6 +20,8 @@ public:
 
     // A movement of length 0.00001 or less gives (0, 0); any other is scaled to length 1.
     static glm::vec2 Direction(glm::vec2 movement);
+    // The app hands over each frame's drag over the view, in screen pixels with y down.
+    static void Drag(glm::vec2 pixels);
 
 protected:
     void Update() override;

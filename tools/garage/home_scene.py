@@ -387,10 +387,10 @@ for i, (vid, cap, b) in enumerate([("shdButton", "SHD HIGH-DECKER", False), ("sd
     obj(vid + "Caption", "Caption", vid, [stretch(), text(cap, 18, WHITE, bold=True)])
 obj("sddLocked", "SDD Lock", "sddButton", [rect((1, 1), (-16, -16), (28, 28)), image(RED, raycast=False)])
 obj("sddLockedText", "Lock", "sddLocked", [stretch(), text("L", 16, WHITE, bold=True)])
-label("shdInfo", "accList0", "Fare 225 a passenger\n45 seats", (0.5, 1), (0, -140), (420, 60), 20)
-label("shdBInfo", "accList0", "Upgraded: fare 225 a passenger\nevery seat in use", (0.5, 1), (0, -140),
+label("shdInfo", "accList0", "Fare 225 a passenger\n37 seats", (0.5, 1), (0, -140), (420, 60), 20)
+label("shdBInfo", "accList0", "Upgraded: fare 225 a passenger\nall 45 seats", (0.5, 1), (0, -140),
       (420, 60), 20, active=False)
-label("sddInfo", "accList0", "Fare 350 a passenger\nupper and lower deck", (0.5, 1), (0, -140), (420, 60), 20,
+label("sddInfo", "accList0", "Fare 350 a passenger\n34 seats on two decks", (0.5, 1), (0, -140), (420, 60), 20,
       active=False)
 label("shdTicket", "accList0", "TICKET 225", (0.5, 1), (-110, -200), (200, 36), 20, ACCENT, bold=True)
 label("sddTicket", "accList0", "TICKET 350", (0.5, 1), (110, -200), (200, 36), 20, ACCENT, bold=True, active=False)
