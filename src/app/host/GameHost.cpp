@@ -11,6 +11,8 @@
 #include "platform/store/StoreDatabase.h"
 #include "platform/ui/Selectable.h"
 #include "ui/Vant_HudBusLink.h"
+#include "world/Vant_ForcedReset.h"
+#include "world/Vant_RoatateCamera.h"
 
 #include <cstdlib>
 
@@ -152,6 +154,9 @@ void GameHost::BeginFrame(double runTime) {
     // The HUD's cabin keys (door, lights, horns, pause...) get the same input.
     if (Vant_HudBusLink* link = Vant_HudBusLink::Instance.Get(); link && link->isActiveAndEnabled())
         link->ApplyInput(input_);
+    // The world's free-look cameras and the developer reset key.
+    Vant_RoatateCamera::ApplyInputToAll(input_);
+    Vant_ForcedReset::ApplyInputToAll(input_);
 }
 
 }  // namespace trayek
