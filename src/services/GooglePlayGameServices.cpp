@@ -2,13 +2,11 @@
 
 #include "platform/data/ComponentRegistry.h"
 #include "platform/engine/Engine.h"
-
-#include <algorithm>
-#include <cstdint>
+#include "platform/engine/Log.h"
 
 namespace {
 std::vector<std::string> unlockRequests;
-std::vector<std::pair<std::string, int64_t>> incrementSteps;
+std::vector<std::string> incrementRequests;
 }  // namespace
 
 trayek::Ref<GooglePlayGameServices> GooglePlayGameServices::_Instance;
@@ -16,10 +14,12 @@ trayek::Ref<GooglePlayGameServices> GooglePlayGameServices::_Instance;
 TRAYEK_STATIC_RESET(GooglePlayGameServices) {
     GooglePlayGameServices::_Instance.Reset();
     unlockRequests.clear();
-    incrementSteps.clear();
+    incrementRequests.clear();
 }
 
-REGISTER_COMPONENT(GooglePlayGameServices, trayek::Component);
+REGISTER_COMPONENT(GooglePlayGameServices, trayek::Component)
+    .Operation("ShowAchievements", &GooglePlayGameServices::ShowAchievements)
+    .Operation("ShowLeaderboard", &GooglePlayGameServices::ShowLeaderboard);
 
 void GooglePlayGameServices::Awake() { _Instance = this; }
 
@@ -32,18 +32,16 @@ void GooglePlayGameServices::UnlockAchievement(std::string_view id) {
 
 const std::vector<std::string>& GooglePlayGameServices::UnlockRequests() { return unlockRequests; }
 
-void GooglePlayGameServices::IncrementAchievement(std::string_view id, int steps) {
-    if (steps <= 0) return;
-    for (auto& [name, count] : incrementSteps)
-        if (name == id) {
-            count += steps;
-            return;
-        }
-    incrementSteps.emplace_back(std::string(id), steps);
+void GooglePlayGameServices::IncrementAchievement(std::string_view id, int value) {
+    incrementRequests.push_back(std::string(id) + "+" + std::to_string(value));
 }
 
-int GooglePlayGameServices::IncrementedSteps(std::string_view id) {
-    for (const auto& [name, count] : incrementSteps)
-        if (name == id) return static_cast<int>(std::min<int64_t>(count, INT32_MAX));
-    return 0;
+const std::vector<std::string>& GooglePlayGameServices::IncrementRequests() { return incrementRequests; }
+
+void GooglePlayGameServices::ShowAchievements() {
+    trayek::Log::Info("The games service is not connected: no achievements screen");
+}
+
+void GooglePlayGameServices::ShowLeaderboard() {
+    trayek::Log::Info("The games service is not connected: no leaderboard screen");
 }

@@ -20,11 +20,13 @@ public:
     static void UnlockAchievement(std::string_view id);
     // Every unlock asked for in this run, oldest first.
     static const std::vector<std::string>& UnlockRequests();
-    // Adds `steps` to an incremental achievement when signed in; the steps asked for are always
-    // added to the run's record.
-    static void IncrementAchievement(std::string_view id, int steps);
-    // The steps asked for so far in this run for the achievement `id`.
-    static int IncrementedSteps(std::string_view id);
+    // Progress of an incremental achievement: sent only when signed in; always recorded.
+    static void IncrementAchievement(std::string_view id, int value);
+    // The increments asked for in this run, "id+value", oldest first.
+    static const std::vector<std::string>& IncrementRequests();
+    // The service's achievement and leaderboard screens; signed out, the request is logged.
+    void ShowAchievements();
+    void ShowLeaderboard();
 
 protected:
     void Awake() override;

@@ -316,8 +316,11 @@ TEST_F(DialogTest, DoublingTheResultCreditsTwiceTheTotalOnceAndTheIncomeOnce) {
     Vant_GameManager::EndTrip();
     EXPECT_EQ(Label("TotalLabel"), "2,345");
     // The games service counts the whole distance units and the passengers of the trip.
-    EXPECT_EQ(GooglePlayGameServices::IncrementedSteps(Vant_GPGSIds::achievement_serious_bus_driver), 212);
-    EXPECT_EQ(GooglePlayGameServices::IncrementedSteps(Vant_GPGSIds::achievement_elite_driver), 1);
+    const std::vector<std::string>& steps = GooglePlayGameServices::IncrementRequests();
+    for (const char* step : {"achievement_beginner_bus_driver+212", "achievement_serious_bus_driver+212",
+                             "achievement_experienced_bus_driver+212", "achievement_newbie_driver+1",
+                             "achievement_senior_driver+1", "achievement_elite_driver+1"})
+        EXPECT_NE(std::find(steps.begin(), steps.end(), step), steps.end()) << step;
     EXPECT_TRUE(Shown("BigBanner"));
     EXPECT_TRUE(Click("ResultIklan"));
     WaitForAd();
