@@ -69,7 +69,7 @@ TEST_F(TilangTest, RunningTheRedStopsTheBusThenMovesItAndStartsTheFine) {
         EXPECT_TRUE(log.Contains("register player"));
         Leave(*exit, *lamp);
         EXPECT_TRUE(Held());
-        EXPECT_FLOAT_EQ(Car().brakeInput, 1);
+        EXPECT_FLOAT_EQ(Car().controls().brake, 1);
         EXPECT_EQ(Whistles(), whistles + 1);
 
         bool lostHold = false;

@@ -1,5 +1,6 @@
 #include "app/host/GameHost.h"
 
+#include "app/host/DemoHud.h"
 #include "app/host/DemoScene.h"
 #include "app/host/Trace.h"
 #include "core/Vant_BusElementAssistant.h"
@@ -9,6 +10,11 @@
 #include "platform/engine/Log.h"
 #include "platform/store/StoreDatabase.h"
 #include "platform/ui/Selectable.h"
+#include "platform/ui/WidgetInput.h"
+#include "ui/Vant_GestureManager.h"
+#include "ui/Vant_HudBusLink.h"
+#include "world/Vant_ForcedReset.h"
+#include "world/Vant_RoatateCamera.h"
 
 #include <cstdlib>
 
@@ -27,7 +33,6 @@ GameHost::GameHost(AppOptions options) : options_(std::move(options)) {
 }
 
 GameHost::~GameHost() {
-    InputState::SetCurrent(nullptr);
     if (Trace::IsOpen()) Trace::Close();
     SceneManager::SetLoader(nullptr);
     engine_.reset();
@@ -139,8 +144,38 @@ void GameHost::BeginFrame(double runTime) {
             autopilotEngaged_ = BusAutopilot::Engage(options_.demoQuitsAfterTrip) != nullptr;
     }
     mapper_.Update(input_);
-    InputState::SetCurrent(&input_);
-    driver_.Apply(input_);
+    // A dialog shown with the keyboard's focus takes the frame's keys first; while it is modal
+    // the game sees only the controls that belong to no dialog.
+    bool modal = WidgetInput::Navigate(input_);
+    std::array<float, kInputControlCount> values{};
+    for (int i = 0; i < kInputControlCount; ++i) {
+        auto c = static_cast<InputControl>(i);
+        bool passes =
+            c == InputControl::Pause || c == InputControl::Screenshot || c == InputControl::Fullscreen;
+        if (!modal || passes) values[size_t(i)] = input_.Axis(c);
+    }
+    gameInput_.Advance(values);
+    gameInput_.look = modal ? glm::vec2(0.0f) : input_.look;
+    gameInput_.zoom = modal ? 0.0f : input_.zoom;
+    // The player drives the game's bus, or the bus of the demo scene built in code.
+    VehicleController* vehicle = nullptr;
+    DrivingCamera* camera = nullptr;
+    if (Vant_BusElementAssistant* bus = Vant_BusElementAssistant::_Instance.Get()) {
+        vehicle = bus->vehicle.Get();
+        camera = bus->cam.Get();
+    } else if (DemoHud* hud = DemoHud::Instance.Get()) {
+        vehicle = hud->vehicle.Get();
+        camera = hud->drivingCamera.Get();
+    }
+    driver_.Apply(gameInput_, vehicle, camera);
+    // A drag over the view also turns the lobby's camera round its bus.
+    Vant_GestureManager::Drag(gameInput_.look);
+    // The HUD's cabin keys (door, lights, horns, pause...) get the same input.
+    if (Vant_HudBusLink* link = Vant_HudBusLink::Instance.Get(); link && link->isActiveAndEnabled())
+        link->ApplyInput(gameInput_);
+    // The world's free-look cameras and the developer reset key.
+    Vant_RoatateCamera::ApplyInputToAll(gameInput_);
+    Vant_ForcedReset::ApplyInputToAll(gameInput_);
 }
 
 }  // namespace trayek
