@@ -34,19 +34,11 @@ using trayek::Log;
 using trayek::SaveStore;
 using M = Vant_EasySaveManager;
 
-trayek::Ref<Vant_BusElementAssistant> Vant_BusElementAssistant::_Instance;
-trayek::SceneEventRef Vant_BusElementAssistant::OnDoorOpen;
-trayek::Event<> Vant_BusElementAssistant::OnBusDoorOpen;
-trayek::Event<> Vant_BusElementAssistant::OnBusDoorClose;
-trayek::Event<> Vant_BusElementAssistant::OnHoonka;
-
-TRAYEK_STATIC_RESET(Vant_BusElementAssistant) {
-    Vant_BusElementAssistant::_Instance = nullptr;
-    Vant_BusElementAssistant::OnDoorOpen.Reset();
-    Vant_BusElementAssistant::OnBusDoorOpen.Clear();
-    Vant_BusElementAssistant::OnBusDoorClose.Clear();
-    Vant_BusElementAssistant::OnHoonka.Clear();
-}
+trayek::Static<trayek::Ref<Vant_BusElementAssistant>> Vant_BusElementAssistant::_Instance;
+trayek::Static<trayek::SceneEventRef> Vant_BusElementAssistant::OnDoorOpen;
+trayek::Static<trayek::Event<>> Vant_BusElementAssistant::OnBusDoorOpen;
+trayek::Static<trayek::Event<>> Vant_BusElementAssistant::OnBusDoorClose;
+trayek::Static<trayek::Event<>> Vant_BusElementAssistant::OnHoonka;
 
 REGISTER_COMPONENT(Vant_BusElementAssistant, trayek::Component)
     // Trip.

@@ -18,9 +18,7 @@
 
 using trayek::SaveStore;
 
-trayek::Ref<Vant_MoneyManager> Vant_MoneyManager::_Instance;
-
-TRAYEK_STATIC_RESET(Vant_MoneyManager) { Vant_MoneyManager::_Instance.Reset(); }
+trayek::Static<trayek::Ref<Vant_MoneyManager>> Vant_MoneyManager::_Instance;
 
 REGISTER_COMPONENT(Vant_MoneyManager, trayek::Component)
     .Field("moneyLabel", &Vant_MoneyManager::moneyLabel)

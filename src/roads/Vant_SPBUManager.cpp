@@ -15,9 +15,7 @@
 
 #include <algorithm>
 
-trayek::Ref<Vant_SPBUManager> Vant_SPBUManager::_Instance;
-
-TRAYEK_STATIC_RESET(Vant_SPBUManager) { Vant_SPBUManager::_Instance = nullptr; }
+trayek::Static<trayek::Ref<Vant_SPBUManager>> Vant_SPBUManager::_Instance;
 
 REGISTER_COMPONENT(Vant_SPBUManager, trayek::Component)
     .Field("engineBtn", &Vant_SPBUManager::engineBtn)

@@ -4,15 +4,10 @@
 #include "platform/engine/Engine.h"
 
 namespace {
-std::vector<std::string> unlockRequests;
+trayek::Static<std::vector<std::string>> unlockRequests;
 }
 
-trayek::Ref<GooglePlayGameServices> GooglePlayGameServices::_Instance;
-
-TRAYEK_STATIC_RESET(GooglePlayGameServices) {
-    GooglePlayGameServices::_Instance.Reset();
-    unlockRequests.clear();
-}
+trayek::Static<trayek::Ref<GooglePlayGameServices>> GooglePlayGameServices::_Instance;
 
 REGISTER_COMPONENT(GooglePlayGameServices, trayek::Component);
 

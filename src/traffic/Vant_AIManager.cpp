@@ -10,9 +10,7 @@
 
 #include <algorithm>
 
-trayek::Ref<Vant_AIManager> Vant_AIManager::_Instance;
-
-TRAYEK_STATIC_RESET(Vant_AIManager) { Vant_AIManager::_Instance = nullptr; }
+trayek::Static<trayek::Ref<Vant_AIManager>> Vant_AIManager::_Instance;
 
 REGISTER_COMPONENT(Vant_AIManager, trayek::Component)
     .Field("ais", &Vant_AIManager::ais)

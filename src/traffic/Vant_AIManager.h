@@ -6,6 +6,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/StaticState.h"
 
 #include <cstdint>
 #include <unordered_set>
@@ -22,7 +23,7 @@ public:
     // Counted cars handed out and not yet given back.
     int spawnedAI = 0;
 
-    static trayek::Ref<Vant_AIManager> _Instance;
+    static trayek::Static<trayek::Ref<Vant_AIManager>> _Instance;
 
     // The counted request of the spawners: a car from the pool, or none once `maxAI` are out.
     static trayek::GameObject* AI();

@@ -9,9 +9,7 @@
 #include <utility>
 #include <vector>
 
-trayek::Ref<Vant_ObjectPool> Vant_ObjectPool::_instance;
-
-TRAYEK_STATIC_RESET(Vant_ObjectPool) { Vant_ObjectPool::_instance = nullptr; }
+trayek::Static<trayek::Ref<Vant_ObjectPool>> Vant_ObjectPool::_instance;
 
 REGISTER_COMPONENT(Vant_ObjectPool, trayek::Component);
 

@@ -22,23 +22,13 @@
 using namespace trayek;
 using M = Vant_EasySaveManager;
 
-Ref<Vant_UIManager> Vant_UIManager::Instance;
-Event<> Vant_UIManager::OnTreeToggle;
-Event<int> Vant_UIManager::OnQualitySet;
-Event<bool> Vant_UIManager::OnReverse;
-Event<bool> Vant_UIManager::OnMute;
-Event<> Vant_UIManager::OnContinue;
-bool Vant_UIManager::Removed = false;
-
-TRAYEK_STATIC_RESET(Vant_UIManager) {
-    Vant_UIManager::Instance.Reset();
-    Vant_UIManager::OnTreeToggle.Clear();
-    Vant_UIManager::OnQualitySet.Clear();
-    Vant_UIManager::OnReverse.Clear();
-    Vant_UIManager::OnMute.Clear();
-    Vant_UIManager::OnContinue.Clear();
-    Vant_UIManager::Removed = false;
-}
+trayek::Static<Ref<Vant_UIManager>> Vant_UIManager::Instance;
+trayek::Static<Event<>> Vant_UIManager::OnTreeToggle;
+trayek::Static<Event<int>> Vant_UIManager::OnQualitySet;
+trayek::Static<Event<bool>> Vant_UIManager::OnReverse;
+trayek::Static<Event<bool>> Vant_UIManager::OnMute;
+trayek::Static<Event<>> Vant_UIManager::OnContinue;
+trayek::Static<bool> Vant_UIManager::Removed = false;
 
 REGISTER_COMPONENT(Vant_UIManager, Component)
     .Field("passengerLabel", &Vant_UIManager::passengerLabel)

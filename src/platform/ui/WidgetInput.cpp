@@ -32,13 +32,8 @@ struct Pointer {
     Ref<ScrollRect> scroll;
 };
 
-std::vector<Pointer> pointers;
-Ref<InputField> focus;
-
-TRAYEK_STATIC_RESET(WidgetInput) {
-    pointers.clear();
-    focus.Reset();
-}
+Static<std::vector<Pointer>> pointers;
+Static<Ref<InputField>> focus;
 
 template <typename T>
 T* FirstEnabledUp(GameObject* hit) {
