@@ -10,6 +10,7 @@
 #include "platform/data/ComponentRegistry.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Mathf.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
 #include "platform/render/Shader.h"
@@ -117,8 +118,6 @@ constexpr float kReportedDistancePerKm = 16;
 constexpr int kFareSDD = 350;
 constexpr int kFareSHD = 225;
 constexpr float kDropOffInterval = 0.5f;
-
-int Saturate(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX)); }
 
 Vant_BusElementAssistant* Bus() { return Vant_BusElementAssistant::_Instance.Get(); }
 
@@ -433,5 +432,5 @@ void Vant_BusElementAssistant::SpawnBus(const glm::vec3& pos, const glm::quat& r
 
 void Vant_BusElementAssistant::IncreaseHoonkaScore(int i) {
     if (Vant_BusElementAssistant* bus = BusFor("IncreaseHoonkaScore"))
-        bus->hoonkaCount = Saturate(int64_t(bus->hoonkaCount) + i);
+        bus->hoonkaCount = trayek::Mathf::ClampToInt(int64_t(bus->hoonkaCount) + i);
 }

@@ -11,6 +11,7 @@
 #include "platform/ui/CanvasLayout.h"
 #include "platform/ui/NumberFormat.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/RefSetters.h"
 #include "ui/Vant_UIManager.h"
 
 #include <algorithm>
@@ -42,15 +43,6 @@ REGISTER_COMPONENT(Vant_SPBUManager, trayek::Component)
     .Operation("HideRefillImage", &Vant_SPBUManager::HideRefillImage)
     .Operation("Refill_reward", &Vant_SPBUManager::Refill_reward)
     .Operation("buy_reward_fuel", &Vant_SPBUManager::buy_reward_fuel);
-
-namespace {
-void SetText(const trayek::Ref<trayek::Text>& label, const std::string& text) {
-    if (trayek::Text* t = label.Get()) t->text = text;
-}
-void SetActive(const trayek::Ref<trayek::GameObject>& g, bool on) {
-    if (trayek::GameObject* o = g.Get()) o->SetActive(on);
-}
-}  // namespace
 
 void Vant_SPBUManager::Awake() {
     _Instance = this;

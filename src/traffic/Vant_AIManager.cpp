@@ -22,10 +22,6 @@ REGISTER_COMPONENT(Vant_AIManager, trayek::Component)
     .Operation("remove_queue_reward", &Vant_AIManager::remove_queue_reward)
     .Operation("SetMaxAI", &Vant_AIManager::SetMaxAI);
 
-namespace {
-uint64_t KeyOf(const trayek::Object& o) { return (uint64_t(o.GetInstanceID()) << 32) | o.Generation(); }
-}  // namespace
-
 void Vant_AIManager::Awake() { _Instance = this; }
 
 // While active, the cap follows the graphics quality the HUD announces.

@@ -15,8 +15,6 @@ REGISTER_COMPONENT(Vant_ObjectPool, trayek::Component);
 
 namespace {
 
-uint64_t KeyOf(const trayek::Object& o) { return (uint64_t(o.GetInstanceID()) << 32) | o.Generation(); }
-
 // The component of `copy` that corresponds to `prefab` on the template object: the same type at
 // the same rank among the components of that type.
 trayek::Component* Matching(const trayek::Component& prefab, const trayek::GameObject& copy) {

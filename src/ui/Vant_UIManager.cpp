@@ -13,6 +13,7 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
 #include "platform/ui/NumberFormat.h"
+#include "platform/ui/RefSetters.h"
 #include "platform/ui/WidgetInput.h"
 #include "platform/vehicle/DrivingCamera.h"
 #include "platform/vehicle/VehicleController.h"
@@ -86,10 +87,6 @@ REGISTER_COMPONENT(Vant_UIManager, Component)
 
 namespace {
 
-void SetText(const Ref<Text>& label, const std::string& text) {
-    if (Text* t = label.Get()) t->text = text;
-}
-
 // One anchor point (both anchors) and an anchored position per control and side.
 struct ControlPlace {
     glm::vec2 anchor;
@@ -109,10 +106,6 @@ void Place(const Ref<RectTransform>& control, const ControlPlace& place) {
 void TurnOn(const std::vector<Ref<Toggle>>& toggles, int index) {
     if (index < 0 || index >= static_cast<int>(toggles.size())) return;
     if (Toggle* t = toggles[static_cast<size_t>(index)].Get()) t->SetIsOn(true);
-}
-
-void SetActive(const Ref<GameObject>& go, bool active) {
-    if (GameObject* g = go.Get()) g->SetActive(active);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 namespace trayek {
 namespace {
 
-const StoreTable& Table() {
+const StoreTable& SaveTable() {
     static const StoreTable table("save_store", "Save store");
     return table;
 }
@@ -20,29 +20,29 @@ T TypeDefault() {
 
 }  // namespace
 
-bool SaveStore::KeyExists(std::string_view key) { return Table().Exists(key); }
+bool SaveStore::KeyExists(std::string_view key) { return SaveTable().Exists(key); }
 
-bool SaveStore::Save(std::string_view key, int value) { return Table().Write(key, value); }
-bool SaveStore::Save(std::string_view key, float value) { return Table().Write(key, value); }
-bool SaveStore::Save(std::string_view key, bool value) { return Table().Write(key, value); }
-bool SaveStore::Save(std::string_view key, std::string_view value) { return Table().Write(key, value); }
+bool SaveStore::Save(std::string_view key, int value) { return SaveTable().Write(key, value); }
+bool SaveStore::Save(std::string_view key, float value) { return SaveTable().Write(key, value); }
+bool SaveStore::Save(std::string_view key, bool value) { return SaveTable().Write(key, value); }
+bool SaveStore::Save(std::string_view key, std::string_view value) { return SaveTable().Write(key, value); }
 bool SaveStore::Save(std::string_view key, const char* value) {
-    return Table().Write(key, std::string_view(value ? value : ""));
+    return SaveTable().Write(key, std::string_view(value ? value : ""));
 }
-bool SaveStore::Save(std::string_view key, const glm::vec3& value) { return Table().Write(key, value); }
-bool SaveStore::Save(std::string_view key, const glm::quat& value) { return Table().Write(key, value); }
+bool SaveStore::Save(std::string_view key, const glm::vec3& value) { return SaveTable().Write(key, value); }
+bool SaveStore::Save(std::string_view key, const glm::quat& value) { return SaveTable().Write(key, value); }
 
 template <SaveStoreValue T>
 T SaveStore::Load(std::string_view key) {
-    return Table().Read<T>(key, true).value_or(TypeDefault<T>());
+    return SaveTable().Read<T>(key, true).value_or(TypeDefault<T>());
 }
 
 template <SaveStoreValue T>
 T SaveStore::Load(std::string_view key, const T& defaultValue) {
-    return Table().Read<T>(key, false).value_or(defaultValue);
+    return SaveTable().Read<T>(key, false).value_or(defaultValue);
 }
 
-bool SaveStore::DeleteKey(std::string_view key) { return Table().Delete(key); }
+bool SaveStore::DeleteKey(std::string_view key) { return SaveTable().Delete(key); }
 
 template int SaveStore::Load<int>(std::string_view);
 template float SaveStore::Load<float>(std::string_view);
