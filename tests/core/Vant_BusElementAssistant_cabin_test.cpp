@@ -35,7 +35,8 @@ struct Zone : Component {
         ++boarded;
         B& bus = *B::_Instance;
         seen = "view " + std::to_string(bus.cam->currentView()) + ", brake " +
-               std::to_string(int(B::Vehicle()->brakeInput)) + ", door " + (B::DoorOpen() ? "open" : "shut");
+               std::to_string(int(B::Vehicle()->controls().brake)) + ", door " +
+               (B::DoorOpen() ? "open" : "shut");
         heard.push_back("zone");
     }
     void DoorOpened() { heard.push_back("OnBusDoorOpen"); }
@@ -92,7 +93,7 @@ TEST_F(BusCabinTest, OpeningRaisesTheZoneFirstThenDoorViewBrakeAndAnimation) {
     EXPECT_TRUE(B::DoorOpen());
     EXPECT_EQ(bus->camID, DrivingCamera::kChaseView);
     EXPECT_EQ(bus->cam->currentView(), DrivingCamera::kDoorView);
-    EXPECT_FLOAT_EQ(vehicle->brakeInput, 1);
+    EXPECT_FLOAT_EQ(vehicle->controls().brake, 1);
     EXPECT_TRUE(vehicle->gasCut);
     EXPECT_FALSE(vehicle->canControl);
     EXPECT_FLOAT_EQ(door->GetFloat("speed"), 1);
