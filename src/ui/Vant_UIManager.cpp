@@ -103,11 +103,6 @@ void Place(const Ref<RectTransform>& control, const ControlPlace& place) {
     }
 }
 
-void TurnOn(const std::vector<Ref<Toggle>>& toggles, int index) {
-    if (index < 0 || index >= static_cast<int>(toggles.size())) return;
-    if (Toggle* t = toggles[static_cast<size_t>(index)].Get()) t->SetIsOn(true);
-}
-
 }  // namespace
 
 void Vant_UIManager::Awake() { Instance = Ref<Vant_UIManager>(this); }

@@ -4,9 +4,11 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
 
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace trayek {
 
@@ -16,6 +18,12 @@ inline void SetText(const Ref<Text>& label, std::string text) {
 
 inline void SetActive(const Ref<GameObject>& object, bool active) {
     if (GameObject* g = object.Get()) g->SetActive(active);
+}
+
+// Switches on the toggle at `index` of a list (out of range or none: nothing happens).
+inline void TurnOn(const std::vector<Ref<Toggle>>& toggles, int index) {
+    if (index < 0 || index >= static_cast<int>(toggles.size())) return;
+    if (Toggle* t = toggles[static_cast<size_t>(index)].Get()) t->SetIsOn(true);
 }
 
 }  // namespace trayek
