@@ -1,3 +1,6 @@
+// The trip half of the player's bus and its registration: static accessors, lifecycle, fuel and
+// distance, the drop-off at a terminal and the saved drive. The cabin half is in
+// Vant_BusElementAssistantCabin.cpp.
 #include "core/Vant_BusElementAssistant.h"
 
 #include "core/Vant_EasySaveManager.h"
@@ -16,7 +19,6 @@
 #include "traffic/Vant_AIManager.h"
 #include "traffic/Vant_ObjectPool.h"
 #include "traffic/Vant_Waypoint.h"
-#include "ui/Vant_UIManager.h"
 #include "ui/Vant_UIToggleSprite.h"
 #include "world/Vant_StroboController.h"
 
@@ -98,6 +100,7 @@ REGISTER_COMPONENT(Vant_BusElementAssistant, trayek::Component)
     // Operations bound to the HUD's controls and the scene; the static ones are reached through
     // the HUD manager (door, wiper) or called by code.
     .Operation("Reset", &Vant_BusElementAssistant::Reset)
+    .Operation("RecordTrip", &Vant_BusElementAssistant::RecordTrip)
     .Operation("TerminalStop", &Vant_BusElementAssistant::TerminalStop)
     .Operation("DeleteLastSession", &Vant_BusElementAssistant::DeleteLastSession)
     .Operation("ToggleLight", &Vant_BusElementAssistant::ToggleLight)
@@ -121,38 +124,34 @@ namespace {
 constexpr float kReportedDistancePerKm = 16;
 constexpr int kFareSDD = 350;
 constexpr int kFareSHD = 225;
-constexpr int kHoonkaFare = 100;
 constexpr float kDropOffInterval = 0.5f;
-constexpr float kLowBeamReach = 50;
-constexpr float kHighBeamReach = 75;
-constexpr float kCheckedLightReach = 100;
-const glm::vec2 kLampLit(0.0f, 0.56f);
-const glm::vec2 kLampUnlit(0.0f, 0.0f);
 
 int Saturate(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX)); }
 
 Vant_BusElementAssistant* Bus() { return Vant_BusElementAssistant::_Instance.Get(); }
 
-Vant_BusElementAssistant* BusFor(const char* operation) {
+}  // namespace
+
+// ---- Helpers shared with the cabin half ---------------------------------------------------------
+
+Vant_BusElementAssistant* Vant_BusElementAssistant::BusFor(const char* operation) {
     Vant_BusElementAssistant* bus = Bus();
     if (!bus) Log::Error("Vant_BusElementAssistant.{}: no player bus in the scene", operation);
     return bus;
 }
 
-void SetActive(const trayek::Ref<GameObject>& go, bool active) {
+void Vant_BusElementAssistant::SetActive(const trayek::Ref<GameObject>& go, bool active) {
     if (GameObject* g = go.Get()) g->SetActive(active);
 }
 
-bool IsActive(const trayek::Ref<GameObject>& go) {
+bool Vant_BusElementAssistant::IsActive(const trayek::Ref<GameObject>& go) {
     GameObject* g = go.Get();
     return g && g->activeSelf();
 }
 
-void Flip(const trayek::Ref<GameObject>& go) {
+void Vant_BusElementAssistant::Flip(const trayek::Ref<GameObject>& go) {
     if (GameObject* g = go.Get()) g->SetActive(!g->activeSelf());
 }
-
-}  // namespace
 
 // ---- Static accessors ---------------------------------------------------------------------------
 
@@ -179,20 +178,18 @@ int Vant_BusElementAssistant::HoonkaCount() {
     return bus ? bus->hoonkaCount : 0;
 }
 
-int Vant_BusElementAssistant::PassengerBonus() {
+Vant_TripTotal Vant_BusElementAssistant::TripTotal() {
     Vant_BusElementAssistant* bus = Bus();
-    return bus ? Saturate(int64_t(TotalPassenger()) * bus->passengerFee) : 0;
+    if (!bus) return {};
+    return Vant_TripTotal::Of(TotalDistance(), bus->bonusDistance, bus->OccupiedSeats(), bus->passengerFee,
+                              bus->hoonkaCount);
 }
 
-int Vant_BusElementAssistant::HoonkaBonus() { return Saturate(int64_t(HoonkaCount()) * kHoonkaFare); }
+int Vant_BusElementAssistant::PassengerBonus() { return TripTotal().passengerBonus; }
 
-int Vant_BusElementAssistant::DistanceBonus() {
-    Vant_BusElementAssistant* bus = Bus();
-    if (!bus) return 0;
-    double bonus = std::trunc(double(TotalDistance()) * bus->bonusDistance);
-    if (std::isnan(bonus)) return 0;
-    return static_cast<int>(std::clamp<double>(bonus, INT_MIN, INT_MAX));
-}
+int Vant_BusElementAssistant::HoonkaBonus() { return TripTotal().hoonkaBonus; }
+
+int Vant_BusElementAssistant::DistanceBonus() { return TripTotal().distanceBonus; }
 
 float Vant_BusElementAssistant::Fuel() {
     Vant_BusElementAssistant* bus = Bus();
@@ -260,6 +257,8 @@ void Vant_BusElementAssistant::OnEnable() {
     Vant_GameManager::OnTripStart.Add(this, &Vant_BusElementAssistant::Reset);
     Vant_GameManager::OnTripEnd.Add(this, &Vant_BusElementAssistant::TerminalStop);
     Vant_GameManager::OnTripEnd.Add(this, &Vant_BusElementAssistant::DeleteLastSession);
+    // After the saved drive is deleted: recording the trip writes "lasthoonka" 0 afresh.
+    Vant_GameManager::OnTripEnd.Add(this, &Vant_BusElementAssistant::RecordTrip);
     passengerFee = M::IsSDD() ? kFareSDD : kFareSHD;
     ApplyAppearance();
     trayek::DrivingCamera::OnCabinView.Add(this, &Vant_BusElementAssistant::CabinViewEntered);
@@ -317,6 +316,7 @@ void Vant_BusElementAssistant::FuelStep(float dt, float speed) {
 
 void Vant_BusElementAssistant::OnDisable() {
     Vant_GameManager::OnTripStart.Remove(this, &Vant_BusElementAssistant::Reset);
+    Vant_GameManager::OnTripEnd.Remove(this, &Vant_BusElementAssistant::RecordTrip);
     Vant_GameManager::OnTripEnd.Remove(this, &Vant_BusElementAssistant::TerminalStop);
     Vant_GameManager::OnTripEnd.Remove(this, &Vant_BusElementAssistant::DeleteLastSession);
     trayek::DrivingCamera::OnCabinView.Remove(this, &Vant_BusElementAssistant::CabinViewEntered);
@@ -343,6 +343,12 @@ void Vant_BusElementAssistant::Reset() {
     // that is free again: the drop-off ends here and those passengers go back to the pool.
     RecycleUndroppedPassengers();
     if (Vant_IntereriorChair* seats = chairs.Get()) seats->Reset();
+}
+
+void Vant_BusElementAssistant::RecordTrip() {
+    // Every listener of the trip's end reads the same counters: they are cleared only when the
+    // next trip starts.
+    M::RecordTrip(TripTotal());
 }
 
 void Vant_BusElementAssistant::TerminalStop() {
@@ -436,244 +442,4 @@ void Vant_BusElementAssistant::SpawnBus(const glm::vec3& pos, const glm::quat& r
 void Vant_BusElementAssistant::IncreaseHoonkaScore(int i) {
     if (Vant_BusElementAssistant* bus = BusFor("IncreaseHoonkaScore"))
         bus->hoonkaCount = Saturate(int64_t(bus->hoonkaCount) + i);
-}
-
-// ---- Door ---------------------------------------------------------------------------------------
-
-void Vant_BusElementAssistant::ToggleDoor() {
-    Vant_BusElementAssistant* bus = BusFor("ToggleDoor");
-    if (!bus) return;
-    trayek::AudioManager::Play("Bus_Door");
-    if (bus->doorState)
-        bus->CloseDoor();
-    else
-        bus->OpenDoor();
-    bus->doorState = !bus->doorState;
-}
-
-void Vant_BusElementAssistant::CloseDoor() {
-    if (trayek::DrivingCamera* camera = cam.Get()) camera->SwitchView(camID);
-    SetActive(doorButton, false);
-    // The zone's boarding calls (or a terminal's trip end) are spent: a second opening calls nobody.
-    if (trayek::SceneEvent* zone = OnDoorOpen.Get()) zone->RemoveAllListeners();
-    if (Vant_UIManager* ui = Vant_UIManager::Instance.Get())
-        if (trayek::Image* img = ui->doorBtnImg.Get()) img->sprite = ui->doorOpen;
-    OnBusDoorClose.Raise();
-    if (trayek::VehicleController* v = vehicle.Get()) {
-        v->SetCanControl(true);
-        v->SetGasCut(false);
-    }
-    if (trayek::Animator* anim = doorAnim.Get()) {
-        anim->SetFloat("speed", -1);
-        anim->Play("Door", 0, 1);
-    }
-}
-
-void Vant_BusElementAssistant::OpenDoor() {
-    if (trayek::SceneEvent* zone = OnDoorOpen.Get()) zone->Invoke();
-    if (trayek::DrivingCamera* camera = cam.Get()) {
-        camID = camera->currentView();
-        camera->SwitchView(trayek::DrivingCamera::kDoorView);
-    }
-    if (Vant_UIManager* ui = Vant_UIManager::Instance.Get())
-        if (trayek::Image* img = ui->doorBtnImg.Get()) img->sprite = ui->doorClose;
-    OnBusDoorOpen.Raise();
-    if (trayek::VehicleController* v = vehicle.Get()) {
-        v->SetBrakeInput(1);
-        v->SetGasCut(true);
-        v->SetCanControl(false);
-    }
-    if (trayek::Animator* anim = doorAnim.Get()) {
-        anim->SetFloat("speed", 1);
-        anim->Play("Door", 0, 0);
-    }
-}
-
-void Vant_BusElementAssistant::ToggleDoorButton(bool b) {
-    if (Vant_BusElementAssistant* bus = BusFor("ToggleDoorButton")) SetActive(bus->doorButton, b);
-}
-
-// ---- Camera views -------------------------------------------------------------------------------
-
-void Vant_BusElementAssistant::CabinViewEntered() {
-    if (M::Spion()) SetActive(sideMirror, true);
-    SetActive(lightFlare1, false);
-    SetActive(lightFlare2, false);
-}
-
-void Vant_BusElementAssistant::TopViewEntered() {
-    SetActive(sideMirror, false);
-    SetActive(lightFlare1, true);
-    SetActive(lightFlare2, true);
-}
-
-// ---- Lights and signals -------------------------------------------------------------------------
-
-void Vant_BusElementAssistant::SetLightReach(float reach) {
-    if (trayek::Projector* p = lightLeft.Get()) p->farClipPlane = reach;
-    if (trayek::Projector* p = lightRight.Get()) p->farClipPlane = reach;
-}
-
-void Vant_BusElementAssistant::ToggleLight() {
-    lightIndex = (lightIndex + 1) % 3;
-    switch (lightIndex) {
-        case 1:
-            SetActive(lights, true);
-            SetLightReach(kLowBeamReach);
-            SetLampOn(true);
-            break;
-        case 2:
-            SetLightReach(kHighBeamReach);
-            break;
-        default:
-            SetActive(lights, false);
-            SetLampOn(false);
-            break;
-    }
-}
-
-void Vant_BusElementAssistant::SetLampOn(bool b) {
-    if (lampMaterial) lampMaterial->mainTextureOffset = b || lightIndex > 0 ? kLampLit : kLampUnlit;
-}
-
-void Vant_BusElementAssistant::CheckLight(bool b) {
-    if (lightIndex == 0) SetActive(lights, b);
-    SetLightReach(b ? kCheckedLightReach : lightIndex == 1 ? kLowBeamReach : kHighBeamReach);
-}
-
-void Vant_BusElementAssistant::ToggleSeinKanan() {
-    SetActive(seinKiri, false);
-    SetActive(binarSeinKiri, false);
-    if (emergency) {
-        emergency = false;
-        SetActive(seinKanan, true);
-        SetActive(binarSeinKanan, true);
-        return;
-    }
-    bool on = !IsActive(seinKanan);
-    SetActive(seinKanan, on);
-    SetActive(binarSeinKanan, on);
-}
-
-void Vant_BusElementAssistant::ToggleSeinKiri() {
-    SetActive(seinKanan, false);
-    SetActive(binarSeinKanan, false);
-    if (emergency) {
-        emergency = false;
-        SetActive(seinKiri, true);
-        SetActive(binarSeinKiri, true);
-        return;
-    }
-    bool on = !IsActive(seinKiri);
-    SetActive(seinKiri, on);
-    SetActive(binarSeinKiri, on);
-}
-
-void Vant_BusElementAssistant::ToggleEmergency() {
-    emergency = !emergency;
-    for (const auto* go : {&seinKiri, &seinKanan, &binarSeinKiri, &binarSeinKanan}) SetActive(*go, emergency);
-}
-
-void Vant_BusElementAssistant::ToggleWiper() {
-    Vant_BusElementAssistant* bus = BusFor("ToggleWiper");
-    if (!bus) return;
-    if (trayek::Animator* anim = bus->wiperAnim.Get()) anim->SetBool("BoolOn", !anim->GetBool("BoolOn"));
-}
-
-// ---- Horns, strobe, spawner, sounds -------------------------------------------------------------
-
-void Vant_BusElementAssistant::KlaksonOn() {
-    trayek::AudioManager::Play("Klakson-" + std::to_string(M::Klakson() + 1));
-}
-
-void Vant_BusElementAssistant::stop_horn() {
-    trayek::AudioManager::StopCategory("Klakson");
-    trayek::AudioManager::StopCategory("Hoonka");
-}
-
-void Vant_BusElementAssistant::Hoonka1On() {
-    trayek::AudioManager::Play("Hoonka-" + std::to_string(M::HoonkaA() + 1));
-    OnHoonka.Raise();
-}
-
-void Vant_BusElementAssistant::Hoonka2On() {
-    trayek::AudioManager::Play("Hoonka-" + std::to_string(M::HoonkaB() + 1));
-    OnHoonka.Raise();
-}
-
-void Vant_BusElementAssistant::ToggleStrobo() {
-    int used = M::USED_STROBO();
-    if (used < 0) return;
-    Flip(strobo);
-    if (Vant_StroboController* c = stroboController.Get()) c->SetVariation(used);
-    if (Vant_UIToggleSprite* t = stroboToggle.Get()) t->Toggle();
-}
-
-void Vant_BusElementAssistant::ToggleSpawner() {
-    Flip(spawnerAdd);
-    Flip(spawnerRemove);
-    if (trayek::Text* label = spawnerLabel.Get())
-        label->text = std::string("AI\n") + (IsActive(spawnerAdd) ? "True" : "False");
-}
-
-void Vant_BusElementAssistant::SetAirBrake() { trayek::AudioManager::Play("Bus_Brake"); }
-
-void Vant_BusElementAssistant::Spok2() { trayek::AudioManager::Play("Spok2"); }
-
-void Vant_BusElementAssistant::SetSpok2() {
-    trayek::DrivingCamera* camera = cam.Get();
-    bool inCabin = camera && camera->mode() == trayek::DrivingCameraMode::Cabin;
-    trayek::AudioManager::Play("Spok2", inCabin ? 0.5f : 1.0f);
-}
-
-// ---- Appearance ---------------------------------------------------------------------------------
-
-void Vant_BusElementAssistant::ApplyAppearance() {
-    const std::string& name = gameObject().name;
-    SetActive(bodySHD, !M::IsSDD());
-
-    if (!livery.empty()) {
-        int index = M::Livery();
-        if (index < 0 || index >= static_cast<int>(livery.size())) {
-            Log::Error(
-                "Vant_BusElementAssistant on \"{}\": the stored livery {} is not in the catalogue of {}; "
-                "using livery 0",
-                name, index, livery.size());
-            index = 0;
-        }
-        const std::shared_ptr<trayek::Texture>& texture = livery[static_cast<size_t>(index)];
-        if (liveryMaterial) liveryMaterial->mainTexture = texture;
-        if (kacaMaterial) kacaMaterial->mainTexture = texture;
-    }
-
-    if (!velgOffset.empty()) {
-        int index = M::Velg();
-        if (index < 0 || index >= static_cast<int>(velgOffset.size())) {
-            Log::Error(
-                "Vant_BusElementAssistant on \"{}\": the stored rim {} is not in the catalogue of {}; using "
-                "rim 0",
-                name, index, velgOffset.size());
-            index = 0;
-        }
-        if (velgMaterial) velgMaterial->mainTextureOffset = velgOffset[static_cast<size_t>(index)];
-    }
-
-    struct Bumper {
-        const char* which;
-        int index;
-        trayek::MeshFilter* holder;
-        const std::vector<std::shared_ptr<trayek::Mesh>>& meshes;
-    };
-    for (const Bumper& b : {Bumper{"front", M::FRONT_BUMPER(), frontBumperMeshFilter.Get(), bumperFront},
-                            Bumper{"rear", M::REAR_BUMPER(), rearBumperMeshFilter.Get(), bumperRear}}) {
-        if (!b.holder) continue;
-        bool fits = b.index >= 0 && b.index < static_cast<int>(b.meshes.size());
-        if (!fits && b.index != -1)
-            Log::Error(
-                "Vant_BusElementAssistant on \"{}\": the stored {} bumper {} is not in the catalogue of {}; "
-                "no {} bumper",
-                name, b.which, b.index, b.meshes.size(), b.which);
-        if (fits) b.holder->mesh = b.meshes[static_cast<size_t>(b.index)];
-        b.holder->gameObject().SetActive(fits);
-    }
 }

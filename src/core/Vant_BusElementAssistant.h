@@ -5,6 +5,7 @@
 // or continues, lets the passengers off at a terminal and stores the drive when it leaves. Its cabin
 // side is the door with its camera and brake hold, the lights, indicators, wiper, horns, strobe,
 // the AI-traffic switch and the bought appearance.
+#include "core/Vant_TripTotal.h"
 #include "platform/anim/Animator.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
@@ -107,6 +108,8 @@ public:
     static float TotalDistance();  // km x 16: as reported to the player
     static int TotalPassenger();   // occupied seats
     static int HoonkaCount();
+    // The current trip's figures with their bonuses and total.
+    static Vant_TripTotal TripTotal();
     static int PassengerBonus();
     static int HoonkaBonus();
     static int DistanceBonus();
@@ -123,6 +126,8 @@ public:
 
     // ---- Trip operations ---------------------------------------------------------------------
     void Reset();
+    // Listener of OnTripEnd: the trip's figures go into the lifetime statistics.
+    void RecordTrip();
     void TerminalStop();
     void DeleteLastSession();
     static void ContinueLastSession();
@@ -157,6 +162,12 @@ protected:
     void OnDisable() override;
 
 private:
+    // Shared by the trip half (Vant_BusElementAssistant.cpp) and the cabin half
+    // (Vant_BusElementAssistantCabin.cpp).
+    static Vant_BusElementAssistant* BusFor(const char* operation);  // logs when there is no bus
+    static void SetActive(const trayek::Ref<trayek::GameObject>& go, bool active);
+    static bool IsActive(const trayek::Ref<trayek::GameObject>& go);
+    static void Flip(const trayek::Ref<trayek::GameObject>& go);
     // Burns fuel for `dt` seconds at `speed` km/h, updates the gauges and raises the empty tank
     // when it is at or below 0.
     void FuelStep(float dt, float speed);

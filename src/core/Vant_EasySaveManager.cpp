@@ -1,5 +1,7 @@
 #include "core/Vant_EasySaveManager.h"
 
+#include "core/Vant_TripTotal.h"
+
 #include "platform/data/ComponentRegistry.h"
 #include "platform/engine/Log.h"
 #include "platform/store/SaveStore.h"
@@ -116,6 +118,13 @@ float Vant_EasySaveManager::Distance() { return SaveStore::Load<float>(DISTANCE,
 void Vant_EasySaveManager::SetDistance(float value) { SaveStore::Save(DISTANCE, value); }
 int Vant_EasySaveManager::Passenger() { return SaveStore::Load<int>(PASSENGER, 0); }
 void Vant_EasySaveManager::SetPassenger(int value) { SaveStore::Save(PASSENGER, value); }
+
+void Vant_EasySaveManager::RecordTrip(const Vant_TripTotal& trip) {
+    SetDistance(Distance() + trip.distance);
+    SetPassenger(SaturatingAdd(Passenger(), trip.passengers));
+    SetIncome(SaturatingAdd(Income(), trip.total));
+    SaveStore::Save(LAST_HOONKA, 0);
+}
 
 std::chrono::seconds Vant_EasySaveManager::PlayTime() {
     if (!SaveStore::KeyExists(PLAYTIMESECOND)) return std::chrono::seconds(0);

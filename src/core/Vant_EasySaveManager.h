@@ -4,6 +4,8 @@
 // Reading never writes a key. The component itself holds nothing; everything is static.
 #include "platform/engine/Component.h"
 
+struct Vant_TripTotal;
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -119,6 +121,10 @@ public:
     static void SetDistance(float value);
     static int Passenger();
     static void SetPassenger(int value);
+    // A trip has ended: its reported distance, its passengers and its earnings (before any
+    // doubling) go into the lifetime "distance", "passenger" and "income", which stop at the int
+    // range; the saved drive's horn count "lasthoonka" starts again at 0.
+    static void RecordTrip(const Vant_TripTotal& trip);
 
     // Total play time. Adding stores the span's hours (0..23), minutes and seconds components each
     // onto its own key, with no carry; reading normalises them (80 minutes read as 1 h 20 min).

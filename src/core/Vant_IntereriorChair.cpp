@@ -3,7 +3,10 @@
 #include "core/Vant_EasySaveManager.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/engine/Random.h"
-#include "ui/Vant_UIManager.h"
+
+trayek::Event<> Vant_IntereriorChair::OnSeatTaken;
+
+TRAYEK_STATIC_RESET(Vant_IntereriorChair) { Vant_IntereriorChair::OnSeatTaken.Clear(); }
 
 REGISTER_COMPONENT(Vant_IntereriorChair, trayek::Component)
     .Field("chairs", &Vant_IntereriorChair::chairs)
@@ -23,7 +26,7 @@ trayek::Transform* Vant_IntereriorChair::Chair() {
     int index = trayek::Random::Range(0, static_cast<int>(availableChairs.size()));
     trayek::Ref<trayek::Transform> seat = availableChairs[static_cast<size_t>(index)];
     availableChairs.erase(availableChairs.begin() + index);
-    if (Vant_UIManager* ui = Vant_UIManager::Instance.Get()) ui->UpdatePassengerLabel();
+    OnSeatTaken.Raise();
     return seat.Get();
 }
 

@@ -5,6 +5,7 @@
 #include "platform/audio/AudioManager.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/GameTrace.h"
 #include "platform/engine/Log.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/store/SaveStore.h"
@@ -81,17 +82,38 @@ void Vant_MoneyManager::SetMoney(int value) {
     if (Vant_MoneyManager* m = Current("Money")) m->money = value;
 }
 
-void Vant_MoneyManager::StoreMoney(int64_t value) {
+void Vant_MoneyManager::StoreMoney(int64_t value, const char* reason, int amount, const char* by) {
+    const int before = money;
     money = static_cast<int>(std::clamp<int64_t>(value, 0, MAX_MONEY));
     SaveStore::Save(MONEY_KEY, money);
+    if (trayek::GameTrace::Enabled())
+        trayek::GameTrace::Write(
+            "money",
+            {{"reason", reason}, {"amount", amount}, {"before", before}, {"after", money}, {"by", by}});
+}
+
+void Vant_MoneyManager::TraceRefused(int price, const char* by) const {
+    if (trayek::GameTrace::Enabled())
+        trayek::GameTrace::Write("money", {{"reason", "refused"},
+                                           {"amount", price},
+                                           {"before", money},
+                                           {"after", money},
+                                           {"shortfall", int64_t(price) - money},
+                                           {"by", by}});
+}
+
+void Vant_MoneyManager::Credit(int value, const char* by) {
+    StoreMoney(int64_t(money) + value, value < 0 ? "spent" : "earned", value, by);
+    trayek::AudioManager::Play("Get_Money");
+    UpdateMoney();
 }
 
 void Vant_MoneyManager::GetMoney(int value) {
-    Vant_MoneyManager* m = Current("GetMoney");
-    if (!m) return;
-    m->StoreMoney(int64_t(m->money) + value);
-    trayek::AudioManager::Play("Get_Money");
-    m->UpdateMoney();
+    if (Vant_MoneyManager* m = Current("GetMoney")) m->Credit(value, "GetMoney");
+}
+
+void Vant_MoneyManager::PayTrip(int total) {
+    if (Vant_MoneyManager* m = Current("PayTrip")) m->Credit(total, "PayTrip");
 }
 
 bool Vant_MoneyManager::UseMoney(int value) {
@@ -107,9 +129,10 @@ bool Vant_MoneyManager::UseMoney(int value) {
         if (trayek::Text* label = m->notEnoughLabel.Get())
             label->text = "you are short of <color=red>" + std::to_string(shortage) + "</color>";
         m->ShowIAPButton(shortage);
+        m->TraceRefused(value, "UseMoney");
         return false;
     }
-    m->StoreMoney(int64_t(m->money) - value);
+    m->StoreMoney(int64_t(m->money) - value, "spent", value, "UseMoney");
     trayek::AudioManager::Play("Use_Money");
     m->UpdateMoney();
 
@@ -124,6 +147,7 @@ bool Vant_MoneyManager::EnoughMoney(int value) {
     Vant_MoneyManager* m = Current("EnoughMoney");
     if (!m) return false;
     if (m->money >= value) return true;
+    m->TraceRefused(value, "EnoughMoney");
     m->NotEnoughMoney();
     return false;
 }
@@ -159,7 +183,8 @@ void Vant_MoneyManager::BuyMoney(int id) {
                            gameObject().name, id, IAPValue.size() - 1);
         return;
     }
-    StoreMoney(int64_t(money) + IAPValue[static_cast<size_t>(id)]);
+    const int pack = IAPValue[static_cast<size_t>(id)];
+    StoreMoney(int64_t(money) + pack, "earned", pack, "BuyMoney");
     trayek::AudioManager::Play("Get_Money");
     UpdateMoney();
 }
@@ -173,6 +198,6 @@ void Vant_MoneyManager::Rate_Us() {
 
 trayek::Routine Vant_MoneyManager::RateReward() {
     co_await trayek::Wait(2.0f);
-    StoreMoney(int64_t(money) + kRateReward);
+    StoreMoney(int64_t(money) + kRateReward, "earned", kRateReward, "Rate_Us");
     if (trayek::Text* t = moneyLabel.Get()) t->text = trayek::NumberFormat::Format(money, "N0");
 }

@@ -38,6 +38,8 @@ public:
 
     // Adds `value` (a negative one takes away), kept within 0..MAX_MONEY.
     static void GetMoney(int value);
+    // Pays out a trip's earnings (the result dialog's total, doubled or not) as GetMoney does.
+    static void PayTrip(int total);
     // Pays `value` if the balance covers it; otherwise shows the shortage and the pack that covers
     // it and changes nothing. A negative price is refused.
     static bool UseMoney(int value);
@@ -62,7 +64,11 @@ protected:
     void OnDisable() override;
 
 private:
-    // Sets the balance to `value` clamped to 0..MAX_MONEY and stores it.
-    void StoreMoney(int64_t value);
+    // Sets the balance to `value` clamped to 0..MAX_MONEY and stores it, and reports the change to
+    // the trace: "earned" or "spent", the amount, the balance before and after, and the operation.
+    void StoreMoney(int64_t value, const char* reason, int amount, const char* by);
+    // Reports a payment the balance does not cover: the price and the shortfall.
+    void TraceRefused(int price, const char* by) const;
+    void Credit(int value, const char* by);
     trayek::Routine RateReward();
 };

@@ -3,6 +3,7 @@
 #include "core/Vant_BusElementAssistant.h"
 #include "core/Vant_EasySaveManager.h"
 #include "core/Vant_GameManager.h"
+#include "core/Vant_IntereriorChair.h"
 #include "core/Vant_MoneyManager.h"
 #include "platform/audio/AudioManager.h"
 #include "platform/data/ComponentRegistry.h"
@@ -11,15 +12,12 @@
 #include "platform/engine/Mathf.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
-#include "platform/store/SaveStore.h"
 #include "platform/ui/NumberFormat.h"
 #include "platform/ui/WidgetInput.h"
 #include "platform/vehicle/DrivingCamera.h"
 #include "platform/vehicle/VehicleController.h"
 
 #include <algorithm>
-#include <climits>
-#include <cstdint>
 
 using namespace trayek;
 using M = Vant_EasySaveManager;
@@ -102,11 +100,6 @@ void SetText(const Ref<Text>& label, const std::string& text) {
     if (Text* t = label.Get()) t->text = text;
 }
 
-// Lifetime totals never wrap: they stop at the int range.
-int SaturatingSum(int64_t a, int64_t b) {
-    return static_cast<int>(std::clamp<int64_t>(a + b, INT_MIN, INT_MAX));
-}
-
 // One anchor point (both anchors) and an anchored position per control and side.
 struct ControlPlace {
     glm::vec2 anchor;
@@ -140,6 +133,7 @@ void Vant_UIManager::OnEnable() {
     TurnOn(steerToggle, M::SteerInput());
     SelectSteerMethod(M::SteerInput());
     Vant_GameManager::OnTripEnd.Add(this, &Vant_UIManager::ShowResult);
+    Vant_IntereriorChair::OnSeatTaken.Add(this, &Vant_UIManager::UpdatePassengerLabel);
     DrivingCamera::OnCabinView.Add(this, &Vant_UIManager::ShowDashboard);
     DrivingCamera::OnTopView.Add(this, &Vant_UIManager::ShowDashboard);
 }
@@ -154,6 +148,7 @@ void Vant_UIManager::Start() {
 
 void Vant_UIManager::OnDisable() {
     Vant_GameManager::OnTripEnd.Remove(this, &Vant_UIManager::ShowResult);
+    Vant_IntereriorChair::OnSeatTaken.Remove(this, &Vant_UIManager::UpdatePassengerLabel);
     DrivingCamera::OnCabinView.Remove(this, &Vant_UIManager::ShowDashboard);
     DrivingCamera::OnTopView.Remove(this, &Vant_UIManager::ShowDashboard);
 }
@@ -293,36 +288,22 @@ void Vant_UIManager::ToggleLeftRight(bool isReverse) {
 
 void Vant_UIManager::ShowResult() {
     if (Button* b = resultIklan.Get()) b->interactable = true;
-
-    float distance = Vant_BusElementAssistant::TotalDistance();
-    int distanceBonus = Vant_BusElementAssistant::DistanceBonus();
-    SetText(distanceResult, NumberFormat::Format(distance, "N2"));
-    SetText(distanceBonusResult, NumberFormat::Format(distanceBonus, "N0"));
-    Vant_EasySaveManager::SetDistance(Vant_EasySaveManager::Distance() + distance);
-
-    int passengers = Vant_BusElementAssistant::TotalPassenger();
-    int passengerBonus = Vant_BusElementAssistant::PassengerBonus();
-    SetText(passengerResult, std::to_string(passengers));
-    SetText(passengerBonusResult, NumberFormat::Format(passengerBonus, "N0"));
-    Vant_EasySaveManager::SetPassenger(SaturatingSum(Vant_EasySaveManager::Passenger(), passengers));
-
-    int hoonkaBonus = Vant_BusElementAssistant::HoonkaBonus();
-    SetText(hoonkaResult, std::to_string(Vant_BusElementAssistant::HoonkaCount()));
-    SetText(hoonkaBonusResult, std::to_string(hoonkaBonus));
-    SaveStore::Save(Vant_EasySaveManager::LAST_HOONKA, 0);
-
-    total = SaturatingSum(int64_t(passengerBonus) + distanceBonus, hoonkaBonus);
+    const Vant_TripTotal trip = Vant_BusElementAssistant::TripTotal();
+    SetText(distanceResult, NumberFormat::Format(trip.distance, "N2"));
+    SetText(distanceBonusResult, NumberFormat::Format(trip.distanceBonus, "N0"));
+    SetText(passengerResult, std::to_string(trip.passengers));
+    SetText(passengerBonusResult, NumberFormat::Format(trip.passengerBonus, "N0"));
+    SetText(hoonkaResult, std::to_string(trip.hoonkaCount));
+    SetText(hoonkaBonusResult, std::to_string(trip.hoonkaBonus));
+    total = trip.total;
     SetText(totalLabel, NumberFormat::Format(total, "N0"));
-    // The lifetime income counts the trip's earnings before any doubling.
-    Vant_EasySaveManager::SetIncome(SaturatingSum(Vant_EasySaveManager::Income(), total));
-
     SetText(passengerLabel, "0");
     SetText(passengerLabel2, "0");
     if (GameObject* go = resultGO.Get()) go->SetActive(true);
 }
 
 void Vant_UIManager::CloseResult() {
-    Vant_MoneyManager::GetMoney(total);
+    Vant_MoneyManager::PayTrip(total);
     OnContinue.Raise();
     if (GameObject* go = resultGO.Get()) go->SetActive(false);
     Vant_GameManager::StartTrip();

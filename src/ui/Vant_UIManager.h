@@ -104,11 +104,12 @@ public:
     void ToggleLeftRight(bool isReverse);
 
     // ---- Trip result -----------------------------------------------------------------------
-    // Shows the trip's distance, passengers and horn answers with their bonuses, adds them to the
-    // lifetime totals and keeps their sum, which closing pays out.
+    // Shows the trip's distance, passengers and horn answers with their bonuses and keeps their
+    // sum, which closing pays out. The totals come from the bus (Vant_TripTotal); the lifetime
+    // statistics are recorded by the bus and the save manager.
     void ShowResult();
-    // Credits the trip's earnings, lets the passengers still walking off go, closes the dialog and
-    // starts the next trip.
+    // Confirms the result: the money manager pays the total out, then the dialog closes and the
+    // next trip starts.
     void CloseResult();
     // The trip's earnings as last shown.
     int Total() const { return total; }

@@ -1,6 +1,6 @@
 // The command line: what each option sets, and that mistakes are refused with a message that
 // names the option.
-#include "app/CommandLine.h"
+#include "app/host/CommandLine.h"
 
 #include <gtest/gtest.h>
 

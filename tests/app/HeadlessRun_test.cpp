@@ -1,8 +1,8 @@
 // Headless runs: a scripted drive is the same run every time (same seed and script, same trace),
 // the script's inputs reach the bus and the widgets, and the trace records what happened.
-#include "app/GameHost.h"
-#include "app/HeadlessRunner.h"
-#include "app/Trace.h"
+#include "app/host/GameHost.h"
+#include "app/host/HeadlessRunner.h"
+#include "app/host/Trace.h"
 
 #include "AppTestSupport.h"
 #include "platform/engine/GameTrace.h"

@@ -1,7 +1,7 @@
 // Bindings: the shipped file, the player's copy over it, bad files reported with the defaults
 // kept, and the mapping of devices to controls through them.
-#include "app/InputBindings.h"
-#include "app/InputMapper.h"
+#include "app/backends/InputBindings.h"
+#include "app/backends/InputMapper.h"
 
 #include "AppTestSupport.h"
 #include "platform/engine/Log.h"

@@ -1,5 +1,5 @@
 // Input scripts: the steps they hold, their order, and mistakes named by step and field.
-#include "app/InputScript.h"
+#include "app/host/InputScript.h"
 
 #include "AppTestSupport.h"
 

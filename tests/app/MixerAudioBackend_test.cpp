@@ -1,5 +1,5 @@
 // The desktop sound backend gives way to the silent one when there is no real audio device.
-#include "app/MixerAudioBackend.h"
+#include "app/backends/MixerAudioBackend.h"
 
 #include <gtest/gtest.h>
 

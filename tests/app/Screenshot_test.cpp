@@ -1,9 +1,9 @@
 // Offscreen pictures: a small scene built in code, drawn with the game's renderer and widget
 // presenter, matches the stored picture within a tolerance; a changed scene does not. Needs a GL
 // 3.3 context (SDL's offscreen driver gives one with no display); without one the test is skipped.
-#include "app/AppWindow.h"
-#include "app/GameView.h"
-#include "app/PixelImage.h"
+#include "app/backends/AppWindow.h"
+#include "app/backends/GameView.h"
+#include "app/backends/PixelImage.h"
 
 #include "AppTestSupport.h"
 #include "platform/data/Content.h"

@@ -1,7 +1,7 @@
 // The presenter's pointer path: a click at the place where a button is drawn calls its
 // operation, on a high-density window too (window points are not screen pixels there); hidden and
 // non-interactable buttons, and clicks beside a button, call nothing.
-#include "app/WidgetPresenter.h"
+#include "app/backends/WidgetPresenter.h"
 
 #include "platform/engine/Engine.h"
 #include "platform/ui/Button.h"

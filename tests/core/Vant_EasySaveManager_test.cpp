@@ -2,6 +2,8 @@
 // and the properties with rules of their own (strobe, money spent, play time).
 #include "core/Vant_EasySaveManager.h"
 
+#include "core/Vant_TripTotal.h"
+
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/store/SaveStore.h"
@@ -186,4 +188,22 @@ TEST_F(EasySaveTest, PlayTimeReadsZeroUntilTheSecondsKeyExists) {
     LogCapture log;
     EXPECT_EQ(M::PlayTime(), 0s);
     EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST_F(EasySaveTest, ATripAddsToTheLifetimeStatisticsAndClearsTheSavedHornCount) {
+    M::SetDistance(2.5f);
+    M::SetPassenger(10);
+    M::SetIncome(1000);
+    SaveStore::Save(M::LAST_HOONKA, 7);
+    M::RecordTrip(Vant_TripTotal::Of(160, 5, 3, 225, 2));
+    EXPECT_FLOAT_EQ(M::Distance(), 162.5f);
+    EXPECT_EQ(M::Passenger(), 13);
+    EXPECT_EQ(M::Income(), 1000 + 800 + 675 + 200);
+    EXPECT_EQ(SaveStore::Load<int>(M::LAST_HOONKA, -1), 0);
+
+    M::SetPassenger(INT_MAX - 1);
+    M::SetIncome(INT_MAX - 1);
+    M::RecordTrip(Vant_TripTotal::Of(0, 0, 3, 225, 0));
+    EXPECT_EQ(M::Passenger(), INT_MAX) << "the lifetime totals stop at the int range";
+    EXPECT_EQ(M::Income(), INT_MAX);
 }

@@ -85,3 +85,18 @@ TEST_F(ChairTest, AResetFreesEverySeatAndTheBodyCountsAtOnce) {
     M::SetSHD_Upgraded(true);  // changed in the garage: counts at the next request
     EXPECT_EQ(TakeAll(chairs), 12);
 }
+
+TEST_F(ChairTest, EachSeatTakenIsAnnouncedAndARefusalIsNot) {
+    Vant_IntereriorChair& chairs = Cabin(10);  // SHD, not upgraded: 2 seats to give
+    int announced = 0, freeWhenAnnounced = -1;
+    Vant_IntereriorChair::OnSeatTaken.Add(Delegate<>::Bind(this, 1, [&] {
+        ++announced;
+        freeWhenAnnounced = static_cast<int>(chairs.availableChairs.size());
+    }));
+    ASSERT_NE(chairs.Chair(), nullptr);
+    EXPECT_EQ(announced, 1);
+    EXPECT_EQ(freeWhenAnnounced, 9) << "announced once the seat is taken";
+    ASSERT_NE(chairs.Chair(), nullptr);
+    EXPECT_EQ(chairs.Chair(), nullptr);
+    EXPECT_EQ(announced, 2);
+}

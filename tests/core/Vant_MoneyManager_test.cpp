@@ -4,6 +4,7 @@
 #include "core/DrivingSceneFixture.h"
 
 #include "core/Vant_EasySaveManager.h"
+#include "platform/engine/GameTrace.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 #include "platform/store/PlayerPrefs.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -180,4 +182,80 @@ TEST_F(MoneyTest, TheRatingRewardIsClampedToo) {
     engine.Run(2.1f, kDt);
     EXPECT_EQ(Balance(), MM::MAX_MONEY);
     EXPECT_EQ(Stored(), MM::MAX_MONEY);
+}
+
+namespace {
+
+// The money lines of the trace, as the app's trace writer would receive them.
+struct MoneyTrace {
+    std::vector<nlohmann::json> lines;
+    MoneyTrace() {
+        GameTrace::SetSink(
+            [](std::string_view kind, const nlohmann::json& data, void* user) {
+                if (kind == "money") static_cast<MoneyTrace*>(user)->lines.push_back(data);
+            },
+            this);
+    }
+    ~MoneyTrace() { GameTrace::SetSink(nullptr, nullptr); }
+};
+
+}  // namespace
+
+TEST_F(MoneyTest, EveryChangeAndEveryRefusalReachesTheTrace) {
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        nlohmann::json line;  // null: nothing is traced
+    };
+    LoadWith(1000);
+    MM& m = *MM::_Instance;
+    const Case cases[] = {
+        {"a credit",
+         [] { MM::GetMoney(250); },
+         {{"reason", "earned"}, {"amount", 250}, {"before", 1000}, {"after", 1250}, {"by", "GetMoney"}}},
+        {"a trip's payout",
+         [] { MM::PayTrip(750); },
+         {{"reason", "earned"}, {"amount", 750}, {"before", 1250}, {"after", 2000}, {"by", "PayTrip"}}},
+        {"a payment",
+         [] { MM::UseMoney(500); },
+         {{"reason", "spent"}, {"amount", 500}, {"before", 2000}, {"after", 1500}, {"by", "UseMoney"}}},
+        {"a payment the balance does not cover",
+         [] { MM::UseMoney(1800); },
+         {{"reason", "refused"},
+          {"amount", 1800},
+          {"before", 1500},
+          {"after", 1500},
+          {"shortfall", 300},
+          {"by", "UseMoney"}}},
+        {"a test the balance fails",
+         [] { MM::EnoughMoney(1600); },
+         {{"reason", "refused"},
+          {"amount", 1600},
+          {"before", 1500},
+          {"after", 1500},
+          {"shortfall", 100},
+          {"by", "EnoughMoney"}}},
+        {"a test the balance passes", [] { MM::EnoughMoney(1500); }, nullptr},
+        {"a purchase pack",
+         [&] { m.BuyMoney(0); },
+         {{"reason", "earned"}, {"amount", 500000}, {"before", 1500}, {"after", 501500}, {"by", "BuyMoney"}}},
+        {"a credit cut at the maximum",
+         [] { MM::GetMoney(MM::MAX_MONEY); },
+         {{"reason", "earned"},
+          {"amount", MM::MAX_MONEY},
+          {"before", 501500},
+          {"after", MM::MAX_MONEY},
+          {"by", "GetMoney"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MoneyTrace trace;
+        c.act();
+        if (c.line.is_null()) {
+            EXPECT_TRUE(trace.lines.empty()) << nlohmann::json(trace.lines).dump();
+        } else {
+            ASSERT_EQ(trace.lines.size(), 1u) << nlohmann::json(trace.lines).dump();
+            EXPECT_EQ(trace.lines[0], c.line) << trace.lines[0].dump();
+        }
+    }
 }

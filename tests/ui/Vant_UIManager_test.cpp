@@ -327,3 +327,17 @@ TEST_F(HudTest, StoredSettingsAreAppliedWhenTheHudStarts) {
     EXPECT_EQ(gas->anchorMin, glm::vec2(1, 0));
     EXPECT_EQ(gas->anchoredPosition, glm::vec2(-123, 186.4f));
 }
+
+TEST_F(UIManagerTest, ShowingTheResultAgainRecordsNothingMore) {
+    B::Chair();
+    B::IncreaseHoonkaScore(2);
+    M::SetIncome(0);
+    M::SetPassenger(0);
+    Vant_GameManager::EndTrip();
+    ASSERT_EQ(ui->Total(), 225 + 200);
+    ui->ShowResult();
+    ui->ShowResult();
+    EXPECT_EQ(ui->Total(), 225 + 200);
+    EXPECT_EQ(M::Income(), 225 + 200) << "the trip's end records; the dialog only shows";
+    EXPECT_EQ(M::Passenger(), 1);
+}

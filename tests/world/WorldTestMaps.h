@@ -2,12 +2,12 @@
 // The city descriptions of the content, generated and loaded into a fresh engine for tests that
 // look at what the generator makes.
 #include "flow/GameSetup.h"
+#include "mapgen/MapGenerator.h"
 #include "platform/data/Content.h"
 #include "platform/data/SceneFile.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/Physics.h"
 #include "platform/store/StoreDatabase.h"
-#include "world/MapGenerator.h"
 
 #include <gtest/gtest.h>
 

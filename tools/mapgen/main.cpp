@@ -1,10 +1,10 @@
 // trayek_mapgen: builds city map scenes from their compact descriptions.
 //   trayek_mapgen <description.json> <scene.json>    one map
 //   trayek_mapgen --content <content dir>             every content/maps/src/<City>.json
+#include "mapgen/MapGenerator.h"
 #include "platform/data/Content.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
-#include "world/MapGenerator.h"
 
 #include <filesystem>
 #include <iostream>

@@ -124,6 +124,8 @@ struct PhysicsWorldImpl {
         bool dynamic = false;
     };
     static FilterInfo InfoOf(const btCollisionObject* o);
+    // The broadphase group of a collision layer.
+    static int GroupOfLayer(int layer) { return int(1u << (layer & 31)); }
     // Read access for the query code.
     static int LayerOf(const Collider& c) { return c.state_.layer; }
     static bool IsTrigger(const Collider& c) { return c.state_.trigger; }

@@ -1,0 +1,144 @@
+#include "app/host/GameHost.h"
+
+#include "app/host/DemoScene.h"
+#include "app/host/Trace.h"
+#include "core/Vant_BusElementAssistant.h"
+#include "flow/BusAutopilot.h"
+#include "flow/GameSetup.h"
+#include "platform/data/Content.h"
+#include "platform/engine/Log.h"
+#include "platform/store/StoreDatabase.h"
+#include "platform/ui/Selectable.h"
+
+#include <cstdlib>
+
+namespace trayek {
+
+const std::vector<std::string>& GameHost::DefaultBuildList() {
+    static const std::vector<std::string> list = {"Splash", "Home", "Loading", "Essential"};
+    return list;
+}
+
+GameHost::GameHost(AppOptions options) : options_(std::move(options)) {
+    // The content folder is read from the environment by every engine, so set it first.
+    if (!options_.contentDir.empty()) setenv("TRAYEK_CONTENT", options_.contentDir.c_str(), 1);
+    engine_ = std::make_unique<Engine>(options_.seed);
+    if (!options_.contentDir.empty()) Content::SetDir(options_.contentDir);
+}
+
+GameHost::~GameHost() {
+    InputState::SetCurrent(nullptr);
+    if (Trace::IsOpen()) Trace::Close();
+    SceneManager::SetLoader(nullptr);
+    engine_.reset();
+    StoreDatabase::Close();
+}
+
+bool GameHost::Start(std::string& error) {
+    // Mistakes in what was asked for come first, before anything is written.
+    if (!options_.scriptFile.empty()) {
+        if (!InputScript::Load(options_.scriptFile, script_, error)) return false;
+        hasScript_ = true;
+    }
+    ConfigureGame();
+    SceneManager::SetLoader(&loader_);
+    if (SceneManager::BuildList().empty()) SceneManager::SetBuildList(DefaultBuildList());
+    DemoScene::Register();
+
+    auto isContentScene = [&](const std::string& name) {
+        return Content::IsSafeName(name) && loader_.CanLoad(name) &&
+               Content::FileExists("scenes/" + name + ".json");
+    };
+    if (!options_.scene.empty()) {
+        if (options_.scene != DemoScene::kName && !isContentScene(options_.scene)) {
+            error = fmt::format("scene \"{}\" is not in the content (no {}) and is not the built-in \"{}\"",
+                                options_.scene, Content::DisplayPath("scenes/" + options_.scene + ".json"),
+                                DemoScene::kName);
+            return false;
+        }
+        startScene_ = options_.scene;
+    } else if (options_.demo && isContentScene(kDemoDriveScene)) {
+        // The demo drive: the driving scene, whose map manager loads the start city; the autopilot
+        // takes the wheel once the bus is there.
+        startScene_ = kDemoDriveScene;
+        autopilotWanted_ = true;
+    } else if (options_.demo) {
+        startScene_ = DemoScene::kName;
+    } else if (isContentScene(SceneManager::BuildList().front())) {
+        startScene_ = SceneManager::BuildList().front();
+    } else {
+        startScene_ = DemoScene::kName;
+        Log::Info("The content has no start scene \"{}\" yet; starting the demo drive",
+                  SceneManager::BuildList().front());
+    }
+
+    if (!options_.traceFile.empty() && !Trace::Open(options_.traceFile)) {
+        error = fmt::format("trace file \"{}\" cannot be written", options_.traceFile);
+        return false;
+    }
+
+    if (!options_.profileDir.empty()) {
+        profileDir_ = options_.profileDir;
+        StoreDatabase::OpenFile(profileDir_ / "profile.db");
+    } else {
+        profileDir_ = StoreDatabase::DefaultPath().parent_path();
+        StoreDatabase::EnsureOpen();
+    }
+    mapper_.SetBindings(
+        InputBindings::Load(Content::Path("settings/bindings.json"), profileDir_ / "bindings.json"));
+
+    SceneManager::sceneLoaded.Add(Delegate<Scene, LoadSceneMode>::Bind(
+        this, 1, [this](Scene, LoadSceneMode) { driver_.Invalidate(); }));
+    SceneManager::sceneUnloaded.Add(Delegate<Scene>::Bind(this, 2, [this](Scene) { driver_.Invalidate(); }));
+    SceneManager::LoadScene(startScene_);
+    return true;
+}
+
+void GameHost::ApplyStep(const InputScriptStep& step) {
+    switch (step.kind) {
+        case InputScriptStep::Kind::Control:
+            mapper_.SetScripted(step.control, step.value);
+            break;
+        case InputScriptStep::Kind::Key:
+            mapper_.Tap(step.input);
+            break;
+        case InputScriptStep::Kind::Click:
+            Click(step.target, fmt::format("Script step {}", step.index));
+            break;
+        case InputScriptStep::Kind::Quit:
+            quit_ = true;
+            break;
+    }
+}
+
+bool GameHost::Click(const std::string& target, const std::string& who) {
+    std::string name = !target.empty() && target[0] == '#' ? target.substr(1) : target;
+    GameObject* g = GameObject::Find(name);
+    if (!g) {
+        Log::Error("{}: no active object \"{}\" to click", who, name);
+        return false;
+    }
+    auto* widget = g->GetComponent<Selectable>();
+    if (!widget) {
+        Log::Error("{}: object \"{}\" has no button or other widget to click", who, name);
+        return false;
+    }
+    if (!widget->IsUsable()) Log::Info("{}: \"{}\" cannot be used now; the click does nothing", who, name);
+    widget->Click();
+    return true;
+}
+
+void GameHost::BeginFrame(double runTime) {
+    if (hasScript_) script_.TakeDue(runTime, [this](const InputScriptStep& s) { ApplyStep(s); });
+    if (autopilotWanted_ && !autopilotEngaged_) {
+        // Headless, the run ends with the first trip; in a window the autopilot drives on.
+        Vant_BusElementAssistant* bus = Vant_BusElementAssistant::_Instance.Get();
+        if (bus && bus->gameObject().activeInHierarchy())
+            autopilotEngaged_ = BusAutopilot::Engage(options_.demoQuitsAfterTrip) != nullptr;
+    }
+    mapper_.Update(input_);
+    InputState::SetCurrent(&input_);
+    driver_.Apply(input_);
+}
+
+}  // namespace trayek

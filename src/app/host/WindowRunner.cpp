@@ -1,0 +1,349 @@
+#include "app/host/WindowRunner.h"
+
+#include "app/backends/AppWindow.h"
+#include "app/backends/GameView.h"
+#include "app/backends/GlApi.h"
+#include "app/backends/MixerAudioBackend.h"
+#include "app/host/GameHost.h"
+#include "app/host/HeadlessRunner.h"
+#include "app/host/Trace.h"
+#include "platform/audio/AudioOutput.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Random.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/Screen.h"
+#include "platform/render/ScreenCapture.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <unordered_map>
+
+namespace trayek {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+WindowOptions WindowOptionsFor(const AppOptions& o, bool hidden) {
+    WindowOptions w;
+    w.width = o.width;
+    w.height = o.height;
+    w.fullscreen = o.fullscreen;
+    w.hidden = hidden;
+    return w;
+}
+
+// F12 pictures go to the profile folder, one file per second at most.
+std::filesystem::path ScreenshotFile(const std::filesystem::path& profile) {
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char name[64];
+    std::strftime(name, sizeof(name), "trayek-%Y%m%d-%H%M%S.png", &tm);
+    return profile / "screenshots" / name;
+}
+
+bool WriteScreenshot(GameView& view, const std::filesystem::path& file) {
+    PixelImage picture = view.Capture();
+    std::string why;
+    if (!picture.WritePng(file, why)) {
+        Log::Error("Screenshot \"{}\" cannot be written: {}", file.string(), why);
+        return false;
+    }
+    Log::Info("Screenshot written to \"{}\" ({} x {})", file.string(), picture.width, picture.height);
+    return true;
+}
+
+void InstallSound() {
+    auto mixer = std::make_unique<MixerAudioBackend>();
+    std::string why;
+    if (!mixer->Open(why)) {
+        Log::Info("No sound device ({}); the game plays silently", why);
+        return;
+    }
+    AudioOutput::SetBackend(std::move(mixer));
+}
+
+// Gamepads are opened as they come and closed as they go.
+class Gamepads {
+public:
+    ~Gamepads() {
+        for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
+    }
+    void Add(int deviceIndex) {
+        if (!SDL_IsGameController(deviceIndex)) return;
+        SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex);
+        if (!pad) return;
+        SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+        if (pads_.count(id)) {
+            SDL_GameControllerClose(pad);
+            return;
+        }
+        pads_[id] = pad;
+        Log::Info("Gamepad \"{}\" connected",
+                  SDL_GameControllerName(pad) ? SDL_GameControllerName(pad) : "?");
+    }
+    bool Remove(SDL_JoystickID id) {
+        auto it = pads_.find(id);
+        if (it == pads_.end()) return false;
+        SDL_GameControllerClose(it->second);
+        pads_.erase(it);
+        return true;
+    }
+
+private:
+    std::unordered_map<SDL_JoystickID, SDL_GameController*> pads_;
+};
+
+// Window events that are the game's controls, once the widgets have had their turn.
+void FeedControls(const SDL_Event& e, InputMapper& mapper, Gamepads& pads, bool& rightDrag) {
+    switch (e.type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            if (e.key.repeat) return;
+            mapper.SetDown({InputSource::Kind::Key, int(e.key.keysym.scancode), 0}, e.type == SDL_KEYDOWN);
+            return;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID) return;
+            if (e.button.button == SDL_BUTTON_RIGHT) rightDrag = e.type == SDL_MOUSEBUTTONDOWN;
+            mapper.SetDown({InputSource::Kind::MouseButton, int(e.button.button), 0},
+                           e.type == SDL_MOUSEBUTTONDOWN);
+            return;
+        case SDL_MOUSEMOTION:
+            if (rightDrag && e.motion.which != SDL_TOUCH_MOUSEID)
+                mapper.AddLook(float(e.motion.xrel), float(e.motion.yrel));
+            return;
+        case SDL_MOUSEWHEEL:
+            mapper.AddZoom(e.wheel.preciseY);
+            return;
+        case SDL_CONTROLLERDEVICEADDED:
+            pads.Add(e.cdevice.which);
+            return;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            if (pads.Remove(e.cdevice.which)) mapper.ReleaseAll();
+            return;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            mapper.SetDown({InputSource::Kind::PadButton, int(e.cbutton.button), 0},
+                           e.type == SDL_CONTROLLERBUTTONDOWN);
+            return;
+        case SDL_CONTROLLERAXISMOTION:
+            mapper.SetPadAxis(int(e.caxis.axis), float(e.caxis.value) / 32767.0f);
+            return;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                mapper.ReleaseAll();
+                rightDrag = false;
+            }
+            return;
+        default:
+            return;
+    }
+}
+
+void BuildBenchScene(int boxes) {
+    SceneManager::CreateScene("RenderBench");
+    GameObject& sun = GameObject::Create("Sun");
+    sun.transform().SetEulerAngles({45, -30, 0});
+    Light& light = sun.AddComponent<Light>();
+    light.type = LightType::Directional;
+    RenderSettings::fog = true;
+    RenderSettings::fogMode = FogMode::Linear;
+    RenderSettings::fogStartDistance = 150;
+    RenderSettings::fogEndDistance = 600;
+    std::vector<std::shared_ptr<Material>> materials;
+    for (int i = 0; i < 8; ++i) {
+        auto m = std::make_shared<Material>("Bench " + std::to_string(i));
+        m->color = Color(0.3f + 0.08f * float(i), 0.7f - 0.05f * float(i), 0.4f + 0.06f * float(i % 3));
+        materials.push_back(m);
+    }
+    // A square field of boxes in front of the camera, every one of them in view.
+    int side = int(std::ceil(std::sqrt(double(boxes))));
+    for (int i = 0; i < boxes; ++i) {
+        GameObject& g = GameObject::Create("Box");
+        g.transform().SetPosition({(float(i % side) - float(side) * 0.5f) * 2.5f, Random::Range(0.5f, 3.0f),
+                                   20.0f + float(i / side) * 2.5f});
+        g.transform().SetEulerAngles({0, Random::Range(0.0f, 90.0f), 0});
+        g.AddComponent<MeshFilter>(PrimitiveType::Box);
+        g.AddComponent<MeshRenderer>(materials[size_t(i) % materials.size()]);
+    }
+    GameObject& cam = GameObject::Create("Main Camera");
+    cam.SetTag("MainCamera");
+    cam.transform().SetPosition({0, float(side) * 1.1f, -10});
+    cam.transform().LookAt({0, 0, 20.0f + float(side) * 1.25f});
+    Camera& camera = cam.AddComponent<Camera>();
+    camera.farClipPlane = 2000;
+}
+
+}  // namespace
+
+int WindowRunner::Run(const AppOptions& options, bool fallBackToHeadless) {
+    AppWindow window;
+    std::string error;
+    if (!window.Open(WindowOptionsFor(options, false), error)) {
+        if (!fallBackToHeadless) {
+            Log::Error("trayek: no window: {}", error);
+            return 1;
+        }
+        Log::Info("No window ({}): running headless", error);
+        if (!options.screenshotFile.empty()) return Screenshot(options);
+        return HeadlessRunner::Run(options);
+    }
+    GameHost host(options);
+    if (!host.Start(error)) {
+        Log::Error("trayek: {}", error);
+        return 2;
+    }
+    GameView view(window);
+    if (!view.Init(error)) {
+        Log::Error("trayek: the renderer cannot start: {}", error);
+        return 1;
+    }
+    InstallSound();
+    ScreenCapture::SetFrameSource(true);
+    glm::ivec2 drawable = window.drawableSize();
+    Screen::SetSize(drawable.x, drawable.y);
+    uint64_t screenRequests = Screen::requestVersion();
+    Gamepads pads;
+    for (int i = 0; i < SDL_NumJoysticks(); ++i) pads.Add(i);
+
+    // --seconds and --frames end a window run too (automation); none: until the window closes.
+    double limitSeconds = options.seconds ? *options.seconds : -1;
+    int64_t limitFrames = options.frames ? *options.frames : -1;
+    bool rightDrag = false;
+    auto start = Clock::now(), last = start;
+    int64_t frame = 0;
+    bool closing = false;
+    while (!closing) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            if (e.type == SDL_QUIT) closing = true;
+            if (view.widgets().HandleEvent(e)) continue;
+            FeedControls(e, host.mapper(), pads, rightDrag);
+        }
+        if (view.widgets().textEditing())
+            SDL_StartTextInput();
+        else if (SDL_IsTextInputActive())
+            SDL_StopTextInput();
+
+        auto now = Clock::now();
+        double runTime = std::chrono::duration<double>(now - start).count();
+        float dt = float(std::chrono::duration<double>(now - last).count());
+        last = now;
+        host.BeginFrame(runTime);
+        if (host.quitRequested()) break;
+        const InputState& in = host.input();
+        if (in.Pressed(InputControl::Fullscreen)) window.ToggleFullscreen();
+        host.Step(std::clamp(dt, 0.0f, 0.25f));
+        ++frame;
+        // The game's own resolution and full-screen requests.
+        if (Screen::requestVersion() != screenRequests) {
+            screenRequests = Screen::requestVersion();
+            if (Screen::fullScreen() != window.fullscreen()) window.ToggleFullscreen();
+            if (!window.fullscreen()) SDL_SetWindowSize(window.sdl(), Screen::width(), Screen::height());
+        }
+
+        view.Draw();
+        bool done =
+            (limitSeconds >= 0 && runTime >= limitSeconds) || (limitFrames >= 0 && frame >= limitFrames);
+        if (in.Pressed(InputControl::Screenshot)) WriteScreenshot(view, ScreenshotFile(host.profileDir()));
+        if (done && !options.screenshotFile.empty()) WriteScreenshot(view, options.screenshotFile);
+        view.ServeCaptures(host.profileDir());
+        window.Swap();
+        if (done) break;
+    }
+    host.engine().Quit();
+    Trace::Close();
+    AudioOutput::SetBackend(nullptr);
+    ScreenCapture::SetFrameSource(false);
+    return 0;
+}
+
+int WindowRunner::Screenshot(const AppOptions& options) {
+    if (!AppWindow::DisplayAvailable()) AppWindow::UseOffscreenDriver();
+    AppWindow window;
+    std::string error;
+    if (!window.Open(WindowOptionsFor(options, true), error)) {
+        Log::Error("trayek: no offscreen GL 3.3 context for the screenshot: {}", error);
+        return 1;
+    }
+    GameHost host(options);
+    if (!host.Start(error)) {
+        Log::Error("trayek: {}", error);
+        return 2;
+    }
+    GameView view(window);
+    if (!view.Init(error)) {
+        Log::Error("trayek: the renderer cannot start: {}", error);
+        return 1;
+    }
+    AppOptions timed = options;
+    if (!timed.seconds && !timed.frames) timed.seconds = 1.0;
+    ScreenCapture::SetFrameSource(true);
+    HeadlessRunner::RunFrames(host, std::max<int64_t>(HeadlessRunner::FrameLimit(timed), 1));
+    view.Draw();
+    view.ServeCaptures(host.profileDir());
+    bool ok = WriteScreenshot(view, options.screenshotFile);
+    Trace::Close();
+    ScreenCapture::SetFrameSource(false);
+    return ok ? 0 : 1;
+}
+
+int WindowRunner::BenchRender(const AppOptions& options) {
+    bool display = AppWindow::DisplayAvailable();
+    if (!display) AppWindow::UseOffscreenDriver();
+    AppWindow window;
+    WindowOptions w = WindowOptionsFor(options, !display);
+    w.vsync = false;
+    std::string error;
+    if (!window.Open(w, error)) {
+        Log::Error("trayek: no GL 3.3 context for the renderer benchmark: {}", error);
+        return 1;
+    }
+    Engine engine(options.seed);
+    BuildBenchScene(options.benchBoxes);
+    GameView view(window);
+    if (!view.Init(error)) {
+        Log::Error("trayek: the renderer cannot start: {}", error);
+        return 1;
+    }
+    auto frameOnce = [&] {
+        engine.Step(1.0f / 60.0f);
+        view.Draw();
+        gl::Finish();  // count the drawing, not just its submission
+        window.Swap();
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+        }
+    };
+    for (int i = 0; i < 20; ++i) frameOnce();
+    double seconds = options.seconds ? *options.seconds : 5.0;
+    auto start = Clock::now();
+    int frames = 0;
+    double elapsed = 0;
+    while (elapsed < seconds || frames < 10) {
+        frameOnce();
+        ++frames;
+        elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    const auto& stats = view.world().stats();
+    const char* renderer = reinterpret_cast<const char*>(gl::GetString(GL_RENDERER));
+    glm::ivec2 size = window.drawableSize();
+    std::printf(
+        "Renderer: %d boxes at %dx%d on %s: %.1f frames/s (%.2f ms a frame), %d objects drawn in %d draw "
+        "calls\n",
+        options.benchBoxes, size.x, size.y, renderer ? renderer : "?", double(frames) / elapsed,
+        1000.0 * elapsed / double(frames), stats.objects, stats.drawCalls);
+    return 0;
+}
+
+}  // namespace trayek

@@ -1,0 +1,264 @@
+// The map generator: a city description becomes a map scene that loads whole, whose lane chains
+// never end, whose stops and terminals face a bus on the route the right way, whose ids stay put
+// when the description changes elsewhere, and whose mistakes are named.
+#include "mapgen/MapGenerator.h"
+
+#include "platform/engine/Log.h"
+#include "platform/physics/BoxCollider.h"
+#include "stops/Vant_HalteBehaviour.h"
+#include "stops/Vant_PlayerDetector.h"
+#include "stops/Vant_TerminalBehaviour.h"
+#include "traffic/Vant_PassengerWaypoint.h"
+#include "traffic/Vant_SpawnPoint.h"
+#include "traffic/Vant_Waypoint.h"
+#include "world/CityRoute.h"
+#include "world/WorldTestMaps.h"
+
+#include <functional>
+
+#include <map>
+#include <set>
+
+using namespace trayek;
+using json = nlohmann::json;
+using world_test::Description;
+using world_test::Generated;
+using world_test::GeneratedCity;
+using world_test::ReadContent;
+
+namespace {
+
+// Objects of a generated scene by id.
+std::map<std::string, json> ById(const std::string& sceneText) {
+    std::map<std::string, json> out;
+    for (const auto& o : json::parse(sceneText)["objects"]) out[o["id"].get<std::string>()] = o;
+    return out;
+}
+
+bool IsProp(const std::string& id) {
+    return id.rfind("bld_", 0) == 0 || id.rfind("tree_", 0) == 0 || id.rfind("lamp_", 0) == 0;
+}
+
+// The side test of stops and terminals: `reference` points to the right of `heading`.
+bool RightOf(const glm::vec3& heading, const glm::vec3& reference) {
+    return heading.z * reference.x - heading.x * reference.z > 0;
+}
+
+using CityTest = GeneratedCity;
+
+TEST_F(CityTest, JakartaHasItsStopsTerminalsAndStartAndLoadsWithoutAnError) {
+    LogCapture log;
+    Load("Jakarta");
+    EXPECT_TRUE(log.Errors().empty()) << ::testing::PrintToString(log.Errors());
+    EXPECT_GE(FindObjectsOfType<Vant_TerminalBehaviour>().size(), 2u);
+    EXPECT_GE(FindObjectsOfType<Vant_HalteBehaviour>().size(), 8u);
+    auto spawns = FindObjectsOfType<Vant_SpawnPoint>();
+    ASSERT_EQ(spawns.size(), 1u);
+    EXPECT_EQ(spawns[0]->location, "Jakarta");
+    for (auto* stop : FindObjectsOfType<Vant_HalteBehaviour>()) {
+        EXPECT_GE(stop->spawnPoint.size(), 2u) << stop->gameObject().name;
+        for (const auto& spot : stop->spawnPoint) EXPECT_TRUE(spot) << stop->gameObject().name;
+    }
+    for (auto* t : FindObjectsOfType<Vant_TerminalBehaviour>()) {
+        EXPECT_TRUE(t->rendevouzPoint) << t->gameObject().name;
+        EXPECT_TRUE(t->instruction) << t->gameObject().name;
+    }
+}
+
+TEST_F(CityTest, EveryLaneWaypointLeadsOnSoTrafficNeverRunsOutOfRoad) {
+    Load("Jakarta");
+    std::vector<Vant_Waypoint*> points;
+    for (Vant_Waypoint* w : FindObjectsOfType<Vant_Waypoint>())
+        if (!dynamic_cast<Vant_PassengerWaypoint*>(w)) points.push_back(w);  // meeting points
+    ASSERT_GT(points.size(), 100u);
+    std::set<Vant_Waypoint*> reached;
+    for (Vant_Waypoint* w : points) {
+        EXPECT_FALSE(w->nextTargets.empty()) << w->gameObject().name;
+        for (const auto& n : w->nextTargets) {
+            ASSERT_TRUE(n) << w->gameObject().name;
+            reached.insert(n.Get());
+            EXPECT_LT(glm::distance(n->transform().position(), w->transform().position()), 40.0f)
+                << w->gameObject().name << " leads far away";
+        }
+    }
+    // Every point is some point's successor: the chains close up into loops.
+    EXPECT_EQ(reached.size(), points.size());
+}
+
+// The loaded city's route is a loop that runs through every stop and terminal, each facing a bus
+// on the route so that its door side is offered.
+void ExpectTheRouteServesEveryZone() {
+    auto routes = FindObjectsOfType<CityRoute>();
+    ASSERT_EQ(routes.size(), 1u);
+    const CityRoute& route = *routes[0];
+    ASSERT_TRUE(route.loop);
+    const size_t n = route.waypoints.size();
+    ASSERT_GT(n, 20u);
+    std::vector<glm::vec3> p;
+    for (const auto& w : route.waypoints) {
+        ASSERT_TRUE(w);
+        p.push_back(w->transform().position());
+    }
+    for (size_t i = 0; i < n; ++i)
+        EXPECT_LT(glm::distance(p[i], p[(i + 1) % n]), 30.0f) << "the route jumps at waypoint " << i;
+
+    // A zone is passed when the route runs through its trigger box; there the bus heads along the
+    // route and the zone's reference direction must point to its right.
+    struct Zone {
+        std::string name;
+        Transform* t;
+        glm::vec3 reference;
+    };
+    std::vector<Zone> zones;
+    for (auto* s : FindObjectsOfType<Vant_HalteBehaviour>())
+        zones.push_back(
+            {s->gameObject().name, &s->transform(), s->transform().TransformDirection({0, -1, 0})});
+    for (auto* t : FindObjectsOfType<Vant_TerminalBehaviour>())
+        zones.push_back(
+            {t->gameObject().name, &t->transform(), t->transform().TransformDirection({1, 0, 0})});
+    for (const Zone& z : zones) {
+        auto* box = z.t->gameObject().GetComponent<BoxCollider>();
+        ASSERT_NE(box, nullptr) << z.name;
+        bool passed = false;
+        for (size_t i = 0; i < n && !passed; ++i) {
+            glm::vec3 a = p[i], b = p[(i + 1) % n];
+            for (float s = 0; s <= 1; s += 0.05f) {
+                glm::vec3 local =
+                    z.t->InverseTransformPoint(a + (b - a) * s + glm::vec3(0, 1, 0)) - box->center;
+                if (glm::all(glm::lessThanEqual(glm::abs(local), box->size * 0.5f))) {
+                    passed = true;
+                    EXPECT_TRUE(RightOf(b - a, z.reference))
+                        << z.name << " faces a bus on the route the wrong way";
+                    break;
+                }
+            }
+        }
+        EXPECT_TRUE(passed) << "the route misses " << z.name;
+    }
+}
+
+TEST_F(CityTest, JakartasRouteIsALoopThatPassesEveryStopAndTerminalOnTheDoorSide) {
+    Load("Jakarta");
+    ExpectTheRouteServesEveryZone();
+}
+
+TEST_F(CityTest, BandungIsSmallerAndItsRouteServesItsStopsToo) {
+    LogCapture log;
+    Load("Bandung");
+    EXPECT_TRUE(log.Errors().empty()) << ::testing::PrintToString(log.Errors());
+    const size_t zones =
+        FindObjectsOfType<Vant_HalteBehaviour>().size() + FindObjectsOfType<Vant_TerminalBehaviour>().size();
+    EXPECT_GE(FindObjectsOfType<Vant_TerminalBehaviour>().size(), 1u);
+    EXPECT_LT(zones, 10u);
+    ExpectTheRouteServesEveryZone();
+}
+
+TEST_F(CityTest, EachStopIsFilledByADetectorTheBusCrossesBeforeIt) {
+    Load("Jakarta");
+    std::map<Vant_HalteBehaviour*, int> filledBy;
+    for (auto* d : FindObjectsOfType<Vant_PlayerDetector>()) {
+        if (dynamic_cast<Vant_TriggerCheckSpeed*>(d)) continue;
+        for (const auto& call : d->OnPlayerEnter.calls)
+            if (auto* stop = dynamic_cast<Vant_HalteBehaviour*>(call.target.Get());
+                stop && call.operation == "Populate")
+                ++filledBy[stop];
+    }
+    for (auto* stop : FindObjectsOfType<Vant_HalteBehaviour>())
+        EXPECT_EQ(filledBy[stop], 1) << stop->gameObject().name;
+}
+
+TEST(MapGeneratorTest, TheShippedMapScenesAreWhatTheirDescriptionsMake) {
+    Engine engine;
+    for (const char* city : {"Jakarta", "Bandung"})
+        EXPECT_TRUE(ReadContent(std::string("scenes/") + city + ".json") == Generated(Description(city)))
+            << "content/scenes/" << city << ".json is stale: run trayek_mapgen --content content";
+}
+
+TEST(MapGeneratorTest, IdsStayPutWhenTheDescriptionChangesElsewhere) {
+    Engine engine;
+    const json base = Description("Jakarta");
+    const auto before = ById(Generated(base));
+    struct Case {
+        const char* name;
+        std::function<void(json&)> change;
+        bool sameContent;  // every object that was there is exactly as it was
+    };
+    const std::vector<Case> cases = {
+        {"a road far away",
+         [](json& d) {
+             d["nodes"]["Z1"] = {2000, 2000};
+             d["nodes"]["Z2"] = {2200, 2000};
+             d["roads"].push_back({{"name", "Far_Road"}, {"from", "Z1"}, {"to", "Z2"}});
+         },
+         true},
+        {"a road from a corner of the city",
+         [](json& d) {
+             d["nodes"]["E2"] = {700, 150};
+             d["roads"].push_back({{"name", "Menteng_Raya"}, {"from", "D2"}, {"to", "E2"}});
+         },
+         false},
+        {"a stop more",
+         [](json& d) {
+             d["stops"].push_back(
+                 {{"name", "Karet"}, {"road", "Kebon_Sirih_2"}, {"toward", "C2"}, {"at", 80}});
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        json changed = base;
+        c.change(changed);
+        const auto after = ById(Generated(changed));
+        for (const auto& [id, object] : before) {
+            if (IsProp(id)) continue;  // a building may give way to a new road or stop
+            auto it = after.find(id);
+            ASSERT_NE(it, after.end()) << c.name << ": " << id << " is gone";
+            if (c.sameContent) {
+                EXPECT_EQ(it->second, object) << c.name << ": " << id << " changed";
+            }
+        }
+        if (c.sameContent) {
+            for (const auto& [id, object] : before) EXPECT_TRUE(after.count(id)) << c.name << ": " << id;
+        }
+    }
+}
+
+TEST(MapGeneratorTest, AMistakeInTheDescriptionIsNamedAndMakesNoScene) {
+    Engine engine;
+    struct Case {
+        const char* name;
+        std::function<void(json&)> change;
+        const char* error;  // part of the error line
+    };
+    const std::vector<Case> cases = {
+        {"unknown node", [](json& d) { d["roads"][0]["to"] = "Q9"; },
+         "roads[0] \"Gatot_Subroto_1\": \"to\": unknown node \"Q9\""},
+        {"a road twice", [](json& d) { d["roads"].push_back(d["roads"][0]); }, "the name is used twice"},
+        {"unknown key", [](json& d) { d["roads"][2]["speed"] = 50; }, "roads[2]: unknown key \"speed\""},
+        {"stop on no road", [](json& d) { d["stops"][0]["road"] = "Nowhere"; },
+         "stops[0] \"Slipi\": \"road\": unknown road"},
+        {"stop past the road's end", [](json& d) { d["stops"][0]["at"] = 168; },
+         "must lie within the asphalt"},
+        {"stop toward a node off its road", [](json& d) { d["stops"][0]["toward"] = "D3"; },
+         "is not an end of road"},
+        {"route between unjoined nodes",
+         [](json& d) {
+             d["routes"][0]["nodes"] = {"A1", "C3"};
+         },
+         "no road joins \"A1\" and \"C3\""},
+        {"unsafe name", [](json& d) { d["terminals"][0]["name"] = "../x"; },
+         "terminals[0]: \"name\" must be a name"},
+    };
+    for (const Case& c : cases) {
+        json d = Description("Jakarta");
+        c.change(d);
+        nlohmann::ordered_json scene;
+        std::vector<std::string> errors;
+        EXPECT_FALSE(MapGenerator::Generate(d, "Jakarta.json", scene, errors)) << c.name;
+        EXPECT_TRUE(scene.is_null()) << c.name;
+        bool named = false;
+        for (const auto& e : errors) named = named || e.find(c.error) != std::string::npos;
+        EXPECT_TRUE(named) << c.name << ": " << ::testing::PrintToString(errors);
+    }
+}
+
+}  // namespace

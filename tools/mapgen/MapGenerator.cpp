@@ -1,0 +1,718 @@
+#include "mapgen/MapGenerator.h"
+
+#include "mapgen/MapDescription.h"
+#include "mapgen/RoadNetwork.h"
+#include "platform/data/ComponentRegistry.h"
+#include "platform/data/Content.h"
+#include "platform/engine/Mathf.h"
+#include "world/CityGeometry.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+using json = nlohmann::json;
+using ojson = nlohmann::ordered_json;
+namespace mapgen {
+namespace {
+
+constexpr float kWaypointSpacing = 20;
+constexpr float kWaypointMargin = 2;
+constexpr float kZoneHeight = 4;
+constexpr float kDetectorDistance = 60;
+constexpr float kSpawnLift = 0.3f;
+
+// ---- Numbers as the file shows them ------------------------------------------------------------
+
+double Num(float v) {
+    double r = std::round(double(v) * 1000.0) / 1000.0;
+    return r == 0 ? 0.0 : r;  // no "-0"
+}
+ojson V3(const glm::vec3& v) { return ojson::array({Num(v.x), Num(v.y), Num(v.z)}); }
+ojson V4(const glm::vec4& v) { return ojson::array({Num(v.x), Num(v.y), Num(v.z), Num(v.w)}); }
+float Wrap180(float deg) {
+    deg = std::fmod(deg, 360.0f);
+    if (deg > 180) deg -= 360;
+    if (deg <= -180) deg += 360;
+    return deg;
+}
+ojson Rotation(const glm::quat& q) {
+    glm::vec3 e = trayek::Mathf::EulerAngles(q);
+    return ojson::array({Num(Wrap180(e.x)), Num(Wrap180(e.y)), Num(Wrap180(e.z))});
+}
+// The heading that turns +z along `d` on the ground.
+float YawOf(const glm::vec3& d) { return std::atan2(d.x, d.z) * trayek::Mathf::Rad2Deg; }
+ojson YawRotation(const glm::vec3& d) { return ojson::array({0, Num(Wrap180(YawOf(d))), 0}); }
+
+// ---- A small deterministic source for the variety of buildings --------------------------------
+
+uint64_t Hash(const std::string& text, uint64_t seed) {
+    uint64_t h = 1469598103934665603ull ^ seed;
+    for (unsigned char c : text) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+class Draws {
+public:
+    explicit Draws(uint64_t seed) : state_(seed) {}
+    float Range(float a, float b) { return a + (b - a) * float(Next() >> 11) * (1.0f / 9007199254740992.0f); }
+    int Index(int n) { return n <= 0 ? 0 : int(Next() % uint64_t(n)); }
+
+private:
+    uint64_t Next() {
+        uint64_t z = (state_ += 0x9e3779b97f4a7c15ull);
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+        return z ^ (z >> 31);
+    }
+    uint64_t state_;
+};
+
+// ---- Footprints on the ground, for keeping buildings off roads and each other ------------------
+
+struct Footprint {
+    glm::vec3 centre{0.0f};
+    glm::vec3 axis{0, 0, 1};  // along; the other axis is its left
+    float halfAlong = 0, halfAcross = 0;
+
+    std::vector<glm::vec3> Corners() const {
+        glm::vec3 side = CityGeometry::LeftOf(axis);
+        return {centre + axis * halfAlong + side * halfAcross, centre - axis * halfAlong + side * halfAcross,
+                centre - axis * halfAlong - side * halfAcross, centre + axis * halfAlong - side * halfAcross};
+    }
+    bool Contains(const glm::vec3& p) const {
+        glm::vec3 d = p - centre;
+        return std::abs(glm::dot(d, axis)) <= halfAlong &&
+               std::abs(glm::dot(d, CityGeometry::LeftOf(axis))) <= halfAcross;
+    }
+};
+
+bool Overlap(const Footprint& a, const Footprint& b, float margin) {
+    const glm::vec3 axes[4] = {a.axis, CityGeometry::LeftOf(a.axis), b.axis, CityGeometry::LeftOf(b.axis)};
+    auto ca = a.Corners(), cb = b.Corners();
+    for (const auto& ax : axes) {
+        float amin = 1e30f, amax = -1e30f, bmin = 1e30f, bmax = -1e30f;
+        for (auto& p : ca) amin = std::min(amin, glm::dot(p, ax)), amax = std::max(amax, glm::dot(p, ax));
+        for (auto& p : cb) bmin = std::min(bmin, glm::dot(p, ax)), bmax = std::max(bmax, glm::dot(p, ax));
+        if (amax + margin < bmin || bmax + margin < amin) return false;
+    }
+    return true;
+}
+
+float PointSegment(const glm::vec3& p, const glm::vec3& a, const glm::vec3& b) {
+    glm::vec3 ab(b.x - a.x, 0, b.z - a.z), ap(p.x - a.x, 0, p.z - a.z);
+    float len2 = glm::dot(ab, ab);
+    float t = len2 > 0 ? std::clamp(glm::dot(ap, ab) / len2, 0.0f, 1.0f) : 0.0f;
+    glm::vec3 d = ap - ab * t;
+    return glm::length(d);
+}
+
+bool SegmentsCross(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, const glm::vec3& d) {
+    float d1 = Cross2(b - a, c - a), d2 = Cross2(b - a, d - a);
+    float d3 = Cross2(d - c, a - c), d4 = Cross2(d - c, b - c);
+    return ((d1 > 0) != (d2 > 0)) && ((d3 > 0) != (d4 > 0));
+}
+
+// Distance on the ground from a footprint to a polyline (0 when they touch).
+float FootprintLine(const Footprint& f, const std::vector<glm::vec3>& line) {
+    auto corners = f.Corners();
+    float best = 1e30f;
+    for (size_t i = 1; i < line.size(); ++i) {
+        const glm::vec3 &a = line[i - 1], &b = line[i];
+        if (f.Contains(a) || f.Contains(b)) return 0;
+        for (int e = 0; e < 4; ++e)
+            if (SegmentsCross(a, b, corners[size_t(e)], corners[size_t((e + 1) % 4)])) return 0;
+        for (auto& c : corners) best = std::min(best, PointSegment(c, a, b));
+        for (int e = 0; e < 4; ++e) {
+            best = std::min(best, PointSegment(a, corners[size_t(e)], corners[size_t((e + 1) % 4)]));
+            best = std::min(best, PointSegment(b, corners[size_t(e)], corners[size_t((e + 1) % 4)]));
+        }
+    }
+    return best;
+}
+
+// ---- The description -------------------------------------------------------------------------
+
+// Writes the scene's objects from a description whose roads the network has trimmed.
+class Generator {
+public:
+    Generator(const MapDescription& map, const RoadNetwork& network, MapErrors& errors)
+        : map_(map), network_(network), errors_(errors) {}
+
+    void Objects(ojson& objects);
+
+private:
+    void Error(const std::string& where, const std::string& text) { errors_.Add(where, text); }
+    ojson& Add(ojson& objects, const std::string& id, const std::string& name, const std::string& parent);
+    void AddRoads(ojson& objects);
+    void AddJunctions(ojson& objects);
+    void AddWaypoints(ojson& objects);
+    void AddStops(ojson& objects);
+    void AddTerminals(ojson& objects);
+    void AddSpawns(ojson& objects);
+    void AddRoutes(ojson& objects);
+    void AddBuildings(ojson& objects);
+    void AddProps(ojson& objects);
+    bool Has(const char* type) const { return trayek::ComponentRegistry::Find(type) != nullptr; }
+    static std::string ChainId(const Road& r, bool forward, int lane) {
+        return fmt::format("{}_{}{}", r.name, forward ? 'f' : 'b', lane);
+    }
+
+    const MapDescription& map_;
+    const RoadNetwork& network_;
+    MapErrors& errors_;
+    // The description's and the network's parts under the names the writing code uses.
+    const std::string& mapName_ = map_.mapName;
+    const glm::vec3& origin_ = map_.origin;
+    const uint64_t& seed_ = map_.seed;
+    const glm::vec3& groundCentre_ = map_.groundCentre;
+    const glm::vec2& groundSize_ = map_.groundSize;
+    const std::vector<Node>& nodes_ = map_.nodes;
+    const std::vector<Road>& roads_ = map_.roads;
+    const std::vector<Place>&stops_ = map_.stops, &terminals_ = map_.terminals, &spawns_ = map_.spawns;
+    const std::vector<Route>& routes_ = map_.routes;
+    const std::vector<Junction>& junctions_ = network_.junctions();
+    const std::vector<std::vector<RoadEnd>>& ends_ = network_.ends();
+
+    std::map<std::string, std::vector<std::string>> chains_;  // chain id -> waypoint ids in order
+    std::vector<Footprint> taken_;                            // stops, terminals and buildings placed so far
+};
+
+ojson& Generator::Add(ojson& objects, const std::string& id, const std::string& name,
+                      const std::string& parent) {
+    ojson o = ojson::object();
+    o["id"] = id;
+    o["name"] = name;
+    if (!parent.empty()) o["parent"] = "#" + parent;
+    objects.push_back(std::move(o));
+    return objects.back();
+}
+
+ojson Component(const char* type, ojson fields = ojson::object()) {
+    ojson c = ojson::object();
+    c["type"] = type;
+    if (!fields.empty()) c["fields"] = std::move(fields);
+    return c;
+}
+
+ojson Box(const std::string& material, bool collide) {
+    ojson list = ojson::array();
+    list.push_back(Component("MeshFilter", {{"mesh", "Box"}}));
+    list.push_back(Component("MeshRenderer", {{"materials", ojson::array({material})}}));
+    if (collide) list.push_back(Component("BoxCollider"));
+    return list;
+}
+
+void Generator::Objects(ojson& objects) {
+    ojson& map = Add(objects, "map", mapName_, "");
+    map["static"] = true;
+    map["position"] = V3(origin_);
+    map["components"] = ojson::array();
+    if (Has("Vant_Map")) map["components"].push_back(Component("Vant_Map"));
+
+    // The shared materials of the map, named so every piece below can use them by name.
+    ojson& palette = Add(objects, "palette", "Materials", "map");
+    const std::pair<const char*, const char*> colours[] = {
+        {"Asphalt", "#35363a"},  {"Pavement", "#a39d92"}, {"Marking", "#ecebdf"}, {"Grass", "#587a45"},
+        {"Wall-0", "#d8c7a0"},   {"Wall-1", "#c2806a"},   {"Wall-2", "#9fb3c4"},  {"Wall-3", "#e6e1d6"},
+        {"Wall-4", "#b3bb8c"},   {"Wall-5", "#8d8a99"},   {"Glass", "#5d7d99"},   {"Shelter", "#2f6f8f"},
+        {"Terminal", "#c9b48a"}, {"Canopy", "#d9d4c7"},   {"Bench", "#7a5a3a"}};
+    ojson materials = ojson::array();
+    for (const auto& [name, colour] : colours) materials.push_back({{"name", name}, {"color", colour}});
+    materials.push_back({{"name", "Sign"}, {"color", "#ffd24a"}, {"emissionColor", "#b38f1a"}});
+    palette["components"] = ojson::array({Component("MeshRenderer", {{"materials", materials}})});
+
+    if (groundSize_.x > 0 && groundSize_.y > 0) {
+        ojson& ground = Add(objects, "ground", "Ground", "map");
+        ground["static"] = true;
+        ground["position"] = V3(groundCentre_ + glm::vec3(0, -0.05f, 0));
+        ground["components"] = ojson::array(
+            {Component("GroundMesh", {{"size", ojson::array({Num(groundSize_.x), Num(groundSize_.y)})},
+                                      {"material", "Grass"}})});
+    }
+    for (const char* group : {"roads", "junctions", "waypoints", "stops", "terminals", "spawns", "routes",
+                              "buildings", "trees", "lamps"}) {
+        std::string name = group;
+        name[0] = char(std::toupper(name[0]));
+        Add(objects, group, name, "map")["static"] = true;
+    }
+    AddRoads(objects);
+    AddJunctions(objects);
+    AddWaypoints(objects);
+    AddStops(objects);
+    AddTerminals(objects);
+    AddSpawns(objects);
+    AddRoutes(objects);
+    AddBuildings(objects);
+    AddProps(objects);
+}
+
+void Generator::AddRoads(ojson& objects) {
+    for (const Road& r : roads_) {
+        ojson& o = Add(objects, "road_" + r.name, r.name, "roads");
+        o["layer"] = "Road";
+        o["static"] = true;
+        ojson points = ojson::array();
+        for (const auto& p : r.Trimmed()) points.push_back(V3(p));
+        ojson fields = {{"points", points},
+                        {"width", Num(r.width)},
+                        {"lanes", r.lanes},
+                        {"pavementWidth", Num(r.pavement)},
+                        {"kerbHeight", Num(r.kerb)}};
+        glm::vec4 pt(r.pavementTrim[0][0] - r.trim[0], r.pavementTrim[0][1] - r.trim[0],
+                     r.pavementTrim[1][0] - r.trim[1], r.pavementTrim[1][1] - r.trim[1]);
+        pt = glm::max(pt, glm::vec4(0.0f));
+        if (pt != glm::vec4(0.0f)) fields["pavementTrim"] = V4(pt);
+        o["components"] = ojson::array({Component("RoadMesh", fields)});
+    }
+}
+
+void Generator::AddJunctions(ojson& objects) {
+    for (const Junction& j : junctions_) {
+        const Node& n = nodes_[size_t(j.node)];
+        ojson& o = Add(objects, "jn_" + n.name, "Junction " + n.name, "junctions");
+        o["layer"] = "Road";
+        o["static"] = true;
+        o["position"] = V3(n.p);
+        ojson asphalt = ojson::array(), corners = ojson::array();
+        for (const auto& p : j.asphalt) asphalt.push_back(V3(p - n.p));
+        for (const auto& p : j.corners) corners.push_back(V3(p - n.p));
+        ojson fields = {{"points", asphalt}};
+        if (!corners.empty()) fields["corners"] = corners;
+        fields["kerbHeight"] = Num(roads_.empty() ? 0.15f : roads_[0].kerb);
+        o["components"] = ojson::array({Component("JunctionMesh", fields)});
+    }
+}
+
+// One chain per lane and direction of travel (lane 0 next to the centre line), each point facing
+// the way traffic goes; the last point of a chain forks to the first points of the lanes leaving
+// its node by the other roads (or turns back at a dead end), so every point has a successor.
+void Generator::AddWaypoints(ojson& objects) {
+    struct Pending {
+        size_t object;
+        std::string chain;
+    };
+    std::vector<Pending> lastPoints;
+    for (const Road& r : roads_) {
+        for (bool forward : {true, false}) {
+            std::vector<glm::vec3> travel = r.Travel(forward);
+            float from = r.TravelStart(forward) + kWaypointMargin,
+                  to = r.TravelEnd(forward) - kWaypointMargin;
+            for (int lane = 0; lane < r.PerSide(); ++lane) {
+                std::string chain = ChainId(r, forward, lane);
+                std::vector<glm::vec3> line =
+                    CityGeometry::Offset(travel, r.LaneWidth() * (float(lane) + 0.5f));
+                int count =
+                    to - from < 1 ? 1 : std::max(2, int(std::ceil((to - from) / kWaypointSpacing)) + 1);
+                ojson& holder = Add(objects, "chain_" + chain, "Lane " + chain, "waypoints");
+                holder["static"] = true;
+                ojson list = ojson::array();
+                std::vector<std::string>& ids = chains_[chain];
+                for (int i = 0; i < count; ++i) {
+                    std::string id = fmt::format("wp_{}_{}", chain, i);
+                    ids.push_back(id);
+                    list.push_back("#" + id + ":Vant_Waypoint");
+                }
+                holder["components"] =
+                    ojson::array({Component("Vant_WaypointContainer", {{"waypoints", list}})});
+                for (int i = 0; i < count; ++i) {
+                    float s =
+                        count == 1 ? (from + to) * 0.5f : from + (to - from) * float(i) / float(count - 1);
+                    glm::vec3 dir;
+                    glm::vec3 p = CityGeometry::PointAt(line, s, &dir);
+                    ojson& w = Add(objects, ids[size_t(i)], fmt::format("Waypoint {}", i), "chain_" + chain);
+                    w["static"] = true;
+                    w["position"] = V3(p);
+                    w["rotation"] = YawRotation(dir);
+                    ojson fields = ojson::object();
+                    if (i + 1 < count)
+                        fields["nextTargets"] = ojson::array({"#" + ids[size_t(i + 1)] + ":Vant_Waypoint"});
+                    w["components"] = ojson::array({Component("Vant_Waypoint", fields)});
+                    if (i + 1 == count) lastPoints.push_back({objects.size() - 1, chain});
+                }
+            }
+        }
+    }
+    // Forks at the nodes.
+    std::map<std::string, std::vector<std::string>> forks;
+    for (size_t n = 0; n < nodes_.size(); ++n) {
+        const auto& ends = ends_[n];
+        for (const RoadEnd& in : ends) {
+            const Road& a = roads_[size_t(in.road)];
+            bool arrivingForward = !in.atStart;  // a road ending here is driven from -> to
+            for (int lane = 0; lane < a.PerSide(); ++lane) {
+                std::string chain = ChainId(a, arrivingForward, lane);
+                auto& next = forks[chain];
+                for (const RoadEnd& out : ends) {
+                    if (out.road == in.road && ends.size() > 1) continue;
+                    const Road& b = roads_[size_t(out.road)];
+                    // Lane k goes on in lane k (or the outermost there is), and a road with fewer
+                    // lanes feeds every extra lane of the next from its outermost one.
+                    for (int to = 0; to < b.PerSide(); ++to)
+                        if (to == std::min(lane, b.PerSide() - 1) || std::min(to, a.PerSide() - 1) == lane)
+                            next.push_back("#" + chains_[ChainId(b, out.atStart, to)].front() +
+                                           ":Vant_Waypoint");
+                }
+            }
+        }
+    }
+    for (const Pending& p : lastPoints) {
+        ojson& w = objects[p.object];
+        w["components"][0]["fields"]["nextTargets"] = forks[p.chain];
+    }
+}
+
+// A stop stands on the kerb with its local down axis pointing at the road (to the right of a bus
+// halted there) and its local forward axis up; its zone covers the kerbside lane.
+void Generator::AddStops(ojson& objects) {
+    const bool halte = Has("Vant_HalteBehaviour");
+    for (const Place& s : stops_) {
+        const Road& r = roads_[size_t(s.road)];
+        std::vector<glm::vec3> travel = r.Travel(s.forward);
+        glm::vec3 dir;
+        glm::vec3 centre = CityGeometry::PointAt(travel, s.at, &dir);
+        glm::vec3 left = CityGeometry::LeftOf(dir);
+        glm::vec3 kerb = centre + left * r.Half();
+        const glm::vec3 up(0, 1, 0);
+        glm::quat q = glm::quat_cast(glm::mat3(glm::cross(left, up), left, up));
+        const std::string id = "stop_" + s.name;
+        ojson& o = Add(objects, id, "Halte " + s.name, "stops");
+        o["layer"] = "Zone";
+        o["static"] = true;
+        o["position"] = V3(kerb);
+        o["rotation"] = Rotation(q);
+        ojson spots = ojson::array();
+        for (int k = 0; k < s.spots; ++k)
+            spots.push_back(fmt::format("#{}_spot{}:Vant_HumanSpawnPoint", id, k));
+        const float laneW = r.LaneWidth();
+        ojson components =
+            ojson::array({Component("BoxCollider", {{"isTrigger", true},
+                                                    {"center", V3({0, -laneW * 0.5f, kZoneHeight * 0.5f})},
+                                                    {"size", V3({kStopZoneLength, laneW, kZoneHeight})}})});
+        if (halte)
+            components.push_back(Component("Vant_HalteBehaviour", {{"speedThreshold", 0},
+                                                                   {"checkIteration", 0.5},
+                                                                   {"spawnPoint", spots},
+                                                                   {"maxNPC", s.maxNPC}}));
+        o["components"] = components;
+        taken_.push_back(
+            {kerb + left * (r.pavement * 0.5f), dir, kStopZoneLength * 0.5f + 2, r.pavement * 0.5f + 3});
+
+        // Standing spots on the pavement, in the stop's frame: x runs against the travel, y away
+        // from the road, z up.
+        for (int k = 0; k < s.spots; ++k) {
+            float along = s.spots == 1 ? 0 : -4.5f + 9.0f * float(k) / float(s.spots - 1);
+            float across = std::min(1.0f + 0.9f * float(k % 2), std::max(0.5f, r.pavement - 0.6f));
+            ojson& spot = Add(objects, fmt::format("{}_spot{}", id, k), fmt::format("Spot {}", k), id);
+            spot["position"] = V3({-along, across, r.kerb});
+            spot["components"] = ojson::array({Component("Vant_HumanSpawnPoint")});
+        }
+        // The shelter: roof, back wall, bench and the stop's sign.
+        struct Piece {
+            const char* name;
+            glm::vec3 at, size;
+            const char* material;
+            bool collide;
+        };
+        const float back = std::max(1.6f, r.pavement - 0.3f);
+        const Piece pieces[] = {
+            {"Roof", {0, back - 0.8f, 2.7f}, {5.5f, 2.0f, 0.12f}, "Shelter", false},
+            {"Wall", {0, back, 1.35f}, {5.5f, 0.08f, 2.7f}, "Glass", true},
+            {"Bench", {0, back - 0.35f, 0.45f}, {4.0f, 0.5f, 0.08f}, "Bench", false},
+            {"Pole", {3.6f, 0.5f, 1.6f}, {0.1f, 0.1f, 3.2f}, "Shelter", false},
+            {"Sign", {3.6f, 0.5f, 3.1f}, {0.7f, 0.06f, 0.7f}, "Sign", false},
+        };
+        for (const Piece& p : pieces) {
+            ojson& g = Add(objects, fmt::format("{}_{}", id, p.name), p.name, id);
+            g["layer"] = "Default";
+            g["static"] = true;
+            g["position"] = V3(p.at + glm::vec3(0, 0, r.kerb));
+            g["scale"] = V3(p.size);
+            g["components"] = Box(p.material, p.collide);
+        }
+        // The detector a bus crosses before the stop; it fills the stop with waiting passengers.
+        float before = std::max(s.at - kDetectorDistance, r.TravelStart(s.forward) + 2);
+        glm::vec3 ddir;
+        glm::vec3 dp = CityGeometry::PointAt(travel, before, &ddir);
+        dp += CityGeometry::LeftOf(ddir) * (r.Half() * 0.5f);
+        ojson& det = Add(objects, id + "_detector", "Halte " + s.name + " Detector", "stops");
+        det["layer"] = "Zone";
+        det["static"] = true;
+        det["position"] = V3(dp);
+        det["rotation"] = YawRotation(ddir);
+        ojson dc = ojson::array({Component("BoxCollider", {{"isTrigger", true},
+                                                           {"center", V3({0, kZoneHeight * 0.5f, 0})},
+                                                           {"size", V3({r.Half(), kZoneHeight, 3})}})});
+        if (halte && Has("Vant_PlayerDetector"))
+            dc.push_back(
+                Component("Vant_PlayerDetector",
+                          {{"OnPlayerEnter", ojson::array({{{"target", "#" + id + ":Vant_HalteBehaviour"},
+                                                            {"operation", "Populate"}}})}}));
+        det["components"] = dc;
+    }
+}
+
+// A terminal faces the way its buses drive, so its local +x points at the road: the right of a
+// bus halted there. Its meeting point stands on the pavement by the hall.
+void Generator::AddTerminals(ojson& objects) {
+    const bool terminal = Has("Vant_TerminalBehaviour");
+    for (const Place& t : terminals_) {
+        const Road& r = roads_[size_t(t.road)];
+        glm::vec3 dir;
+        glm::vec3 centre = CityGeometry::PointAt(r.Travel(t.forward), t.at, &dir);
+        glm::vec3 left = CityGeometry::LeftOf(dir);
+        glm::vec3 kerb = centre + left * r.Half();
+        const std::string id = "term_" + t.name;
+        const float laneW = r.LaneWidth();
+        ojson& o = Add(objects, id, "Terminal " + t.name, "terminals");
+        o["layer"] = "Zone";
+        o["static"] = true;
+        o["position"] = V3(kerb);
+        o["rotation"] = YawRotation(dir);
+        ojson components = ojson::array(
+            {Component("BoxCollider", {{"isTrigger", true},
+                                       {"center", V3({laneW * 0.5f, kZoneHeight * 0.5f, 0})},
+                                       {"size", V3({laneW, kZoneHeight, kTerminalZoneLength})}})});
+        if (terminal)
+            components.push_back(Component("Vant_TerminalBehaviour",
+                                           {{"speedThreshold", 0},
+                                            {"checkIteration", 0.5},
+                                            {"rendevouzPoint", "#" + id + "_meet:Vant_PassengerWaypoint"},
+                                            {"map", t.map},
+                                            {"instruction", "#" + id + "_sign"}}));
+        o["components"] = components;
+        const float hallDepth = 14;
+        taken_.push_back({kerb + left * ((r.pavement + hallDepth) * 0.5f + 1), dir,
+                          kTerminalZoneLength * 0.5f + 8, (r.pavement + hallDepth) * 0.5f + 3});
+
+        ojson& meet = Add(objects, id + "_meet", "Meeting Point", id);
+        meet["position"] = V3({-(r.pavement - 0.6f), r.kerb, 0});
+        meet["components"] = ojson::array({Component("Vant_PassengerWaypoint")});
+        ojson& sign = Add(objects, id + "_sign", "Terminal Sign", id);
+        sign["position"] = V3({laneW * 0.5f, 6.5f, 0});
+        sign["scale"] = V3({0.8f, 1.6f, 0.8f});
+        sign["components"] = Box("Sign", false);
+        ojson& hall = Add(objects, id + "_hall", "Terminal Hall", id);
+        hall["static"] = true;
+        hall["position"] = V3({-(r.pavement + hallDepth * 0.5f), 3.5f, 0});
+        hall["scale"] = V3({hallDepth, 7, kTerminalZoneLength + 10});
+        hall["components"] = Box("Terminal", true);
+        ojson& canopy = Add(objects, id + "_canopy", "Canopy", id);
+        canopy["static"] = true;
+        canopy["position"] = V3({-r.pavement * 0.5f, 4.2f, 0});
+        canopy["scale"] = V3({r.pavement + 0.5f, 0.2f, kTerminalZoneLength});
+        canopy["components"] = Box("Canopy", false);
+    }
+}
+
+void Generator::AddSpawns(ojson& objects) {
+    for (const Place& s : spawns_) {
+        const Road& r = roads_[size_t(s.road)];
+        glm::vec3 dir;
+        // In the kerbside lane, where the stops are.
+        glm::vec3 p = CityGeometry::PointAt(
+            CityGeometry::Offset(r.Travel(s.forward), r.Half() - r.LaneWidth() * 0.5f), s.at, &dir);
+        ojson& o = Add(objects, "spawn_" + s.name, "Spawn Point " + s.name, "spawns");
+        o["position"] = V3(p + glm::vec3(0, kSpawnLift, 0));
+        o["rotation"] = YawRotation(dir);
+        o["components"] = ojson::array();
+        if (Has("Vant_SpawnPoint"))
+            o["components"].push_back(Component("Vant_SpawnPoint", {{"location", mapName_}}));
+    }
+}
+
+void Generator::AddRoutes(ojson& objects) {
+    for (const Route& route : routes_) {
+        ojson list = ojson::array();
+        bool ok = true;
+        for (size_t i = 1; i < route.nodes.size(); ++i) {
+            int a = route.nodes[i - 1], b = route.nodes[i];
+            int found = -1;
+            for (size_t r = 0; r < roads_.size(); ++r) {
+                const Road& road = roads_[r];
+                if ((road.from == a && road.to == b) || (road.from == b && road.to == a)) {
+                    if (found >= 0) {
+                        Error(route.where,
+                              fmt::format("nodes \"{}\" and \"{}\" are joined by more than one road",
+                                          nodes_[size_t(a)].name, nodes_[size_t(b)].name));
+                        ok = false;
+                    }
+                    found = int(r);
+                }
+            }
+            if (found < 0) {
+                Error(route.where, fmt::format("no road joins \"{}\" and \"{}\"", nodes_[size_t(a)].name,
+                                               nodes_[size_t(b)].name));
+                ok = false;
+                continue;
+            }
+            const Road& road = roads_[size_t(found)];
+            // The kerbside lane, which passes the stops and terminals.
+            for (const auto& id : chains_[ChainId(road, road.from == a, road.PerSide() - 1)])
+                list.push_back("#" + id + ":Vant_Waypoint");
+        }
+        if (!ok) continue;
+        ojson& o = Add(objects, "route_" + route.name, "Route " + route.name, "routes");
+        o["components"] = ojson::array({Component(
+            "CityRoute", {{"waypoints", list}, {"loop", route.nodes.front() == route.nodes.back()}})});
+    }
+}
+
+// Buildings line each side of a road in slots drawn from the road's own name, so they stay put
+// when other roads change; a slot is left empty where its building would touch a road, a stop,
+// a terminal or an earlier building.
+void Generator::AddBuildings(ojson& objects) {
+    for (const Road& r : roads_) {
+        if (!r.buildings) continue;
+        for (int side = 0; side < 2; ++side) {
+            const float sign = side == 0 ? 1.0f : -1.0f;
+            Draws draw(Hash(fmt::format("{}/{}", r.name, side), seed_));
+            float s = std::max(r.pavementTrim[0][side], r.trim[0]) + r.pavement + 4;
+            const float end = r.length - std::max(r.pavementTrim[1][side], r.trim[1]) - r.pavement - 4;
+            for (int k = 0; s < end; ++k) {
+                float front = draw.Range(12, 22), depth = draw.Range(10, 18), gap = draw.Range(2, 6);
+                float height = r.tall ? draw.Range(18, 60) : draw.Range(6, 24);
+                int material = draw.Index(6);
+                float mid = s + front * 0.5f;
+                s += front + gap;
+                if (mid + front * 0.5f > end) break;
+                glm::vec3 dir;
+                glm::vec3 c = CityGeometry::PointAt(r.line, mid, &dir);
+                glm::vec3 left = CityGeometry::LeftOf(dir);
+                float setback = r.Half() + r.pavement + 2 + depth * 0.5f;
+                Footprint f{c + left * (sign * setback), dir, front * 0.5f, depth * 0.5f};
+                bool clear = true;
+                for (const Road& other : roads_)
+                    if (FootprintLine(f, other.line) < other.Half() + other.pavement + 1.5f) clear = false;
+                for (const Footprint& t : taken_)
+                    if (clear && Overlap(f, t, 1)) clear = false;
+                if (!clear) continue;
+                taken_.push_back(f);
+                ojson& o = Add(objects, fmt::format("bld_{}_{}{}", r.name, side == 0 ? 'L' : 'R', k),
+                               fmt::format("Building {} {}", r.name, k), "buildings");
+                o["static"] = true;
+                o["position"] = V3(f.centre + glm::vec3(0, height * 0.5f, 0));
+                o["rotation"] = YawRotation(dir);
+                o["scale"] = V3({depth, height, front});
+                o["components"] = Box(fmt::format("Wall-{}", material), true);
+            }
+        }
+    }
+}
+
+// Trees along the back of the pavements and street lamps at the kerb, both kept clear of stops,
+// terminals and the corners of junctions.
+void Generator::AddProps(ojson& objects) {
+    struct Kind {
+        const char* prefix;
+        const char* group;
+        const char* templ;
+        float spacing, offset;
+        bool Road::*enabled;
+    };
+    const Kind kinds[] = {{"tree", "trees", "Tree", 16, 8, &Road::trees},
+                          {"lamp", "lamps", "StreetLamp", 32, 4, &Road::lamps}};
+    for (const Kind& kind : kinds) {
+        if (!trayek::Content::FileExists(fmt::format("templates/{}.json", kind.templ))) continue;
+        const bool lamp = std::string(kind.prefix) == "lamp";
+        for (const Road& r : roads_) {
+            if (!(r.*kind.enabled) || r.pavement < 1.5f) continue;
+            for (int side = 0; side < 2; ++side) {
+                const float sign = side == 0 ? 1.0f : -1.0f;
+                const float from = std::max(r.pavementTrim[0][side], r.trim[0]) + 3;
+                const float to = r.length - std::max(r.pavementTrim[1][side], r.trim[1]) - 3;
+                int k = 0;
+                for (float s = from + kind.offset; s < to; s += kind.spacing, ++k) {
+                    glm::vec3 dir;
+                    glm::vec3 c = CityGeometry::PointAt(r.line, s, &dir);
+                    glm::vec3 left = CityGeometry::LeftOf(dir);
+                    float across = lamp ? r.Half() + 0.4f : r.Half() + r.pavement - 0.7f;
+                    glm::vec3 p = c + left * (sign * across);
+                    Footprint f{p, dir, 0.6f, 0.6f};
+                    bool clear = true;
+                    for (const Footprint& t : taken_)
+                        if (t.Contains(p) || Overlap(f, t, 0.5f)) clear = false;
+                    for (const Road& other : roads_)
+                        if (&other != &r && FootprintLine(f, other.line) < other.Half() + 0.5f) clear = false;
+                    if (!clear) continue;
+                    ojson o = ojson::object();
+                    o["id"] = fmt::format("{}_{}_{}{}", kind.prefix, r.name, side == 0 ? 'L' : 'R', k);
+                    o["template"] = kind.templ;
+                    o["parent"] = std::string("#") + kind.group;
+                    o["position"] = V3(p + glm::vec3(0, r.kerb, 0));
+                    // A lamp's arm reaches over the road.
+                    o["rotation"] = YawRotation(lamp ? -left * sign : dir);
+                    objects.push_back(std::move(o));
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace mapgen
+
+bool MapGenerator::Generate(const json& description, const std::string& file, ojson& scene,
+                            std::vector<std::string>& errors) {
+    scene = ojson();
+    mapgen::MapErrors report(file, errors);
+    const size_t before = report.count();
+    mapgen::MapDescription map;
+    mapgen::DescriptionReader reader(report, map);
+    if (!reader.ReadRoads(description)) return false;
+    mapgen::RoadNetwork network(map, report);
+    reader.ReadPlaces(description);
+    if (report.count() != before) return false;
+
+    ojson objects = ojson::array();
+    mapgen::Generator(map, network, report).Objects(objects);
+    if (report.count() != before) return false;
+    scene = ojson::object();
+    scene["format"] = 1;
+    scene["objects"] = std::move(objects);
+    return true;
+}
+
+bool MapGenerator::GenerateFile(const std::string& descriptionPath, const std::string& scenePath,
+                                std::vector<std::string>& errors) {
+    std::ifstream in(descriptionPath);
+    if (!in) {
+        errors.push_back(descriptionPath + ": cannot be read");
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    json description = json::parse(text.str(), nullptr, false);
+    if (description.is_discarded()) {
+        errors.push_back(descriptionPath + ": not well-formed JSON");
+        return false;
+    }
+    ojson scene;
+    if (!Generate(description, descriptionPath, scene, errors)) return false;
+    std::ofstream out(scenePath, std::ios::trunc);
+    out << Format(scene);
+    if (!out) {
+        errors.push_back(scenePath + ": cannot be written");
+        return false;
+    }
+    return true;
+}
+
+std::string MapGenerator::Format(const ojson& scene) {
+    std::string text = "{\"format\": " + scene.value("format", ojson(1)).dump() + ", \"objects\": [\n";
+    const ojson& objects = scene.contains("objects") ? scene["objects"] : ojson::array();
+    for (size_t i = 0; i < objects.size(); ++i) {
+        text += "  " + objects[i].dump();
+        text += i + 1 < objects.size() ? ",\n" : "\n";
+    }
+    text += "]}\n";
+    return text;
+}
