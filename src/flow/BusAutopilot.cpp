@@ -8,6 +8,8 @@
 #include "platform/engine/Mathf.h"
 #include "platform/engine/Time.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/RaycastHit.h"
 #include "stops/Vant_HalteBehaviour.h"
 #include "stops/Vant_PassengerBehaviour.h"
 #include "stops/Vant_TerminalBehaviour.h"
@@ -31,6 +33,8 @@ constexpr float kLookAhead = 7;        // m ahead of the bus it steers at, at a 
 constexpr float kDoorOfferWait = 6;    // s a halted bus waits for the zone to offer the door
 constexpr float kCrawl = 0.5f;         // km/h below which the bus stands
 constexpr float kHaltDistance = 0.8f;  // m before the halt point it counts as there
+constexpr float kTrafficLook = 30;     // m ahead of the bumper it looks for traffic
+constexpr float kTrafficStandOff = 4;  // m it stays behind a standing vehicle
 
 glm::vec3 Flat(glm::vec3 v) { return {v.x, 0, v.z}; }
 }  // namespace
@@ -159,6 +163,19 @@ glm::vec3 BusAutopilot::PointAlong(float along) const {
     return points_.front();
 }
 
+// Metres from the front bumper to the nearest vehicle ahead in the bus's path (kTrafficLook when
+// there is none).
+float BusAutopilot::TrafficGap() const {
+    Transform& t = const_cast<BusAutopilot*>(this)->transform();
+    const glm::vec3 forward = t.forward();
+    const glm::vec3 from = t.position() + forward * 6.0f + t.up() * 1.0f;
+    RaycastHit hit;
+    if (!Physics::SphereCast(from, 1.0f, forward, hit, kTrafficLook, LayerMask::GetMask("Vehicle"),
+                             QueryTriggers::Ignore))
+        return kTrafficLook;
+    return hit.distance;
+}
+
 float BusAutopilot::Ahead(float from, float to) const {
     float d = std::fmod(to - from, length_);
     return d < 0 ? d + length_ : d;
@@ -211,6 +228,8 @@ void BusAutopilot::FixedUpdate() {
                   Mathf::Rad2Deg
             : 0.0f;
     float target = turn > 25 ? cornerSpeed : cruiseSpeed;
+    // Traffic ahead: keep a gap that shrinks with the speed, and stand behind a car that stands.
+    target = std::min(target, std::max(0.0f, (TrafficGap() - kTrafficStandOff) * 2.0f));
 
     if (!zones_.empty()) {
         const Zone& z = zones_[nextZone_];

@@ -55,6 +55,7 @@ private:
     float Progress();
     glm::vec3 PointAlong(float along) const;
     float Ahead(float from, float to) const;  // metres from `from` forward to `to`, round the loop
+    float TrafficGap() const;
     void Drive(trayek::VehicleController& car, float targetKmh);
     trayek::Routine Serve(size_t zone);
     bool PassengersStillWalkingOn(const Vant_HalteBehaviour& stop) const;

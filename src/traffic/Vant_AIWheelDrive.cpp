@@ -37,6 +37,7 @@ REGISTER_COMPONENT(Vant_AIWheelDrive, trayek::Component)
     .Field("targetTorque", &Vant_AIWheelDrive::targetTorque)
     .Field("turnSpeed", &Vant_AIWheelDrive::turnSpeed)
     .Field("maxSpeed", &Vant_AIWheelDrive::maxSpeed)
+    .Field("cornerSpeed", &Vant_AIWheelDrive::cornerSpeed)
     .Field("stiffSpeed", &Vant_AIWheelDrive::stiffSpeed)
     .Field("canAvoid", &Vant_AIWheelDrive::canAvoid)
     .Field("frontWheels", &Vant_AIWheelDrive::frontWheels)
@@ -163,9 +164,11 @@ void Vant_AIWheelDrive::Sensing() {
         // Last frame's speed: a car that has come to rest keeps the brake it had.
         if (currentSpeed > 0) braking = true;
     } else if (!(front || side)) {
-        braking = false;
-        // The torque cut looks at last frame's steering, before this frame's waypoint steering.
-        if (currentSpeed >= maxSpeed || (currentSpeed > 10 && std::fabs(targetSteerAngle) > 0.5f * maxAngle))
+        // The torque cut looks at last frame's steering, before this frame's waypoint steering. A
+        // car with a corner speed also brakes down to it there, so it makes the turn at a junction.
+        const bool hardTurn = std::fabs(targetSteerAngle) > 0.5f * maxAngle;
+        braking = cornerSpeed > 0 && hardTurn && currentSpeed > cornerSpeed;
+        if (currentSpeed >= maxSpeed || (currentSpeed > 10 && hardTurn))
             targetTorque = 0;
         else
             targetTorque = maxTorque;

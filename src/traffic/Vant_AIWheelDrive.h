@@ -41,6 +41,7 @@ public:
     float turnSpeed = 5;
     float currentSpeed = 0;  // km/h
     float maxSpeed = 20;     // km/h
+    float cornerSpeed = 0;   // km/h: steering hard above it, the car brakes (0: it only coasts)
     float stiffSpeed = 0;    // not used
     bool canAvoid = false;
     bool avoiding = false;
