@@ -26,6 +26,8 @@ struct OpenDriver : VehicleAIDriver {
     using VehicleAIDriver::FixedUpdate;
 };
 
+const VehicleControls kPartThrottle{0.5f, 0, 0.1f, 0, 0, VehicleEngineRequest::None};
+
 struct Traffic {
     Engine engine;
     Scene scene = SceneManager::CreateScene("Bench");
@@ -49,6 +51,8 @@ struct Traffic {
             }
         ground.AddComponent<MeshCollider>().SetMesh(std::move(vertices), std::move(triangles));
         controllers.push_back(&Vehicle("Bus", {0, 0.05f, 0}, VehicleData::CityBus(), {2.5f, 2.8f, 11.5f}));
+        // The bus is the player's: the traffic object stands for its input.
+        controllers[0]->TakeControls(&controllers, VehicleDriverKind::Player);
         for (int i = 0; i < 30; ++i) {
             float x = -90.0f + 6.0f * float(i);
             OpenController& car = Vehicle("Car", {x, 0.05f, 30}, VehicleData::Car(), {1.8f, 1.3f, 4.2f});
@@ -60,7 +64,7 @@ struct Traffic {
         }
         // Under way: the bus holds part throttle and the cars cruise.
         for (int i = 0; i < 250; ++i) {
-            controllers[0]->SetInput(0.5f, 0, 0.1f);
+            controllers[0]->WriteControls(&controllers, kPartThrottle);
             engine.Step(0.02f);
         }
     }
@@ -104,7 +108,7 @@ BENCHMARK(BM_AIDriversOneStep30Cars)->Unit(benchmark::kMicrosecond);
 void BM_PhysicsStep31DrivenVehicles(benchmark::State& state) {
     Traffic t;
     for (auto _ : state) {
-        t.controllers[0]->SetInput(0.5f, 0, 0.1f);
+        t.controllers[0]->WriteControls(&t.controllers, kPartThrottle);
         t.engine.Step(0.02f);
     }
     state.SetLabel("one frame with one physics step: world, controllers, drivers");

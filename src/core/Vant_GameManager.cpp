@@ -82,13 +82,29 @@ void Vant_GameManager::StartTilang() {
         OnTilangStart.Raise();
         return;
     }
+    hub->tilangPending_ = true;
     hub->StartCoroutine(hub->TilangSequence());
 }
 
 trayek::Routine Vant_GameManager::TilangSequence() {
     StageTilang();
     co_await trayek::Wait(3.0f);
+    tilangPending_ = false;
     OnTilangStart.Raise();
+}
+
+void Vant_GameManager::OnDisable() {
+    if (!tilangPending_) return;
+    // The fine's wait stops with the hub, and its dialog would never come to close the transaction
+    // opened for it: the fine is called off, as settling it would end it, and the bus drives again.
+    tilangPending_ = false;
+    trayek::Log::Info(
+        "Vant_GameManager: the session hub went inactive during a fine; the fine is called off");
+    EndTilang();
+    if (trayek::VehicleController* v = Vant_BusElementAssistant::Vehicle()) {
+        v->SetCanControl(true);
+        v->SetGasCut(false);
+    }
 }
 
 void Vant_GameManager::StageTilang() {

@@ -123,7 +123,8 @@ bool BusAutopilot::Prepare() {
         if (ahead > 3 && ahead < soonest) soonest = ahead, nextZone_ = i;
     }
     VehicleController& car = *bus->vehicle;
-    car.isAI = true;
+    // The autopilot is the bus's driver from now on: the player's input stays off the pedals.
+    car.TakeControls(this, VehicleDriverKind::Program);
     car.autoReverse = false;
     Log::Info("Demo: driving route \"{}\" ({:.0f} m, {} stops and terminals)", route->gameObject().name,
               length_, zones_.size());
@@ -188,19 +189,24 @@ void BusAutopilot::Drive(VehicleController& car, float targetKmh) {
     glm::vec3 local = transform().InverseTransformPoint(target);
     float angle = std::atan2(local.x, local.z) * Mathf::Rad2Deg;
     float limit = std::max(car.maxSteerAngleAtSpeed(), 1.0f);
-    car.steerInput = std::clamp(angle / limit, -1.0f, 1.0f);
+    VehicleControls c;
+    c.steer = std::clamp(angle / limit, -1.0f, 1.0f);
 
     const float error = targetKmh - kmh;
     if (targetKmh <= 0.1f) {
-        car.throttleInput = 0;
-        car.brakeInput = kmh > kCrawl ? 1.0f : 0.0f;  // the holding brake keeps a standing bus put
+        c.brake = kmh > kCrawl ? 1.0f : 0.0f;  // the holding brake keeps a standing bus put
     } else if (error > 0) {
-        car.throttleInput = std::clamp(0.25f + error * 0.08f, 0.0f, 1.0f);
-        car.brakeInput = 0;
+        c.throttle = std::clamp(0.25f + error * 0.08f, 0.0f, 1.0f);
     } else {
-        car.throttleInput = 0;
-        car.brakeInput = error < -2 ? std::clamp(-error * 0.08f, 0.0f, 1.0f) : 0.0f;
+        c.brake = error < -2 ? std::clamp(-error * 0.08f, 0.0f, 1.0f) : 0.0f;
     }
+    car.WriteControls(this, c);
+}
+
+void BusAutopilot::OnDisable() {
+    mode_ = Mode::Waiting;  // enabled again, it finds its route and takes the wheel anew
+    if (Vant_BusElementAssistant* bus = bus_.Get())
+        if (VehicleController* car = bus->vehicle.Get()) car->ReleaseControls(this);
 }
 
 void BusAutopilot::FixedUpdate() {
@@ -212,9 +218,7 @@ void BusAutopilot::FixedUpdate() {
     VehicleController* car = bus ? bus->vehicle.Get() : nullptr;
     if (!car || !route_) return;
     if (mode_ == Mode::Serving) {
-        car->throttleInput = 0;
-        car->steerInput = 0;
-        car->brakeInput = 0;
+        car->WriteControls(this, VehicleControls{});
         return;
     }
 

@@ -38,6 +38,8 @@ public:
 protected:
     void Start() override;
     void FixedUpdate() override;
+    // Gives the bus back to the player's input.
+    void OnDisable() override;
 
 private:
     // A stop or terminal on the route: where along the route the bus halts for it.

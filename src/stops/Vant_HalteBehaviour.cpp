@@ -89,18 +89,9 @@ void Vant_HalteBehaviour::Populate() {
 void Vant_HalteBehaviour::ToogleDoorButton(bool b) { Vant_BusElementAssistant::ToggleDoorButton(b); }
 
 void Vant_HalteBehaviour::SpeedBelowThreshold() {
-    Vant_BusElementAssistant* bus = Vant_BusElementAssistant::_Instance.Get();
-    if (!bus) {
-        trayek::Log::Error("Vant_HalteBehaviour on \"{}\": no player bus to offer the door to",
-                           gameObject().name);
-        return;
-    }
-    if (!PointsRightOf(bus->transform().TransformDirection(trayek::Mathf::Forward), forward)) {
-        trayek::Log::Info("wrong side");
-        return;
-    }
-    Vant_BusElementAssistant::ToggleDoorButton(true);
-    Vant_BusElementAssistant::OnDoorOpen = trayek::SceneEventRef(*this, OnBusStop);
+    // A check still pending when the bus left may find it slow far away: that bus is not here.
+    if (!isInside) return;
+    OfferDoor(forward);
 }
 
 void Vant_HalteBehaviour::OnTriggerExit(trayek::Collider& other) {

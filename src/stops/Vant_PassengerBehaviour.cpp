@@ -103,11 +103,14 @@ void Vant_PassengerBehaviour::FixedUpdate() {
     if (!isWalk || isDrop) return;
     const trayek::Transform* origin = rayPos.Get();
     const glm::vec3 from = origin ? origin->position() : transform().position();
-    trayek::Physics::RaycastAll(from, transform().forward(), hits_, tightRayLength,
-                                static_cast<uint32_t>(npcMask), trayek::QueryTriggers::Ignore);
-    bool blocked = false;
-    for (const trayek::RaycastHit& hit : hits_)
-        if (hit.gameObject && !hit.gameObject->transform().IsChildOf(transform())) blocked = true;
+    // The figures' bodies are trigger volumes, so that a passenger stepping into the bus never
+    // pushes it: the ray sees triggers on the figures' layers (npcMask; zones keep to their own
+    // layer). The nearest thing ahead decides.
+    trayek::RaycastHit hit;
+    const bool blocked =
+        trayek::Physics::Raycast(from, transform().forward(), hit, tightRayLength,
+                                 static_cast<uint32_t>(npcMask), trayek::QueryTriggers::Collide) &&
+        hit.gameObject && !hit.gameObject->transform().IsChildOf(transform());
     SetWalking(!blocked);
     canWalk = !blocked;
 }

@@ -65,5 +65,4 @@ private:
     trayek::Ref<trayek::Animator> animator_;
     uint32_t issue_ = 0;
     int walkParam_ = -1;  // the "boolWalk" value last given to the animator, -1 unknown
-    std::vector<trayek::RaycastHit> hits_;
 };

@@ -42,6 +42,8 @@ void Vant_TerminalBehaviour::EndTripHere() {
 }
 
 void Vant_TerminalBehaviour::SpeedBelowThreshold() {
+    // A check still pending when the bus left may find it slow far away: no trip ends there.
+    if (!isInside) return;
     const std::string start = Vant_EasySaveManager::Start_Location();
     const float distance = Vant_BusElementAssistant::TotalDistance();
     trayek::Log::Info("{} {} {}", map, start, distance);
@@ -49,21 +51,14 @@ void Vant_TerminalBehaviour::SpeedBelowThreshold() {
         trayek::Log::Info("drop di terminal yang sama dibawah 100");
         return;
     }
-    Vant_BusElementAssistant* bus = Vant_BusElementAssistant::_Instance.Get();
-    if (!bus) {
-        trayek::Log::Error("Vant_TerminalBehaviour on \"{}\": no player bus to offer the door to",
-                           gameObject().name);
-        return;
-    }
-    if (!PointsRightOf(bus->transform().TransformDirection(trayek::Mathf::Forward), forward)) {
-        trayek::Log::Info("wrong side");
-        return;
-    }
-    Vant_BusElementAssistant::ToggleDoorButton(true);
-    Vant_BusElementAssistant::OnDoorOpen = trayek::SceneEventRef(*this, OnBusStop);
+    OfferDoor(forward);
 }
 
 void Vant_TerminalBehaviour::OnTriggerExit(trayek::Collider& other) {
     Vant_TriggerCheckSpeed::OnTriggerExit(other);
-    if (IsPlayer(other)) Vant_BusElementAssistant::ToggleDoorButton(false);
+    if (!IsPlayer(other)) return;
+    Vant_BusElementAssistant::ToggleDoorButton(false);
+    // The door may still raise this terminal's event (until another zone offers it): away from
+    // here that must not end the trip.
+    OnBusStop.RemoveListener(this, &Vant_TerminalBehaviour::EndTripHere);
 }

@@ -4,6 +4,7 @@
 #include "platform/data/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Mathf.h"
 #include "platform/physics/Collider.h"
 #include "platform/vehicle/VehicleController.h"
 #include "ui/Vant_UIManager.h"
@@ -73,4 +74,19 @@ void Vant_TriggerCheckSpeed::CheckBusSpeed() {
 void Vant_TriggerCheckSpeed::SpeedBelowThreshold() {
     if (Vant_UIManager* ui = Vant_UIManager::Instance.Get()) ui->HideAIRemoval();
     OnBusStop.Invoke();
+}
+
+void Vant_TriggerCheckSpeed::OfferDoor(const glm::vec3& reference) {
+    Vant_BusElementAssistant* bus = Vant_BusElementAssistant::_Instance.Get();
+    if (!bus) {
+        trayek::Log::Error("{} on \"{}\": no player bus to offer the door to",
+                           Type() ? Type()->name : std::string("Vant_TriggerCheckSpeed"), gameObject().name);
+        return;
+    }
+    if (!PointsRightOf(bus->transform().TransformDirection(trayek::Mathf::Forward), reference)) {
+        trayek::Log::Info("wrong side");
+        return;
+    }
+    Vant_BusElementAssistant::ToggleDoorButton(true);
+    Vant_BusElementAssistant::OnDoorOpen = trayek::SceneEventRef(*this, OnBusStop);
 }

@@ -36,6 +36,11 @@ protected:
         return heading.z * reference.x - heading.x * reference.z > 0;
     }
 
+    // Stops and terminals, once the bus has halted: a bus standing with `reference` (the zone's
+    // kerb direction) on its right is offered the door, and opening it raises this zone's
+    // OnBusStop; a bus the other way round gets the log line "wrong side" and nothing else.
+    void OfferDoor(const glm::vec3& reference);
+
     bool isInside = false;
 
 private:

@@ -83,12 +83,14 @@ trayek::GameObject* Vant_AIManager::AI() {
         trayek::Log::Error("Vant_AIManager: no AI manager in the scene to hand out a car");
         return nullptr;
     }
-    if (manager->spawnedAI >= manager->maxAI) return nullptr;
+    if (manager->SpawnedAI() >= manager->maxAI) return nullptr;
     trayek::GameObject* prefab = manager->CarTemplate(manager->DrawCountedIndex());
+    // Pooled even when asked before this manager's first frame, so the pool knows the car as out.
+    if (prefab) Vant_ObjectPool::CreatePool(*prefab);
     trayek::GameObject* car = prefab ? Vant_ObjectPool::Spawn(*prefab) : nullptr;
     if (!car || !(manager = _Instance.Get())) return car;
     manager->spawnedAI += 1;
-    manager->countedAI.insert(KeyOf(*car));
+    manager->countedAI[KeyOf(*car)] = CountedCar{car, Vant_ObjectPool::HandOut(*car)};
     return car;
 }
 
@@ -99,10 +101,7 @@ trayek::GameObject* Vant_AIManager::GetAI(bool bus) {
         return nullptr;
     }
     trayek::GameObject* prefab = manager->CarTemplate(manager->DrawUncountedIndex(bus));
-    trayek::GameObject* car = prefab ? Vant_ObjectPool::Spawn(*prefab) : nullptr;
-    // A reused copy may still carry the mark of an earlier counted life that was never counted off.
-    if (car && (manager = _Instance.Get())) manager->countedAI.erase(KeyOf(*car));
-    return car;
+    return prefab ? Vant_ObjectPool::Spawn(*prefab) : nullptr;
 }
 
 trayek::GameObject* Vant_AIManager::Passenger() {
@@ -120,7 +119,30 @@ trayek::GameObject* Vant_AIManager::Polisi() {
 void Vant_AIManager::OnRecycle(const trayek::GameObject& car) {
     Vant_AIManager* manager = _Instance.Get();
     if (!manager) return;
-    if (manager->countedAI.erase(KeyOf(car)) > 0) manager->spawnedAI = std::max(0, manager->spawnedAI - 1);
+    auto counted = manager->countedAI.find(KeyOf(car));
+    if (counted == manager->countedAI.end()) return;
+    // A copy counted in an earlier life and since handed out uncounted is not counted off now;
+    // its stale mark goes at the next reconciliation.
+    if (counted->second.handOut != Vant_ObjectPool::HandOut(car) && Vant_ObjectPool::IsLive(car)) return;
+    manager->countedAI.erase(counted);
+    manager->spawnedAI = std::max(0, manager->spawnedAI - 1);
+}
+
+int Vant_AIManager::SpawnedAI() {
+    Reconcile();
+    return spawnedAI;
+}
+
+void Vant_AIManager::Reconcile() {
+    for (auto it = countedAI.begin(); it != countedAI.end();) {
+        const trayek::GameObject* car = it->second.car.Get();
+        if (car && Vant_ObjectPool::HandOut(*car) == it->second.handOut) {
+            ++it;
+            continue;
+        }
+        it = countedAI.erase(it);
+        spawnedAI = std::max(0, spawnedAI - 1);
+    }
 }
 
 void Vant_AIManager::Recycle() {

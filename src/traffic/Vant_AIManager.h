@@ -8,7 +8,7 @@
 #include "platform/engine/Object.h"
 
 #include <cstdint>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 class Vant_AIManager : public trayek::Component {
@@ -21,6 +21,9 @@ public:
 
     // Counted cars handed out and not yet given back.
     int spawnedAI = 0;
+    // spawnedAI as it really is: counted cars that were destroyed, or went back to the pool
+    // without OnRecycle, are dropped first.
+    int SpawnedAI();
 
     static trayek::Ref<Vant_AIManager> _Instance;
 
@@ -57,5 +60,13 @@ private:
     int DrawCountedIndex() const;
     int DrawUncountedIndex(bool bus) const;
 
-    std::unordered_set<uint64_t> countedAI;  // objects of the cars AI() handed out
+    // Drops the counted cars that are no longer out in the life AI() handed them out in.
+    void Reconcile();
+
+    // The cars AI() handed out: their handles with the pool's hand-out of that life.
+    struct CountedCar {
+        trayek::Ref<trayek::GameObject> car;
+        uint64_t handOut = 0;
+    };
+    std::unordered_map<uint64_t, CountedCar> countedAI;  // by the car object's key
 };

@@ -113,6 +113,13 @@ trayek::GameObject* Vant_ObjectPool::MakeCopy(const trayek::GameObject& prefab, 
 }
 
 void Vant_ObjectPool::Recycle(trayek::GameObject& instance) {
+    // A template is never a copy: destroying its prototype would make every later spawn of it fail.
+    if (instance.scene() == trayek::TemplateScene()) {
+        trayek::Log::Error(
+            "Vant_ObjectPool: \"{}\" is a template, not a copy; it is not given back or destroyed",
+            instance.name);
+        return;
+    }
     Vant_ObjectPool* pool = _instance.Get();
     if (!pool) {
         trayek::Destroy(&instance);
@@ -156,6 +163,13 @@ void Vant_ObjectPool::Clear() {
 bool Vant_ObjectPool::IsLive(const trayek::GameObject& instance) {
     Vant_ObjectPool* pool = _instance.Get();
     return pool && pool->templateLookup.count(KeyOf(instance)) > 0;
+}
+
+uint64_t Vant_ObjectPool::HandOut(const trayek::GameObject& instance) {
+    Vant_ObjectPool* pool = _instance.Get();
+    if (!pool) return 0;
+    auto live = pool->templateLookup.find(KeyOf(instance));
+    return live == pool->templateLookup.end() ? 0 : live->second.handedOut;
 }
 
 void Vant_ObjectPool::RecycleAll(const trayek::GameObject& prefab) {

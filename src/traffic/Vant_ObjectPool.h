@@ -52,8 +52,9 @@ public:
     }
 
     // Gives a copy back (its object or any component of it). A copy the pool did not hand out is
-    // destroyed; one that is already idle stays as it is. The copy's pending delayed calls are
-    // cancelled: they belong to the life that ended and must not reach its next one.
+    // destroyed; one that is already idle stays as it is; a template is left alone (error line). The copy's
+    // pending delayed calls are cancelled: they belong to the life that ended and must not reach its next
+    // one.
     static void Recycle(trayek::GameObject& instance);
     static void Recycle(trayek::Component& instance) { Recycle(instance.gameObject()); }
 
@@ -65,6 +66,9 @@ public:
 
     // The copy has been handed out by the pool and not given back.
     static bool IsLive(const trayek::GameObject& instance);
+    // Which hand-out the live copy is in (distinct for every hand-out of any copy), 0 when the copy
+    // is not live: tells a copy's current life from an earlier one.
+    static uint64_t HandOut(const trayek::GameObject& instance);
     // Gives back every live copy of the template, in hand-out order (a recall of all AI cars).
     static void RecycleAll(const trayek::GameObject& prefab);
 

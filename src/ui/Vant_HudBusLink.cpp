@@ -3,7 +3,7 @@
 #include "core/Vant_BusElementAssistant.h"
 #include "core/Vant_IntereriorChair.h"
 #include "platform/data/ComponentRegistry.h"
-#include "platform/input/InputState.h"
+#include "platform/engine/Engine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NumberFormat.h"
 #include "platform/vehicle/VehicleController.h"
@@ -13,6 +13,10 @@ using trayek::GameObject;
 using trayek::InputControl;
 using trayek::Ref;
 using B = Vant_BusElementAssistant;
+
+Ref<Vant_HudBusLink> Vant_HudBusLink::Instance;
+
+TRAYEK_STATIC_RESET(Vant_HudBusLink) { Vant_HudBusLink::Instance = nullptr; }
 
 REGISTER_COMPONENT(Vant_HudBusLink, trayek::Component)
     .Field("uiCanvas", &Vant_HudBusLink::uiCanvas)
@@ -46,14 +50,13 @@ void Offer(Ref<T>& busField, const Ref<T>& widget) {
 
 }  // namespace
 
+void Vant_HudBusLink::Awake() { Instance = Ref<Vant_HudBusLink>(this); }
+
 void Vant_HudBusLink::OnEnable() { LinkBus(); }
 
 void Vant_HudBusLink::Start() { LinkBus(); }
 
-void Vant_HudBusLink::Update() {
-    LinkBus();
-    ReadKeys();
-}
+void Vant_HudBusLink::Update() { LinkBus(); }
 
 void Vant_HudBusLink::LinkBus() {
     B* bus = B::_Instance.Get();
@@ -89,8 +92,8 @@ void Vant_HudBusLink::Link(B& bus) {
         gauge->SetFillAmount(bus.maxFuel > 0 ? bus.fuel / bus.maxFuel : 0.0f);
 }
 
-void Vant_HudBusLink::ReadKeys() {
-    const trayek::InputState& in = trayek::InputState::Current();
+void Vant_HudBusLink::ApplyInput(const trayek::InputState& in) {
+    LinkBus();
     if (in.Pressed(InputControl::Pause)) TogglePauseMenu();
     // The cabin keys work once the driving HUD is on screen, as its buttons do.
     GameObject* panel = uiCanvas.Get();

@@ -2,10 +2,12 @@
 // Connects a HUD made from its own template to the player's bus at run time. It hands the bus the
 // HUD widgets the bus has none for (the panel shown once the bus is placed, the door button, the
 // fuel gauges, the seat label, the indicator signs, the spawner label), passes the HUD's cabin
-// buttons on to the bus, and turns the desktop's keys into the same presses.
+// buttons on to the bus, and turns the desktop's keys into the same presses: the host passes it
+// each frame's input (ApplyInput).
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
+#include "platform/input/InputState.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
@@ -38,16 +40,22 @@ public:
     // Shows or hides the pause panel, pausing the game while it is shown.
     void TogglePauseMenu();
 
+    // The frame's keys: pause, and the cabin keys once the driving HUD is on screen.
+    void ApplyInput(const trayek::InputState& in);
+
+    // The HUD link of the current scene, the latest one created.
+    static trayek::Ref<Vant_HudBusLink> Instance;
+
 protected:
+    void Awake() override;
     void OnEnable() override;
     void Start() override;
-    // Links a bus that appeared since the last frame, then reads the keys.
+    // Links a bus that appeared since the last frame.
     void Update() override;
 
 private:
     void LinkBus();
     void Link(Vant_BusElementAssistant& bus);
-    void ReadKeys();
 
     trayek::Ref<Vant_BusElementAssistant> linked_;
 };

@@ -21,6 +21,8 @@
 #include "stops/Vant_PassengerBehaviour.h"
 #include "stops/Vant_TerminalBehaviour.h"
 
+#include "support/PlayerControls.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -33,6 +35,8 @@
 
 using namespace trayek;
 using M = Vant_EasySaveManager;
+
+using test_support::DriveAsPlayer;
 
 namespace {
 
@@ -107,12 +111,12 @@ struct TripWorld {
             if (braking && vehicle->speed() < 0.3f) return true;
             braking = braking || left < v * v / (2 * 3.0f) + 1.0f;
             if (braking)
-                vehicle->SetInput(0, 1, 0);
+                DriveAsPlayer(*vehicle, 0, 1, 0);
             else
-                vehicle->SetInput(vehicle->speed() < 30 ? 0.6f : 0.0f, 0, 0);
+                DriveAsPlayer(*vehicle, vehicle->speed() < 30 ? 0.6f : 0.0f, 0, 0);
             return false;
         })) << "the bus halts";
-        vehicle->SetInput(0, 0, 0);
+        DriveAsPlayer(*vehicle, 0, 0, 0);
     }
 
     void PressDoorButton() {

@@ -3,6 +3,7 @@
 // event to the bus door.
 #include "stops/Vant_HalteBehaviour.h"
 
+#include "platform/data/ComponentRegistry.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Mathf.h"
 #include "stops/StopsTestWorld.h"
@@ -10,12 +11,37 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 using namespace trayek;
 using namespace stops_test;
+
+namespace {
+
+// A stop and a terminal whose bus is in the gear the test sets; the real ones read the bus's
+// vehicle controller.
+class GearHalte : public Vant_HalteBehaviour {
+public:
+    int gear = 0;
+
+protected:
+    std::optional<int> BusGear() const override { return gear; }
+};
+class GearTerminal : public Vant_TerminalBehaviour {
+public:
+    int gear = 0;
+
+protected:
+    std::optional<int> BusGear() const override { return gear; }
+};
+
+}  // namespace
+
+REGISTER_COMPONENT(GearHalte, Vant_HalteBehaviour);
+REGISTER_COMPONENT(GearTerminal, Vant_TerminalBehaviour);
 
 namespace {
 
@@ -165,10 +191,10 @@ TEST(Halte, StopsAndTerminalsOfferTheDoorOnlyToABusWithTheKerbOnItsRight) {
             StopsWorld w;
             w.bus->transform().SetRotation(Mathf::Euler(0, h.yaw, 0));
             Vant_TriggerCheckSpeed* zone =
-                terminal ? static_cast<Vant_TriggerCheckSpeed*>(&w.MakeTerminal("Bandung"))
-                         : &w.MakeHalte({0, 0, 0});
+                terminal ? static_cast<Vant_TriggerCheckSpeed*>(&w.MakeTerminal<GearTerminal>("Bandung"))
+                         : &w.MakeHalte<GearHalte>({0, 0, 0});
             LogCapture log;
-            zone->SpeedBelowThreshold();
+            ComponentAccess::TriggerEnter(*zone, *w.busBody);  // in first gear: the check reacts at once
             EXPECT_EQ(w.doorButton->activeSelf(), h.right);
             EXPECT_EQ(Vant_BusElementAssistant::OnDoorOpen.Get(), h.right ? &zone->OnBusStop : nullptr);
             EXPECT_EQ(log.Contains("wrong side"), !h.right);
@@ -176,13 +202,45 @@ TEST(Halte, StopsAndTerminalsOfferTheDoorOnlyToABusWithTheKerbOnItsRight) {
     }
 }
 
+// The base zone's check that was pending when the bus left still runs; a stop or terminal lets
+// it find the bus slow far away without offering the door there.
+TEST(Halte, StopsAndTerminalsIgnoreAHaltAfterTheBusHasLeft) {
+    for (bool terminal : {false, true}) {
+        SCOPED_TRACE(terminal ? "terminal" : "stop");
+        StopsWorld w;
+        Vant_TriggerCheckSpeed* zone = nullptr;
+        int* gear = nullptr;
+        if (terminal) {
+            GearTerminal& t = w.MakeTerminal<GearTerminal>("Bandung");
+            zone = &t;
+            gear = &t.gear;
+        } else {
+            GearHalte& h = w.MakeHalte<GearHalte>({0, 0, 0});
+            zone = &h;
+            gear = &h.gear;
+        }
+        zone->checkIteration = 1;
+        *gear = 2;
+        ComponentAccess::TriggerEnter(*zone, *w.busBody);  // too fast: checked again in 1 s
+        w.Run(0.5f);
+        ComponentAccess::TriggerExit(*zone, *w.busBody);
+        *gear = 0;  // it slows down further on
+        LogCapture log;
+        w.Run(2.0f);
+        EXPECT_FALSE(zone->IsInvoking("CheckBusSpeed")) << "the pending check has run";
+        EXPECT_FALSE(w.doorButton->activeSelf());
+        EXPECT_EQ(Vant_BusElementAssistant::OnDoorOpen.Get(), nullptr) << "the door is not taken over";
+        EXPECT_TRUE(log.Infos().empty()) << "no side test and no terminal values";
+    }
+}
+
 TEST(Halte, TheDoorCallsTheWaitingPassengersOnceAndLeavingHidesTheButton) {
     StopsWorld w;
-    Vant_HalteBehaviour& stop = w.MakeHalte({0, 0, 0, 0, 0, 0});
+    Vant_HalteBehaviour& stop = w.MakeHalte<GearHalte>({0, 0, 0, 0, 0, 0});
     stop.Populate();
     std::vector<Vant_PassengerBehaviour*> waiting = Placed(stop);
     for (Vant_PassengerBehaviour* p : waiting) p->isRandom = false;
-    stop.SpeedBelowThreshold();
+    ComponentAccess::TriggerEnter(stop, *w.busBody);  // the bus halts inside, in first gear
     ASSERT_TRUE(w.doorButton->activeSelf());
 
     Vant_BusElementAssistant::ToggleDoor();  // open: the stop's event through the door

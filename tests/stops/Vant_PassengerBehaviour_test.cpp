@@ -3,13 +3,16 @@
 // point, going back to the pool when the result dialog closes, and the routes that lead nowhere.
 #include "stops/Vant_PassengerBehaviour.h"
 
+#include "platform/data/TemplateLibrary.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Mathf.h"
+#include "platform/physics/Rigidbody.h"
 #include "stops/StopsTestWorld.h"
 #include "ui/Vant_UIManager.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -117,6 +120,44 @@ TEST(Passenger, WaitsWhileSomeoneStandsInTheWayAndThenGoesOn) {
 
     Destroy(&blocker);
     EXPECT_TRUE(w.RunUntil(20, [&] { return w.Seated(p); }));
+}
+
+// The shipped figures have trigger bodies: the look-ahead ray must see them, and they must never
+// push the bus they climb into.
+TEST(Passenger, WithTheShippedTemplateOneWaitsBehindAnotherAndNeitherPushesTheBus) {
+    PassengerWorld w;
+    Rigidbody& busBody = w.bus->gameObject().AddComponent<Rigidbody>();
+    busBody.useGravity = false;
+    GameObject* shipped = TemplateLibrary::Get("Passenger1");
+    ASSERT_NE(shipped, nullptr);
+    auto place = [&](const glm::vec3& at) -> Vant_PassengerBehaviour& {
+        GameObject* copy = Vant_ObjectPool::Spawn(*shipped, at, Mathf::LookRotation(Mathf::Left));
+        return *copy->GetComponent<Vant_PassengerBehaviour>();
+    };
+    Vant_PassengerBehaviour& ahead = place(kPavement + glm::vec3(-0.8f, 0, 0));
+    Vant_PassengerBehaviour& behind = place(kPavement);
+    // One more comes along the bus's flank, brushing its body on the way to the door.
+    Vant_PassengerBehaviour& alongside = place({1.4f, 0, -4});
+    w.OpenDoor(true);
+    ahead.GetOnBus();
+    behind.GetOnBus();
+    alongside.GetOnBus();
+    w.Run(0.1f);
+    EXPECT_TRUE(ahead.canWalk);
+    EXPECT_FALSE(behind.canWalk) << "someone stands right ahead";
+    EXPECT_TRUE(behind.isWalk) << "waiting, not halted";
+    EXPECT_FALSE(behind.GetComponent<Animator>()->GetBool("boolWalk"));
+
+    float closest = 100;
+    ASSERT_TRUE(w.RunUntil(30, [&] {
+        if (!w.ParentOf(behind))
+            closest = std::min(closest,
+                               Mathf::Distance(ahead.transform().position(), behind.transform().position()));
+        return w.Seated(ahead) && w.Seated(behind) && w.Seated(alongside);
+    })) << "all board in the end";
+    EXPECT_GE(closest, 0.75f) << "the one behind never walks into the one ahead";
+    EXPECT_TRUE(Mathf::Approximately(w.bus->transform().position(), glm::vec3(0.0f)));
+    EXPECT_LT(Mathf::Magnitude(busBody.velocity()), 1e-4f);
 }
 
 TEST(Passenger, LeavesAlongTheChainBackwardsOverAForkToTheMeetingPointAndIsGone) {

@@ -68,9 +68,9 @@ TEST(Terminal, AHaltEndsTheTripUnlessItIsTheStartTerminalBefore100Units) {
         StopsWorld w;
         M::SetStart_Location(c.start);
         SetReportedDistance(c.distance);
-        Vant_TerminalBehaviour& terminal = w.MakeTerminal(c.map);
+        HaltedTerminal& terminal = w.MakeTerminal<HaltedTerminal>(c.map);
         LogCapture log;
-        terminal.SpeedBelowThreshold();
+        ComponentAccess::TriggerEnter(terminal, *w.busBody);  // in first gear: the check reacts at once
         EXPECT_EQ(log.Infos(), c.lines);
         EXPECT_EQ(w.doorButton->activeSelf(), c.door);
         EXPECT_EQ(Vant_BusElementAssistant::OnDoorOpen.Get(), c.door ? &terminal.OnBusStop : nullptr);
@@ -103,6 +103,28 @@ TEST(Terminal, OpeningTheDoorEndsTheTripOnceThenStoresThisTerminalAsTheStart) {
     EXPECT_FALSE(w.doorButton->activeSelf());
 }
 
+TEST(Terminal, LeavingDisarmsTheTripEndSoTheDoorEndsNoTripFurtherOn) {
+    StopsWorld w;
+    M::SetStart_Location("Spawn");
+    HaltedTerminal& terminal = w.MakeTerminal<HaltedTerminal>("Bandung");
+    int tripEnds = 0;
+    Vant_GameManager::OnTripEnd.Add(Delegate<>::Bind(&w, 1, [&] { ++tripEnds; }));
+    ComponentAccess::TriggerEnter(terminal, *w.busBody);
+    ASSERT_TRUE(w.doorButton->activeSelf());
+    ComponentAccess::TriggerExit(terminal, *w.busBody);  // driven on without opening the door
+    EXPECT_EQ(terminal.OnBusStop.ListenerCount(), 0u);
+
+    w.bus->transform().SetPosition({0, 0, 2000});
+    Vant_BusElementAssistant::ToggleDoor();  // opened 2 km on
+    EXPECT_EQ(tripEnds, 0);
+    EXPECT_EQ(M::Start_Location(), "Spawn");
+    Vant_BusElementAssistant::ToggleDoor();
+
+    ComponentAccess::TriggerEnter(terminal, *w.busBody);  // back again: armed anew
+    Vant_BusElementAssistant::ToggleDoor();
+    EXPECT_EQ(tripEnds, 1);
+}
+
 TEST(Terminal, TheLatestTerminalEnteredIsWhereLeavingPassengersWalk) {
     StopsWorld w;
     HaltedTerminal& a = w.MakeTerminal<HaltedTerminal>("Bandung", {0, 0, 0}, "A");
@@ -129,12 +151,12 @@ TEST(Terminal, TheStartTerminalStaysRefusedAfterARelaunchAndItsInstructionIsDeci
     {
         StopsWorld w(2, path);  // the game is launched again
         SetReportedDistance(50);
-        Vant_TerminalBehaviour& jakarta = w.MakeTerminal("Jakarta", {0, 0, 0}, "Jakarta");
+        HaltedTerminal& jakarta = w.MakeTerminal<HaltedTerminal>("Jakarta", {0, 0, 0}, "Jakarta");
         Vant_TerminalBehaviour& bogor = w.MakeTerminal("Bogor", {0, 0, 500}, "Bogor");
         EXPECT_FALSE(jakarta.instruction->activeSelf());
         EXPECT_TRUE(bogor.instruction->activeSelf());
         LogCapture log;
-        jakarta.SpeedBelowThreshold();
+        ComponentAccess::TriggerEnter(jakarta, *w.busBody);
         EXPECT_TRUE(log.Contains("drop di terminal yang sama dibawah 100"));
         EXPECT_FALSE(w.doorButton->activeSelf());
     }

@@ -7,12 +7,14 @@
 #include "platform/data/TemplateLibrary.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Random.h"
 #include "traffic/Vant_ObjectPool.h"
 #include "ui/Vant_UIManager.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -172,6 +174,82 @@ TEST_F(AIManagerTest, TemplateChoiceFollowsTheRareAndCommonShares) {
     EXPECT_EQ(uncountedCar.count("Car0") + uncountedCar.count("Car1"), 0u);
     EXPECT_EQ(Vant_AIManager::Passenger(), TemplateLibrary::Get("Penumpang"));
     EXPECT_EQ(Vant_AIManager::Polisi(), TemplateLibrary::Get("Polisi"));
+}
+
+// The choice rule at its edges, draw by draw: r = 10 is the last rare draw and s = 6 the first that
+// gives template 1.
+TEST_F(AIManagerTest, TemplateChoiceAtItsBoundariesWithScriptedDraws) {
+    MakeManager(5);
+    manager->maxAI = 1000;
+    struct Case {
+        const char* name;
+        bool counted, bus;
+        std::vector<int> draws;
+        std::string chosen;
+    };
+    const Case cases[] = {
+        {"counted, r 0 and s 0: template 0", true, false, {0, 0}, "Car0"},
+        {"counted, r 10 and s 5: still rare, template 0", true, false, {10, 5}, "Car0"},
+        {"counted, r 10 and s 6: template 1", true, false, {10, 6}, "Car1"},
+        {"counted, r 0 and s 9: template 1", true, false, {0, 9}, "Car1"},
+        {"counted, r 11: common, the lowest of 2..4", true, false, {11, 2}, "Car2"},
+        {"counted, r 99: common, the highest", true, false, {99, 4}, "Car4"},
+        {"uncounted bus: the lowest is template 1", false, true, {1}, "Car1"},
+        {"uncounted car: the lowest is template 2", false, false, {2}, "Car2"},
+        {"uncounted, the highest", false, false, {4}, "Car4"},
+    };
+    for (const Case& c : cases) {
+        Random::Script(c.draws);
+        GameObject* car = c.counted ? Vant_AIManager::AI() : Vant_AIManager::GetAI(c.bus);
+        EXPECT_EQ(TemplateOf(car), c.chosen) << c.name;
+        if (car) car->GetComponent<TestCar>()->Recycling();
+    }
+}
+
+// A counted car that vanishes without counting itself off (destroyed, or given straight back to
+// the pool, perhaps handed out again uncounted) gives its place under the cap back.
+TEST_F(AIManagerTest, CountedCarsThatVanishGiveTheirPlaceUnderTheCapBack) {
+    MakeManager(3);
+    struct Case {
+        const char* name;
+        std::function<GameObject*(GameObject&)> vanish;  // gives the car's next, uncounted life
+    };
+    const Case cases[] = {
+        {"destroyed",
+         [](GameObject& car) -> GameObject* {
+             DestroyImmediate(&car);
+             return nullptr;
+         }},
+        {"given back without OnRecycle",
+         [](GameObject& car) -> GameObject* {
+             Vant_ObjectPool::Recycle(car);
+             return nullptr;
+         }},
+        {"given back without OnRecycle, then handed out uncounted",
+         [](GameObject& car) -> GameObject* {
+             Vant_ObjectPool::Recycle(car);
+             GameObject* again = Vant_ObjectPool::Spawn(*TemplateLibrary::Get(TemplateOf(&car)));
+             EXPECT_EQ(again, &car) << "the pool's only idle copy";
+             return again;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        manager->Recycle();
+        manager->SetMaxAI(0);
+        std::vector<GameObject*> out;
+        for (int i = 0; i < 10; ++i) out.push_back(Vant_AIManager::AI());
+        ASSERT_EQ(manager->SpawnedAI(), 10);
+        GameObject* nextLife = c.vanish(*out[3]);
+        engine.Step(0.02f);
+        EXPECT_EQ(manager->SpawnedAI(), 9);
+        EXPECT_NE(Vant_AIManager::AI(), nullptr) << "room for one more";
+        EXPECT_EQ(Vant_AIManager::AI(), nullptr) << "and only one";
+        if (nextLife) {
+            nextLife->GetComponent<TestCar>()->Recycling();  // its uncounted life ends
+            EXPECT_EQ(manager->SpawnedAI(), 10);
+        }
+    }
 }
 
 TEST_F(AIManagerTest, FewerThanThreeCarTemplatesStayWithinTheList) {

@@ -4,9 +4,11 @@
 
 #include "platform/data/ComponentRegistry.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 using namespace trayek;
@@ -115,6 +117,31 @@ TEST_F(ObjectPoolTest, GivingBackWhatThePoolDidNotHandOut) {
     Vant_ObjectPool::Recycle(*stranger);
     engine.Step(0.02f);
     EXPECT_TRUE(stranger.IsNone());
+}
+
+// The prototype is not a copy: given back by mistake (as a pooled car, or through one of its
+// components), it stays, and so does every later spawn of it.
+TEST_F(ObjectPoolTest, ATemplateGivenBackIsLeftAloneWithAnErrorLine) {
+    for (bool pooled : {false, true}) {
+        SCOPED_TRACE(pooled ? "pooled" : "not pooled");
+        Vant_ObjectPool::Clear();
+        if (pooled) Vant_ObjectPool::CreatePool(prefab);
+        LogCapture log;
+        Vant_ObjectPool::Recycle(prefab);
+        Vant_ObjectPool::Recycle(prefabCar);
+        engine.Step(0.02f);
+        ASSERT_TRUE(Ref<GameObject>(&prefab)) << "the prototype is still there";
+        EXPECT_EQ(prefab.scene(), TemplateScene());
+        EXPECT_EQ(
+            log.Errors(),
+            std::vector<std::string>(
+                2, "Vant_ObjectPool: \"Car\" is a template, not a copy; it is not given back or destroyed"));
+        EXPECT_EQ(Vant_ObjectPool::Count(prefab), 0);
+        GameObject* copy = Vant_ObjectPool::Spawn(prefab);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_NE(copy, &prefab);
+        EXPECT_TRUE(copy->activeInHierarchy());
+    }
 }
 
 // A late second return (a delayed recycle that fires after the copy went back) changes nothing,

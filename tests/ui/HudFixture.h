@@ -20,6 +20,7 @@
 #include "platform/ui/CanvasLayout.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/WidgetInput.h"
+#include "ui/Vant_HudBusLink.h"
 #include "ui/Vant_UIManager.h"
 
 #include <gtest/gtest.h>
@@ -62,8 +63,6 @@ inline const std::string kHudScene = R"({"format": 1, "objects": [
 struct Keys {
     trayek::InputState state;
     std::array<float, trayek::kInputControlCount> held{};
-    Keys() { trayek::InputState::SetCurrent(&state); }
-    ~Keys() { trayek::InputState::SetCurrent(nullptr); }
     void Hold(std::initializer_list<trayek::InputControl> controls) {
         held.fill(0);
         for (trayek::InputControl c : controls) held[static_cast<size_t>(c)] = 1;
@@ -104,6 +103,9 @@ struct HudTest : ::testing::Test {
     void Step(int frames = 1) {
         for (int i = 0; i < frames; ++i) {
             keys.NextFrame();
+            // As the host does: the HUD's keys get the frame's input before the engine steps.
+            if (Vant_HudBusLink* link = Vant_HudBusLink::Instance.Get(); link && link->isActiveAndEnabled())
+                link->ApplyInput(keys.state);
             engine.Step(kDt);
         }
     }

@@ -1,10 +1,18 @@
 #include "app/host/DemoHud.h"
 
+#include "platform/engine/Engine.h"
+
 #include <fmt/format.h>
 
 #include <cmath>
 
 namespace trayek {
+
+Ref<DemoHud> DemoHud::Instance;
+
+TRAYEK_STATIC_RESET(DemoHud) { DemoHud::Instance = nullptr; }
+
+void DemoHud::Awake() { Instance = Ref<DemoHud>(this); }
 
 void DemoHud::NextCamera() {
     if (DrivingCamera* c = drivingCamera.Get()) c->NextView();

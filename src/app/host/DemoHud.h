@@ -17,9 +17,13 @@ public:
     Ref<Text> speedLabel;
     Ref<Image> rpmGauge;
 
+    // The demo scene's HUD while it exists: the host hands the player's input to its bus.
+    static Ref<DemoHud> Instance;
+
     void NextCamera();
 
 protected:
+    void Awake() override;
     void Update() override;
 
 private:

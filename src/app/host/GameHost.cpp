@@ -1,5 +1,6 @@
 #include "app/host/GameHost.h"
 
+#include "app/host/DemoHud.h"
 #include "app/host/DemoScene.h"
 #include "app/host/Trace.h"
 #include "core/Vant_BusElementAssistant.h"
@@ -9,6 +10,10 @@
 #include "platform/engine/Log.h"
 #include "platform/store/StoreDatabase.h"
 #include "platform/ui/Selectable.h"
+#include "ui/Vant_GestureManager.h"
+#include "ui/Vant_HudBusLink.h"
+#include "world/Vant_ForcedReset.h"
+#include "world/Vant_RoatateCamera.h"
 
 #include <cstdlib>
 
@@ -27,7 +32,6 @@ GameHost::GameHost(AppOptions options) : options_(std::move(options)) {
 }
 
 GameHost::~GameHost() {
-    InputState::SetCurrent(nullptr);
     if (Trace::IsOpen()) Trace::Close();
     SceneManager::SetLoader(nullptr);
     engine_.reset();
@@ -137,8 +141,25 @@ void GameHost::BeginFrame(double runTime) {
             autopilotEngaged_ = BusAutopilot::Engage(options_.demoQuitsAfterTrip) != nullptr;
     }
     mapper_.Update(input_);
-    InputState::SetCurrent(&input_);
-    driver_.Apply(input_);
+    // The player drives the game's bus, or the bus of the demo scene built in code.
+    VehicleController* vehicle = nullptr;
+    DrivingCamera* camera = nullptr;
+    if (Vant_BusElementAssistant* bus = Vant_BusElementAssistant::_Instance.Get()) {
+        vehicle = bus->vehicle.Get();
+        camera = bus->cam.Get();
+    } else if (DemoHud* hud = DemoHud::Instance.Get()) {
+        vehicle = hud->vehicle.Get();
+        camera = hud->drivingCamera.Get();
+    }
+    driver_.Apply(input_, vehicle, camera);
+    // A drag over the view also turns the lobby's camera round its bus.
+    Vant_GestureManager::Drag(input_.look);
+    // The HUD's cabin keys (door, lights, horns, pause...) get the same input.
+    if (Vant_HudBusLink* link = Vant_HudBusLink::Instance.Get(); link && link->isActiveAndEnabled())
+        link->ApplyInput(input_);
+    // The world's free-look cameras and the developer reset key.
+    Vant_RoatateCamera::ApplyInputToAll(input_);
+    Vant_ForcedReset::ApplyInputToAll(input_);
 }
 
 }  // namespace trayek

@@ -5,33 +5,36 @@
 #include "platform/vehicle/VehicleController.h"
 
 namespace trayek {
-namespace {
-// Missing objects are looked for twice a second rather than every frame.
-constexpr int kSearchInterval = 30;
-}  // namespace
 
-void PlayerDriver::Find() {
-    if (vehicle_ && camera_) return;
-    if (searchIn_-- > 0) return;
-    searchIn_ = kSearchInterval;
-    if (!vehicle_) {
-        if (GameObject* player = GameObject::FindWithTag("Player")) {
-            VehicleController* v = player->GetComponentInParent<VehicleController>();
-            if (!v) v = player->GetComponentInChildren<VehicleController>();
-            vehicle_ = Ref<VehicleController>(v);
-        }
-    }
-    if (!camera_) camera_ = Ref<DrivingCamera>(FindObjectOfType<DrivingCamera>());
+void PlayerDriver::Invalidate() {
+    if (VehicleController* v = vehicle_.Get()) v->ReleaseControls(this);
+    vehicle_ = nullptr;
+    camera_ = nullptr;
 }
 
-void PlayerDriver::Apply(const InputState& in) {
-    Find();
+bool PlayerDriver::driving() const {
+    VehicleController* v = vehicle_.Get();
+    return v && v->HasControls(this);
+}
+
+void PlayerDriver::Apply(const InputState& in, VehicleController* vehicle, DrivingCamera* camera) {
+    if (vehicle_.Get() != vehicle) {
+        Invalidate();
+        vehicle_ = Ref<VehicleController>(vehicle);
+    }
+    camera_ = Ref<DrivingCamera>(camera);
     if (VehicleController* v = vehicle_.Get()) {
-        v->SetInput(in.Axis(InputControl::Throttle), in.Axis(InputControl::Brake),
-                    in.Axis(InputControl::Steer), in.Axis(InputControl::Handbrake));
-        if (in.Pressed(InputControl::Engine)) v->ToggleEngine();
-        if (in.Pressed(InputControl::GearUp)) v->SetDirection(1);
-        if (in.Pressed(InputControl::GearDown)) v->SetDirection(-1);
+        // The wheel is the player's whenever nobody else holds it.
+        if (!v->hasDriver()) v->TakeControls(this, VehicleDriverKind::Player);
+        VehicleControls c;
+        c.throttle = in.Axis(InputControl::Throttle);
+        c.brake = in.Axis(InputControl::Brake);
+        c.steer = in.Axis(InputControl::Steer);
+        c.handbrake = in.Axis(InputControl::Handbrake);
+        if (in.Pressed(InputControl::GearUp)) c.gear = 1;
+        if (in.Pressed(InputControl::GearDown)) c.gear = -1;
+        if (in.Pressed(InputControl::Engine)) c.engine = VehicleEngineRequest::Toggle;
+        v->WriteControls(this, c);
     }
     if (DrivingCamera* cam = camera_.Get()) {
         if (in.Pressed(InputControl::CameraNext)) cam->NextView();

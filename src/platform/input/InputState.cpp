@@ -18,9 +18,4 @@ void InputState::Clear() {
     zoom = 0;
 }
 
-const InputState& InputState::Idle() {
-    static const InputState idle;
-    return idle;
-}
-
 }  // namespace trayek

@@ -1,7 +1,7 @@
 #pragma once
 // The player's controls as this frame sees them: axis values and button edges, whatever device
-// they came from. The driving code and the HUD read it through InputState::Current(); the app
-// fills it once per frame before the engine steps.
+// they came from. The app fills one once per frame before the engine steps and passes it to the
+// player's driver and the HUD's keys; nothing reads it through a global.
 #include "platform/input/InputControl.h"
 
 #include <glm/glm.hpp>
@@ -30,17 +30,11 @@ public:
 
     static constexpr float kHeldThreshold = 0.5f;
 
-    // The state the app fills each frame (an idle state when no app has set one, e.g. in tests).
-    static const InputState& Current() { return current_ ? *current_ : Idle(); }
-    static void SetCurrent(const InputState* state) { current_ = state; }
-
 private:
     static int Index(InputControl c) { return static_cast<int>(c); }
     std::array<float, kInputControlCount> value_{};
     std::array<bool, kInputControlCount> held_{};
     std::array<bool, kInputControlCount> wasHeld_{};
-    static const InputState& Idle();
-    static inline const InputState* current_ = nullptr;
 };
 
 }  // namespace trayek

@@ -26,16 +26,23 @@ VehicleController* VehicleAIDriver::controller() const { return carController.Ge
 
 void VehicleAIDriver::Awake() {
     if (!carController) carController = Ref<VehicleController>(GetComponent<VehicleController>());
-    if (VehicleController* car = carController.Get()) {
-        car->isAI = true;
-    } else {
+    if (!carController)
         Log::Error("VehicleAIDriver on '{}': no VehicleController to drive", gameObject().name);
-    }
 }
 
 void VehicleAIDriver::OnEnable() {
     stuckTimer_ = 0;
     recoverTimer_ = 0;
+    if (VehicleController* car = carController.Get()) car->TakeControls(this, VehicleDriverKind::Program);
+}
+
+void VehicleAIDriver::OnDisable() {
+    if (VehicleController* car = carController.Get()) car->ReleaseControls(this);
+}
+
+bool VehicleAIDriver::driving() const {
+    VehicleController* car = carController.Get();
+    return car && car->HasControls(this);
 }
 
 bool VehicleAIDriver::GetTargetPosition(glm::vec3& out) {
@@ -104,7 +111,7 @@ void VehicleAIDriver::StuckRecovery() {
         recoverTimer_ -= dt;
         if (recoverTimer_ <= 0) {
             recoverTimer_ = 0;
-            car->SetDirection(1);
+            ShiftTo(*car, 1);
         }
         return;
     }
@@ -117,8 +124,15 @@ void VehicleAIDriver::StuckRecovery() {
     if (stuckTimer_ >= stuckTime) {
         stuckTimer_ = 0;
         recoverTimer_ = reverseTime;
-        car->SetDirection(-1);
+        ShiftTo(*car, -1);
     }
+}
+
+void VehicleAIDriver::ShiftTo(VehicleController& car, int direction) {
+    // The lever moves at once, so this step's navigation already drives the new way.
+    VehicleControls lever = car.controls();
+    lever.gear = direction;
+    car.WriteControls(this, lever);
 }
 
 void VehicleAIDriver::Navigate(VehicleController& car, float dt) {
@@ -160,25 +174,24 @@ void VehicleAIDriver::Navigate(VehicleController& car, float dt) {
 }
 
 void VehicleAIDriver::ApplyInputs(VehicleController& car, float dt) {
-    car.isAI = true;
+    VehicleControls c;
     // In reverse the controller's brake pedal drives backwards and its gas pedal brakes.
     if (car.direction() > 0) {
-        car.throttleInput = gas_;
-        car.brakeInput = brake_;
+        c.throttle = gas_;
+        c.brake = brake_;
     } else {
-        car.throttleInput = brake_;
-        car.brakeInput = gas_;
+        c.throttle = brake_;
+        c.brake = gas_;
     }
-    if (smoothedSteer) {
-        car.steerInput += (steer_ - car.steerInput) * Mathf::Clamp01(dt * 20.0f);
-    } else {
-        car.steerInput = steer_;
-    }
+    const float current = car.controls().steer;
+    c.steer = smoothedSteer ? current + (steer_ - current) * Mathf::Clamp01(dt * 20.0f) : steer_;
+    car.WriteControls(this, c);
 }
 
 void VehicleAIDriver::FixedUpdate() {
     VehicleController* car = carController.Get();
-    if (!car) return;
+    // Another driver has the vehicle (the player, a script): this one waits until it is back.
+    if (!car || !car->HasControls(this)) return;
     float dt = Time::fixedDeltaTime();
     StuckRecovery();
     Navigate(*car, dt);

@@ -4,7 +4,9 @@
 // backs up for a while when it stands stuck. AI vehicles of the game extend it: they override the
 // sensing, the stuck recovery, the target hooks and the trigger reactions, and the driver reads
 // back the four sensing results (rayInput, raycasting, ignoreWaypointNow, the brake zone) every
-// physics step.
+// physics step. It drives through the controller's control channel: it takes the vehicle when it
+// becomes active, writes its controls every physics step while it holds them and gives the
+// vehicle back when it becomes inactive (VehicleController.h shows the pattern).
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
 #include "platform/physics/RaycastHit.h"
@@ -63,10 +65,13 @@ public:
     float gasInput() const { return gas_; }
     float brakeInput() const { return brake_; }
     bool reversingToRecover() const { return recoverTimer_ > 0; }
+    // Whether this driver holds the controller's controls now.
+    bool driving() const;
 
 protected:
     void Awake() override;
     void OnEnable() override;
+    void OnDisable() override;
     void FixedUpdate() override;
     void OnTriggerEnter(Collider& other) override;
     void OnTriggerExit(Collider& other) override;
@@ -92,6 +97,7 @@ protected:
 private:
     void Navigate(VehicleController& car, float dt);
     void ApplyInputs(VehicleController& car, float dt);
+    void ShiftTo(VehicleController& car, int direction);
 
     bool hasPoint_ = false;
     glm::vec3 point_{0.0f};

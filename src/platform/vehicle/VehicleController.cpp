@@ -32,29 +32,69 @@ constexpr float kWrongWayKmh = 2.0f;     // km/h of travel against the selected 
 
 // ---- Inputs and settings ------------------------------------------------------------------------
 
-void VehicleController::SetInput(float throttle, float brake, float steer, float handbrake) {
-    if (!canControl || isAI) return;
-    throttleInput = Mathf::Clamp01(throttle);
-    brakeInput = Mathf::Clamp01(brake);
-    handbrakeInput = Mathf::Clamp01(handbrake);
-    s_.rawSteer = Mathf::Clamp(steer, -1.0f, 1.0f);
+bool VehicleController::TakeControls(DriverId driver, VehicleDriverKind kind) {
+    if (!driver) return false;
+    if (kind == VehicleDriverKind::Player && isAI) return false;
+    if (s_.driver == driver && s_.driverKind == kind) return true;
+    s_.driver = driver;
+    s_.driverKind = kind;
+    s_.reverseTimer = 0;
+    return true;
+}
+
+void VehicleController::ReleaseControls(DriverId driver) {
+    if (!HasControls(driver)) return;
+    s_.driver = nullptr;
+    s_.driverKind = VehicleDriverKind::Player;
+    s_.controls = VehicleControls{};
+    s_.rawSteer = 0;
+}
+
+bool VehicleController::WriteControls(DriverId driver, const VehicleControls& in) {
+    if (!HasControls(driver)) return false;
+    if (in.gear != 0) SetDirection(in.gear);
+    switch (in.engine) {
+        case VehicleEngineRequest::Start:
+            StartEngine();
+            break;
+        case VehicleEngineRequest::Stop:
+            StopEngine();
+            break;
+        case VehicleEngineRequest::Toggle:
+            ToggleEngine();
+            break;
+        case VehicleEngineRequest::None:
+            break;
+    }
+    if (!canControl) return true;
+    VehicleControls& c = s_.controls;
+    c.throttle = Mathf::Clamp01(in.throttle);
+    c.brake = Mathf::Clamp01(in.brake);
+    c.handbrake = Mathf::Clamp01(in.handbrake);
+    const float steer = Mathf::Clamp(in.steer, -1.0f, 1.0f);
+    s_.rawSteer = steer;
+    if (s_.driverKind == VehicleDriverKind::Program) {
+        c.steer = steer;
+        return true;
+    }
     switch (inputMethod) {
         case VehicleInputMethod::Buttons:
         case VehicleInputMethod::Keyboard:
             // Eased in FixedUpdate, so a tap turns the wheel a little and a hold turns it fully.
             break;
         case VehicleInputMethod::Tilt: {
-            float s = std::fabs(steer) < tiltDeadZone ? 0.0f : steer * tiltSensitivity;
-            steerInput = Mathf::Clamp(s, -1.0f, 1.0f);
+            float s = std::fabs(in.steer) < tiltDeadZone ? 0.0f : in.steer * tiltSensitivity;
+            c.steer = Mathf::Clamp(s, -1.0f, 1.0f);
             break;
         }
         default:
-            steerInput = s_.rawSteer;
+            c.steer = steer;
             break;
     }
+    return true;
 }
 
-void VehicleController::SetBrakeInput(float value) { brakeInput = Mathf::Clamp01(value); }
+void VehicleController::SetBrakeInput(float value) { s_.controls.brake = Mathf::Clamp01(value); }
 
 void VehicleController::SetSteeringWheelControl(bool on) {
     if (on) {
@@ -276,7 +316,7 @@ void VehicleController::UpdateEngine(float dt) {
 void VehicleController::UpdateDirection(float dt, float gasPedal, float brakePedal) {
     // Automatic reverse for the player: hold the brake at a standstill to reverse, hold the gas
     // at a standstill in reverse to drive forward again.
-    if (isAI || !autoReverse || !canControl) {
+    if (programDriven() || !autoReverse || !canControl) {
         s_.reverseTimer = 0;
         return;
     }
@@ -360,13 +400,14 @@ void VehicleController::FixedUpdate() {
     if (!rb) return;
     float dt = Time::fixedDeltaTime();
 
-    // Digital steering eases toward the held direction.
-    if (canControl && !isAI &&
+    // The player's digital steering eases toward the held direction.
+    VehicleControls& controls = s_.controls;
+    if (canControl && !programDriven() &&
         (inputMethod == VehicleInputMethod::Buttons || inputMethod == VehicleInputMethod::Keyboard))
-        steerInput = Mathf::MoveTowards(steerInput, s_.rawSteer, digitalSteerRate * dt);
+        controls.steer = Mathf::MoveTowards(controls.steer, s_.rawSteer, digitalSteerRate * dt);
 
-    float gasPedal = canControl ? throttleInput : 0.0f;
-    float brakePedal = brakeInput;
+    float gasPedal = canControl ? controls.throttle : 0.0f;
+    float brakePedal = controls.brake;
     UpdateEngine(dt);
     UpdateDirection(dt, gasPedal, brakePedal);
 
@@ -375,7 +416,7 @@ void VehicleController::FixedUpdate() {
     float drive = 0, brake = 0;
     if (!canControl) {
         brake = brakePedal;
-    } else if (s_.direction < 0 && (autoReverse || isAI)) {
+    } else if (s_.direction < 0 && (autoReverse || programDriven())) {
         drive = brakePedal;
         brake = gasPedal;
     } else {
@@ -422,10 +463,10 @@ void VehicleController::FixedUpdate() {
     s_.holding = speed() < data.holdSpeed && drive <= 0.01f;
 
     float maxAngle = maxSteerAngleAtSpeed();
-    s_.steerAngle = Mathf::MoveTowards(s_.steerAngle, Mathf::Clamp(steerInput, -1.0f, 1.0f) * maxAngle,
+    s_.steerAngle = Mathf::MoveTowards(s_.steerAngle, Mathf::Clamp(controls.steer, -1.0f, 1.0f) * maxAngle,
                                        data.steerSpeed * dt);
 
-    float handbrake = canControl ? handbrakeInput : 0.0f;
+    float handbrake = canControl ? controls.handbrake : 0.0f;
     for (size_t i = 0; i < s_.wheels.size(); ++i) {
         WheelCollider* c = s_.wheels[i].Get();
         if (!c) continue;

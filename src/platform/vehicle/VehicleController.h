@@ -8,9 +8,29 @@
 // reverse. Reverse is chosen with SetDirection(-1) (a gear lever), or, with autoReverse, by
 // holding the brake at a standstill; in reverse the brake pedal drives backwards and the gas
 // pedal brakes, and holding the gas at a standstill goes back to drive.
+//
+// One driver at a time. A driver takes the vehicle with TakeControls(driver, kind) (the previous
+// driver, if any, loses it), writes its controls every frame or physics step with
+// WriteControls(driver, controls) while HasControls(driver) holds, and gives the vehicle back
+// with ReleaseControls(driver) when it stops driving (typically in OnDisable). A write from anyone
+// else is refused and changes nothing, so a driver never needs to know who else might drive:
+//
+//     void Vant_MyCarAI::OnEnable() { car->TakeControls(this, VehicleDriverKind::Program); }
+//     void Vant_MyCarAI::OnDisable() { car->ReleaseControls(this); }
+//     void Vant_MyCarAI::FixedUpdate() {
+//         VehicleControls c;
+//         c.throttle = 0.5f;
+//         c.steer = SteerTowardsNextWaypoint();
+//         car->WriteControls(this, c);  // false: someone else drives now
+//     }
+//
+// The driver's identity is any stable address (the driving component, the app's player driver);
+// it is only compared, never followed. Game code that holds the vehicle regardless of the driver
+// (the door, a fine, an empty tank) uses SetCanControl, SetGasCut and SetBrakeInput.
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Object.h"
+#include "platform/vehicle/VehicleControls.h"
 #include "platform/vehicle/VehicleData.h"
 
 #include <vector>
@@ -20,7 +40,7 @@ namespace trayek {
 class Rigidbody;
 class WheelCollider;
 
-// Where the player's steering comes from. The app reads the device and feeds SetInput; digital
+// Where the player's steering comes from. The app reads the device and writes the controls; digital
 // sources (buttons, keys) are eased, tilt is scaled, the rest pass as they are.
 enum class VehicleInputMethod {
     Buttons = 0,
@@ -37,11 +57,12 @@ class VehicleController : public Component {
 public:
     VehicleData data = VehicleData::CityBus();
 
-    // Control. With canControl false the pedal and steering inputs are ignored and the vehicle
-    // coasts; brakeInput set by code still brakes. gasCut takes the drive away and leaves the brakes.
+    // Control. With canControl false the pedals and steering written by the driver are ignored
+    // and the vehicle coasts; the brake set by SetBrakeInput still brakes. gasCut takes the drive
+    // away and leaves the brakes.
     bool canControl = true;
     bool gasCut = false;
-    // Driven by an AI driver, which writes the inputs below directly; SetInput is then ignored.
+    // A traffic vehicle: only a program may drive it, never the player's input.
     bool isAI = false;
     bool autoReverse = true;
     float reverseDelay = 0.6f;  // s of brake at a standstill before reverse engages
@@ -51,19 +72,25 @@ public:
     float tiltDeadZone = 0.05f;
     bool runEngineAtStart = true;
 
-    // The inputs this step: pedals 0..1, steering -1..1 (positive right). SetInput writes them
-    // for the player, an AI driver writes them directly, and game code may set brakeInput (1
-    // holds the vehicle).
-    float throttleInput = 0;
-    float brakeInput = 0;
-    float steerInput = 0;
-    float handbrakeInput = 0;
-
     // Raised with the new direction (1 drive, -1 reverse) when the gearbox changes direction.
     Event<int> OnDirectionChanged;
 
-    // The player's raw inputs, once a frame from the app. Ignored without control or for AI.
-    void SetInput(float throttle, float brake, float steer, float handbrake = 0);
+    // ---- The control channel (see the top of this file) ------------------------------------
+    using DriverId = const void*;
+    // `driver` drives from now on; false (and nothing changes) for the player's input on a
+    // traffic vehicle (isAI). Taking it again as the same driver keeps the controls.
+    bool TakeControls(DriverId driver, VehicleDriverKind kind);
+    // Gives the vehicle back if `driver` drives it: no driver, pedals up, wheel straight.
+    void ReleaseControls(DriverId driver);
+    bool HasControls(DriverId driver) const { return driver != nullptr && s_.driver == driver; }
+    bool hasDriver() const { return s_.driver != nullptr; }
+    bool programDriven() const { return s_.driver != nullptr && s_.driverKind == VehicleDriverKind::Program; }
+    // This step's controls from the current driver; false when `driver` is not the driver. Without
+    // control (canControl false) the pedals and steering are not taken; the requests always are.
+    bool WriteControls(DriverId driver, const VehicleControls& controls);
+    // The controls as the vehicle applies them: steering after the player's shaping, the brake
+    // including a hold set by SetBrakeInput.
+    const VehicleControls& controls() const { return s_.controls; }
 
     // Applies `data` to the body and the wheels (making the wheels when there are none). Runs
     // before the first frame; call it again after changing `data` later.
@@ -155,6 +182,10 @@ private:
         bool holding = false;
         float steerAngle = 0;
         float rawSteer = 0;
+
+        VehicleControls controls;
+        DriverId driver = nullptr;
+        VehicleDriverKind driverKind = VehicleDriverKind::Player;
     };
     State s_;
 };

@@ -20,6 +20,12 @@ public:
     void OnA() { heard.push_back(label + ".A"); }
     void OnB() { heard.push_back(label + ".B"); }
     void OnText(std::string text) { heard.push_back(label + ":" + text); }
+    virtual void OnV() { heard.push_back(label + ".V"); }
+};
+// Listeners are made as this derived kind, so a case can name one through either class.
+class SubListener : public Listener {
+public:
+    void OnV() override { heard.push_back(label + ".subV"); }
 };
 
 class Base : public Component {
@@ -54,7 +60,7 @@ struct EventsTest : ::testing::Test {
     Scene scene = SceneManager::CreateScene("Test");
     EventsTest() { heard.clear(); }
     Listener& MakeListener(const std::string& label) {
-        auto& l = GameObject::Create(label, scene).AddComponent<Listener>();
+        Listener& l = GameObject::Create(label, scene).AddComponent<SubListener>();
         l.label = label;
         return l;
     }
@@ -105,6 +111,34 @@ TEST_F(EventsTest, MulticastTable) {
              e.Remove(fresh);
          },
          {}},
+        {"subscribed through the derived class, removed through the base",
+         [](Event<>& e, Listener& x, Listener&) {
+             e.Add(static_cast<SubListener*>(&x), &Listener::OnA);
+             e.Remove(&x, &Listener::OnA);
+         },
+         {}},
+        {"subscribed through the base, removed through the derived class",
+         [](Event<>& e, Listener& x, Listener&) {
+             e.Add(&x, &Listener::OnA);
+             e.Remove(static_cast<SubListener*>(&x), &Listener::OnA);
+         },
+         {}},
+        {"an override named through either class is one operation",
+         [](Event<>& e, Listener& x, Listener&) {
+             e.Add(static_cast<SubListener*>(&x), &SubListener::OnV);
+             e.Add(&x, &Listener::OnV);
+             e.Remove(&x, &Listener::OnV);
+             e.Remove(&x, &Listener::OnV);
+         },
+         {}},
+        {"through a base, the object still tells listeners apart",
+         [](Event<>& e, Listener& x, Listener& y) {
+             e.Add(static_cast<SubListener*>(&x), &Listener::OnA);
+             e.Add(static_cast<SubListener*>(&y), &Listener::OnA);
+             e.Remove(static_cast<Component*>(&y), static_cast<void (Component::*)()>(&Listener::OnA));
+             e.Remove(&x, &Listener::OnB);
+         },
+         {"x.A"}},
     };
     for (const auto& c : cases) {
         heard.clear();
@@ -163,8 +197,8 @@ TEST_F(EventsTest, SceneEventRunsSceneActionsThenRuntimeListeners) {
     ev.calls.push_back({Ref<Object>(&d), "Target", Ref<Object>(&lamp)});
     ev.calls.push_back({Ref<Object>(&lamp), "SetActive", false});
     ev.Invoke();
-    EXPECT_EQ(heard, (std::vector<std::string>{"Derived.Check", "Take 3", "Amount 25", "Name halte", "Flag true",
-                                               "Target lamp", "x.A"}));
+    EXPECT_EQ(heard, (std::vector<std::string>{"Derived.Check", "Take 3", "Amount 25", "Name halte",
+                                               "Flag true", "Target lamp", "x.A"}));
     EXPECT_FALSE(lamp.activeSelf());
 
     heard.clear();

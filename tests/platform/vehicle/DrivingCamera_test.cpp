@@ -5,6 +5,8 @@
 #include "platform/engine/Log.h"
 #include "platform/vehicle/VehicleTestTrack.h"
 
+#include "support/PlayerControls.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +15,8 @@
 
 using namespace trayek;
 using namespace trayek::vehicle_test;
+
+using test_support::DriveAsPlayer;
 
 namespace {
 
@@ -154,7 +158,7 @@ TEST_F(CameraTest, FollowsAMovingBusEvenlyBetweenPhysicsSteps) {
         glm::vec3 last = CamT().position();
         for (int i = 0; i < 900; ++i) {
             float error = 36 - bus->speed();
-            bus->SetInput(std::clamp(error * 0.3f, 0.0f, 1.0f), 0, 0);
+            DriveAsPlayer(*bus, std::clamp(error * 0.3f, 0.0f, 1.0f), 0, 0);
             engine.Step(dt);
             glm::vec3 p = CamT().position();
             if (i >= 600) moves.push_back(Mathf::Distance(p, last));

@@ -49,7 +49,7 @@ TEST_F(AIDriverTest, FollowsItsTargetsAtCruiseSpeed) {
         }
         fastest = std::max(fastest, bus->speed());
     });
-    EXPECT_TRUE(bus->isAI);
+    EXPECT_TRUE(bus->programDriven());
     for (size_t i = 0; i < targets.size(); ++i)
         EXPECT_LT(closest[i], d.nextWaypointPassRadius) << "target " << i;
     EXPECT_EQ(d.currentWaypoint, 3) << "all targets passed";
@@ -124,3 +124,33 @@ TEST_F(AIDriverTest, HooksDecideTargetsAndBrakeZones) {
 }
 
 }  // namespace
+
+TEST_F(AIDriverTest, DrivesOnlyWhileItHoldsTheControlsAndGivesThemBackWhenInactive) {
+    VehicleAIDriver& d = MakeDriver();
+    d.senseObstacles = false;
+    d.SetTarget({0, 0, 300});
+    Run(3, [](float) {});
+    ASSERT_TRUE(d.driving());
+    EXPECT_GT(bus->speed(), 5) << "it drives";
+
+    // Someone else takes the wheel (a script, the player's input after a switch): the AI driver
+    // writes nothing, and the vehicle obeys the other driver's brake.
+    const int other = 0;
+    ASSERT_TRUE(bus->TakeControls(&other, VehicleDriverKind::Program));
+    VehicleControls stop;
+    stop.brake = 1;
+    Run(6, [&](float) { bus->WriteControls(&other, stop); });
+    EXPECT_FALSE(d.driving());
+    EXPECT_LT(bus->speed(), 0.5f);
+    EXPECT_EQ(bus->controls().throttle, 0);
+
+    // Back to the AI driver, which gives the vehicle back once it becomes inactive.
+    d.SetEnabled(false);
+    d.SetEnabled(true);
+    ASSERT_TRUE(d.driving());
+    Run(3, [](float) {});
+    EXPECT_GT(bus->speed(), 5);
+    d.SetEnabled(false);
+    EXPECT_FALSE(bus->hasDriver());
+    EXPECT_EQ(bus->controls().throttle, 0);
+}

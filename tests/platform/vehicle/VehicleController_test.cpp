@@ -6,6 +6,8 @@
 #include "platform/engine/Log.h"
 #include "platform/vehicle/VehicleTestTrack.h"
 
+#include "support/PlayerControls.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +16,8 @@
 
 using namespace trayek;
 using namespace trayek::vehicle_test;
+
+using test_support::DriveAsPlayer;
 
 namespace {
 
@@ -26,17 +30,17 @@ struct BusTest : VehicleTrack {
     }
 
     void Drive(float seconds, float throttle, float brake = 0, float steer = 0) {
-        Run(seconds, [&](float) { bus->SetInput(throttle, brake, steer); });
+        Run(seconds, [&](float) { DriveAsPlayer(*bus, throttle, brake, steer); });
     }
     // Full throttle until `kmh`; returns the time it took.
     float AccelerateTo(float kmh, float limit = 60) {
         return RunUntil(
-            limit, [&](float) { bus->SetInput(1, 0, 0); }, [&] { return bus->speed() >= kmh; });
+            limit, [&](float) { DriveAsPlayer(*bus, 1, 0, 0); }, [&] { return bus->speed() >= kmh; });
     }
     // Full brake until the bus stands (the brake is let go at once, so reverse never engages).
     float BrakeToStop(float limit = 30) {
         return RunUntil(
-            limit, [&](float) { bus->SetInput(0, 1, 0); }, [&] { return bus->speed() < 0.3f; });
+            limit, [&](float) { DriveAsPlayer(*bus, 0, 1, 0); }, [&] { return bus->speed() < 0.3f; });
     }
     glm::vec3 Position() const { return bus->transform().position(); }
 };
@@ -47,7 +51,7 @@ TEST_F(BusTest, AcceleratesAndShiftsUpAsSpeedRises) {
     float lastSpeed = bus->speed();
     bool slowedWhileDriving = false;
     Run(40, [&](float) {
-        bus->SetInput(1, 0, 0);
+        DriveAsPlayer(*bus, 1, 0, 0);
         if (bus->currentGear() != gears.back()) gears.push_back(bus->currentGear());
         if (bus->changingGear()) {
             shiftSeen = true;
@@ -72,7 +76,7 @@ TEST_F(BusTest, HoldsASteadySpeedUnderASimpleSpeedLoop) {
     float lo = 1e9f, hi = -1e9f;
     Run(80, [&](float t) {
         float error = target - bus->speed();
-        bus->SetInput(std::clamp(error * 0.3f, 0.0f, 1.0f), std::clamp(-error * 0.3f, 0.0f, 1.0f), 0);
+        DriveAsPlayer(*bus, std::clamp(error * 0.3f, 0.0f, 1.0f), std::clamp(-error * 0.3f, 0.0f, 1.0f), 0);
         if (t > 50) {
             lo = std::min(lo, bus->speed());
             hi = std::max(hi, bus->speed());
@@ -89,11 +93,11 @@ TEST_F(BusTest, FallsBackToFirstGearAsItComesToAHalt) {
     RunUntil(
         60,
         [&](float) {
-            bus->SetInput(0, 0.3f, 0);
+            DriveAsPlayer(*bus, 0, 0.3f, 0);
             if (bus->currentGear() != gears.back()) gears.push_back(bus->currentGear());
         },
         [&] { return bus->speed() < 0.3f; });
-    bus->SetInput(0, 0, 0);
+    DriveAsPlayer(*bus, 0, 0, 0);
     engine.Step(kStep);
     EXPECT_EQ(bus->currentGear(), 0);
     EXPECT_EQ(bus->direction(), 1);
@@ -117,10 +121,10 @@ TEST_P(BusHoldTest, StaysPut) {
     if (!c.engineOn) bus->StopEngine();
     glm::vec3 start = Position();
     Run(10, [&](float) {
-        bus->SetInput(c.throttle, c.brake, 0);
+        DriveAsPlayer(*bus, c.throttle, c.brake, 0);
         bus->canControl = c.canControl;
         bus->gasCut = c.gasCut;
-        if (c.codeBrake >= 0) bus->brakeInput = c.codeBrake;
+        if (c.codeBrake >= 0) bus->SetBrakeInput(c.codeBrake);
     });
     EXPECT_LT(Mathf::Distance(Position(), start), 0.05f);
     EXPECT_LT(bus->speed(), 0.5f);
@@ -142,9 +146,9 @@ TEST_F(BusTest, WithoutControlItCoastsAndCodeBrakeStillStopsIt) {
     Drive(2, 1, 0);
     EXPECT_GT(bus->speed(), 30) << "coasting, not braking";
     EXPECT_EQ(bus->driveInput(), 0);
-    bus->brakeInput = 1;
+    bus->SetBrakeInput(1);
     float t = RunUntil(
-        20, [&](float) { bus->SetInput(1, 0, 0); }, [&] { return bus->speed() < 0.3f; });
+        20, [&](float) { DriveAsPlayer(*bus, 1, 0, 0); }, [&] { return bus->speed() < 0.3f; });
     EXPECT_LT(t, 10);
     // Control back: the app's pedals count again.
     bus->canControl = true;
@@ -176,7 +180,7 @@ TEST_F(BusTest, HoldingTheBrakeAtAStandstillReverses) {
     bus->OnDirectionChanged.Add(Delegate<int>::Bind(this, 1, [&](int d) { changes.push_back(d); }));
     float reverseTopSpeed = 0;
     Run(12, [&](float) {
-        bus->SetInput(0, 1, 0);
+        DriveAsPlayer(*bus, 0, 1, 0);
         reverseTopSpeed = std::max(reverseTopSpeed, bus->speed());
     });
     EXPECT_EQ(bus->direction(), -1);
@@ -187,7 +191,7 @@ TEST_F(BusTest, HoldingTheBrakeAtAStandstillReverses) {
     EXPECT_LE(reverseTopSpeed, bus->data.maxReverseSpeed + 1);
 
     // The gas pedal now brakes, and held at a standstill it selects drive again.
-    Run(12, [&](float) { bus->SetInput(1, 0, 0); });
+    Run(12, [&](float) { DriveAsPlayer(*bus, 1, 0, 0); });
     EXPECT_EQ(bus->direction(), 1);
     EXPECT_EQ(bus->travelDirection(), 1);
     EXPECT_EQ(changes, (std::vector<int>{-1, 1}));
@@ -234,7 +238,7 @@ TEST_F(BusTest, MeetsItsPerformanceTargets) {
     float topSpeed = bus->speed();
     // Down to 50 again, then a full stop.
     RunUntil(
-        60, [&](float) { bus->SetInput(0, 0.4f, 0); }, [&] { return bus->speed() <= 50; });
+        60, [&](float) { DriveAsPlayer(*bus, 0, 0.4f, 0); }, [&] { return bus->speed() <= 50; });
     glm::vec3 from = Position();
     BrakeToStop();
     float stopping = Mathf::Distance(from, Position());
@@ -256,7 +260,7 @@ TEST_F(BusTest, DrivesOverATriggerVolumeWithoutLosingGrip) {
     RunUntil(
         20,
         [&](float) {
-            bus->SetInput(0.6f, 0, 0);
+            DriveAsPlayer(*bus, 0.6f, 0, 0);
             for (const auto& w : bus->wheels())
                 if (!w.Get()->isGrounded()) ++stepsUngrounded;
             worstDrop = std::max(worstDrop, last - bus->speed());
@@ -323,7 +327,7 @@ TEST_F(BusTest, ACopyDrivesOnItsOwnWheels) {
     Settle(1);
     ASSERT_EQ(other->wheels().size(), 4u);
     for (const auto& w : other->wheels()) EXPECT_TRUE(w.Get()->transform().IsChildOf(copy.transform()));
-    Run(5, [&](float) { other->SetInput(1, 0, 0); });
+    Run(5, [&](float) { DriveAsPlayer(*other, 1, 0, 0); });
     EXPECT_GT(other->speed(), 10);
     EXPECT_LT(bus->speed(), 0.5f);
 }
@@ -356,7 +360,7 @@ TEST_F(BusTest, OperationsByNameReachTheController) {
     ComponentRegistry::Call(*bus, "SetBrakeInput", 1.0f);
     EXPECT_FALSE(bus->canControl);
     EXPECT_TRUE(bus->gasCut);
-    EXPECT_EQ(bus->brakeInput, 1);
+    EXPECT_EQ(bus->controls().brake, 1);
     ComponentRegistry::Call(*bus, "SetSteeringWheelControl", true);
     EXPECT_TRUE(bus->steeringWheelControl());
     ComponentRegistry::Call(*bus, "SetTiltControl", true);
@@ -369,3 +373,59 @@ TEST_F(BusTest, OperationsByNameReachTheController) {
 }
 
 }  // namespace
+
+TEST_F(BusTest, OneDriverAtATimeWritesTheControls) {
+    const int player = 0, autopilot = 0, traffic = 0;
+    VehicleControls gas;
+    gas.throttle = 1;
+    gas.steer = 0.5f;
+
+    EXPECT_FALSE(bus->WriteControls(&player, gas)) << "nobody has taken the vehicle yet";
+    EXPECT_EQ(bus->controls().throttle, 0);
+    ASSERT_TRUE(bus->TakeControls(&player, VehicleDriverKind::Player));
+    EXPECT_TRUE(bus->WriteControls(&player, gas));
+    EXPECT_EQ(bus->controls().throttle, 1);
+
+    // Another driver takes over: the player's writes no longer count.
+    ASSERT_TRUE(bus->TakeControls(&autopilot, VehicleDriverKind::Program));
+    EXPECT_FALSE(bus->HasControls(&player));
+    VehicleControls brake;
+    brake.brake = 1;
+    EXPECT_TRUE(bus->WriteControls(&autopilot, brake));
+    EXPECT_FALSE(bus->WriteControls(&player, gas));
+    EXPECT_EQ(bus->controls().throttle, 0);
+    EXPECT_EQ(bus->controls().brake, 1);
+    EXPECT_EQ(bus->controls().steer, 0) << "a program's steering passes as written";
+
+    // Giving back is only for the driver; afterwards the controls rest.
+    bus->ReleaseControls(&player);
+    EXPECT_TRUE(bus->HasControls(&autopilot));
+    bus->ReleaseControls(&autopilot);
+    EXPECT_FALSE(bus->hasDriver());
+    EXPECT_EQ(bus->controls().brake, 0);
+
+    // A traffic vehicle never takes the player's input.
+    bus->isAI = true;
+    EXPECT_FALSE(bus->TakeControls(&player, VehicleDriverKind::Player));
+    EXPECT_TRUE(bus->TakeControls(&traffic, VehicleDriverKind::Program));
+}
+
+TEST_F(BusTest, GearAndEngineRequestsRideOnTheControlsOnce) {
+    const int driver = 0;
+    ASSERT_TRUE(bus->TakeControls(&driver, VehicleDriverKind::Program));
+    VehicleControls c;
+    c.gear = -1;
+    c.engine = VehicleEngineRequest::Toggle;
+    bus->canControl = false;  // the requests count even without control
+    ASSERT_TRUE(bus->WriteControls(&driver, c));
+    EXPECT_EQ(bus->direction(), -1);
+    EXPECT_FALSE(bus->engineRunning());
+    ASSERT_TRUE(bus->WriteControls(&driver, VehicleControls{}));
+    EXPECT_EQ(bus->direction(), -1) << "no request, no change";
+    EXPECT_FALSE(bus->engineRunning());
+    c.gear = 1;
+    c.engine = VehicleEngineRequest::Start;
+    ASSERT_TRUE(bus->WriteControls(&driver, c));
+    EXPECT_EQ(bus->direction(), 1);
+    EXPECT_TRUE(bus->engineRunning());
+}
