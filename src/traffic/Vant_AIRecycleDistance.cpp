@@ -5,6 +5,8 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Transform.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/RaycastHit.h"
 
 #include <cmath>
 
@@ -18,12 +20,14 @@ REGISTER_COMPONENT(Vant_AIRecycleDistance, trayek::Component)
     .Field("stuckTime", &Vant_AIRecycleDistance::stuckTime)
     .Field("stuckDistance", &Vant_AIRecycleDistance::stuckDistance)
     .Field("checkInterval", &Vant_AIRecycleDistance::checkInterval)
+    .Field("offRoadTime", &Vant_AIRecycleDistance::offRoadTime)
     .Operation("Check", &Vant_AIRecycleDistance::Check);
 
 // Each life starts afresh; the checks of many cars are spread over the interval.
 void Vant_AIRecycleDistance::OnEnable() {
     far_ = false;
     stillFor_ = 0;
+    offRoadFor_ = 0;
     anchor_ = transform().position();
     const float interval = std::max(checkInterval, 0.05f);
     InvokeRepeating("Check", trayek::Random::Range(0.0f, interval), interval);
@@ -43,7 +47,16 @@ void Vant_AIRecycleDistance::Check() {
     } else {
         stillFor_ += checkInterval;
     }
-    const bool stuck = stillFor_ >= stuckTime && d > stuckDistance;
+    // Under the car there is road ("Road" layer) or something else it stands on.
+    trayek::RaycastHit ground;
+    const int road = trayek::LayerMask::NameToLayer("Road");
+    const bool onRoad = road < 0 ||
+                        !trayek::Physics::Raycast(here + glm::vec3(0, 1.5f, 0), {0, -1, 0}, ground, 4,
+                                                  ~trayek::LayerMask::GetMask("Vehicle", "Player"),
+                                                  trayek::QueryTriggers::Ignore) ||
+                        ground.layer == road;
+    offRoadFor_ = onRoad ? 0 : offRoadFor_ + checkInterval;
+    const bool stuck = (stillFor_ >= stuckTime && d > stuckDistance) || offRoadFor_ >= offRoadTime;
     const bool out = d > farDistance || stuck;
     if (out == far_) return;
     far_ = out;

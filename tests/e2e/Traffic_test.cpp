@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
 #include <set>
 
 using namespace trayek;
@@ -70,6 +71,7 @@ TEST_F(TrafficDriveTest, TenMinutesOfTheDemoDriveAmongTraffic) {
 
     int samples = 0, offRoad = 0, againstLane = 0, inBus = 0, mostCounted = 0, mostDriving = 0;
     std::set<uint64_t> seen;
+    std::map<uint64_t, int> offFor;  // samples each car has been off the road in a row
     float fastest = 0;
     for (int frame = 0; frame < 60 * 600; ++frame) {
         engine->Step(kDt);
@@ -85,7 +87,10 @@ TEST_F(TrafficDriveTest, TenMinutesOfTheDemoDriveAmongTraffic) {
             const glm::vec3 p = car->transform().position();
             if (car->currentSpeed > 3) ++driving;
             fastest = std::max(fastest, car->currentSpeed);
-            if (!OnRoad(p)) ++offRoad;
+            // A car knocked onto the pavement goes back to the pool within a few seconds.
+            int& off = offFor[car->GetInstanceID()];
+            off = OnRoad(p) ? 0 : off + 1;
+            if (off == 12) ++offRoad;
             if (Vant_Waypoint* w = car->waypoint.Get())
                 if (car->currentSpeed > 3 &&
                     glm::dot(car->transform().forward(), w->transform().forward()) < -0.5f)
@@ -102,7 +107,7 @@ TEST_F(TrafficDriveTest, TenMinutesOfTheDemoDriveAmongTraffic) {
     EXPECT_GT(seen.size(), 20u) << "cars are recycled and new ones placed around the bus";
     EXPECT_GE(mostCounted, 15);
     EXPECT_GE(mostDriving, 5);
-    EXPECT_EQ(offRoad, 0);
+    EXPECT_EQ(offRoad, 0) << "cars off the road for 6 s or more";
     EXPECT_EQ(againstLane, 0);
     EXPECT_EQ(inBus, 0) << "a car drove through the bus";
     EXPECT_GE(pilot->tripsEnded, 1) << "the bus ends its trips among the traffic";

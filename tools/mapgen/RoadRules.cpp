@@ -295,6 +295,8 @@ void RoadRules::AddApproach(ojson& objects, const Light& light, const RoadEnd& e
     const float half = r.Half();
     const std::string id = fmt::format("light_{}_{}", n.name, r.name);
     ojson& root = Object(objects, id, fmt::format("Traffic Light {} {}", n.name, r.name), "lights");
+    // Adding the pieces below may move the objects in memory: the light is found again by its place.
+    const size_t rootIndex = objects.size() - 1;
     root["static"] = true;
     root["position"] = V3(centre);
     root["rotation"] = Yaw(dir);
@@ -341,7 +343,7 @@ void RoadRules::AddApproach(ojson& objects, const Light& light, const RoadEnd& e
 
     const float first = firstGreen ? light.green : light.red;
     const float second = firstGreen ? light.red : light.green;
-    root["components"] =
+    objects[rootIndex]["components"] =
         ojson::array({Component("Vant_TrafficLamp", {{"redPhaseObject", "#" + red},
                                                      {"redLights", reds},
                                                      {"yellowLights", yellows},
