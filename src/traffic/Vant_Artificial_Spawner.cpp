@@ -16,8 +16,8 @@ REGISTER_COMPONENT(Vant_Artificial_Spawner, Vant_PlayerDetector)
     .Operation("Spawn", &Vant_Artificial_Spawner::Spawn);
 
 namespace {
-constexpr float kClearRadius = 5.0f;
-constexpr float kAttemptGap = 1.0f;
+constexpr float kZoneClearRadius = 5.0f;
+constexpr float kZoneAttemptGap = 1.0f;
 }  // namespace
 
 Vant_Waypoint* Vant_Artificial_Spawner::_wp() {
@@ -45,8 +45,8 @@ trayek::Routine Vant_Artificial_Spawner::Fill() {
         Vant_Waypoint* w = _wp();
         if (!w) continue;  // gone with its map: no spot, no wait
         // Solid bodies only: the waypoints' own volumes do not take a spot.
-        if (trayek::Physics::CheckSphere(w->transform().position(), kClearRadius, static_cast<uint32_t>(mask),
-                                         trayek::QueryTriggers::Ignore)) {
+        if (trayek::Physics::CheckSphere(w->transform().position(), kZoneClearRadius,
+                                         static_cast<uint32_t>(mask), trayek::QueryTriggers::Ignore)) {
             trayek::Log::Info("overlap");
             continue;
         }
@@ -55,6 +55,6 @@ trayek::Routine Vant_Artificial_Spawner::Fill() {
             if (trayek::GameObject* car = Vant_AIManager::AI())
                 Vant_SpawnSphere::PlaceCar(*car, w->transform(), *next);
         }
-        co_await trayek::Wait(kAttemptGap);
+        co_await trayek::Wait(kZoneAttemptGap);
     }
 }

@@ -22,8 +22,8 @@ REGISTER_COMPONENT(Vant_SpawnSphere, trayek::Component)
     .Operation("Spawn", &Vant_SpawnSphere::Spawn);
 
 namespace {
-constexpr float kAttemptGap = 1.0f;
-constexpr float kCyclePause = 3.0f;
+constexpr float kSphereAttemptGap = 1.0f;
+constexpr float kSphereCyclePause = 3.0f;
 }  // namespace
 
 void Vant_SpawnSphere::Awake() { Instance = this; }
@@ -64,9 +64,9 @@ trayek::Routine Vant_SpawnSphere::Cycle() {
             probe->waypoint = w;
             probe->gameObject().SetActive(true);
         }
-        co_await trayek::Wait(kAttemptGap);
+        co_await trayek::Wait(kSphereAttemptGap);
     }
-    Invoke("Spawn", kCyclePause);
+    Invoke("Spawn", kSphereCyclePause);
 }
 
 void Vant_SpawnSphere::PlaceCar(trayek::GameObject& car, const trayek::Transform& spot, Vant_Waypoint& next) {
