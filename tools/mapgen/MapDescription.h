@@ -67,7 +67,7 @@ struct Place {
     int road = 0;
     bool forward = true;  // drives from the road's "from" to its "to"
     float at = 0;
-    int spots = 4;
+    int spots = 6;
     int maxNPC = 6;
     int cars = 5;  // queues and crowds: cars placed at once or released one after the other
     std::string map;
