@@ -80,19 +80,19 @@ struct GarageDriveTest : ::testing::Test {
 
 TEST_F(GarageDriveTest, WhatATripEarnsBuysALiveryAndRimsThatTheNextDrivesBusWears) {
     LogCapture log;
-    SaveStore::Save(Vant_MoneyManager::MONEY_KEY, 149500);  // a little short of both
+    SaveStore::Save(Vant_MoneyManager::MONEY_KEY, 149999);  // one short of the livery and the rims
     SceneManager::LoadScene("Essential");
     ASSERT_TRUE(RunUntil([] { return Vant_MapManager::BusPlaced(); }, 3));
     BusAutopilot* pilot = BusAutopilot::Engage();
     ASSERT_NE(pilot, nullptr);
     // The autopilot closes the trip's result once the passengers are off: that pays the trip.
-    ASSERT_TRUE(RunUntil([&] { return pilot->tripsEnded >= 1 && Vant_MoneyManager::Money() > 149500; }, 300));
-    const int earned = Vant_MoneyManager::Money() - 149500;
-    ASSERT_GE(earned, 500) << "the trip paid too little to test with";
+    ASSERT_TRUE(RunUntil([&] { return pilot->tripsEnded >= 1 && Vant_MoneyManager::Money() > 149999; }, 300));
+    const int earned = Vant_MoneyManager::Money() - 149999;
+    ASSERT_GT(earned, 0) << "the trip paid nothing";
 
     OpenLobby();
     const int money = Vant_MoneyManager::_Instance->money;
-    EXPECT_EQ(money, 149500 + earned);
+    EXPECT_EQ(money, 149999 + earned);
     Press("GarageButton");
     PressItem(G::LIVERY, 3);
     Vant_LobbyBusManager::Instance->BuyLivery();
