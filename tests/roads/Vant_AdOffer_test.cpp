@@ -32,12 +32,27 @@ REGISTER_COMPONENT(GearOffer, Vant_AdOffer);
 
 namespace {
 
+// Keeps the kind of the rewarded request, as an ad would while it shows.
+struct RecordAds : AdOrchestration {
+    std::string pending;
+    void ShowInterstitial() override {}
+    void ShowRewardAd(std::string_view kind) override { pending = kind; }
+    void ShowBigBanner() override {}
+    void HideBigBanner() override {}
+    bool AppOpenAllowed() const override { return false; }
+    bool AppOpenAdLoaded() const override { return false; }
+    void ShowAppOpenAd() override {}
+    const std::string& PendingReward() const override { return pending; }
+};
+
 struct AdOfferTest : roads_test::RoadsTest {
+    RecordAds ads;
     std::vector<std::string> heard;
     GearOffer* offer = nullptr;
 
     void SetUp() override {
         RoadsTest::SetUp();
+        AdOrchestration::Set(&ads);
         Vant_GameManager::OnTrafficStuck.Add(
             Delegate<std::string>::Bind(this, 1, [this](std::string t) { heard.push_back("stuck:" + t); }));
         Vant_GameManager::OnTrafficEnd.Add(
@@ -48,6 +63,10 @@ struct AdOfferTest : roads_test::RoadsTest {
         offer->OnBusStop.AddListener(offer, &Vant_AdOffer::OfferVideoAd);
         offer->gameObject().SetActive(true);
         engine.Step(kDt);
+    }
+    void TearDown() override {
+        AdOrchestration::Set(nullptr);
+        RoadsTest::TearDown();
     }
     int Offers() const {
         return int(std::count_if(heard.begin(), heard.end(),
@@ -75,7 +94,9 @@ TEST_F(AdOfferTest, AnyBodyEnteringAllowsTheOfferAndAnyBodyLeavingWithdrawsIt) {
         s.act(*this);
         EXPECT_EQ(offer->canOffer, s.canOffer);
         const bool left = std::string(s.what).find("leaves") != std::string::npos;
-        if (left) EXPECT_EQ(heard, std::vector<std::string>{"end:REMOVE THE QUEUE"});
+        if (left) {
+            EXPECT_EQ(heard, std::vector<std::string>{"end:REMOVE THE QUEUE"});
+        }
         heard.clear();
         offer->OfferVideoAd();
         EXPECT_EQ(Offers(), s.canOffer ? 1 : 0);
@@ -95,8 +116,8 @@ TEST_F(AdOfferTest, TheOfferIsRenewedEveryIntervalByOneChainAfterLeavingAndComin
         Enter(*offer, BusBody());
     }
     heard.clear();
-    Run(5);
-    EXPECT_EQ(Offers(), 5);
+    Run(5.5f);
+    EXPECT_EQ(Offers(), 5) << "two chains would renew it ten times";
     // Gone and driving away: the chain ends at the first check that finds the bus too fast outside.
     Leave(*offer, BusBody());
     offer->gear = 3;

@@ -2,6 +2,7 @@
 #include "roads/Vant_CheckPoint.h"
 #include "RoadsFixture.h"
 #include "core/Vant_EasySaveManager.h"
+#include "platform/engine/Mathf.h"
 #include "platform/store/SaveStore.h"
 
 #include <gtest/gtest.h>

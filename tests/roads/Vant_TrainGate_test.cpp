@@ -8,6 +8,7 @@
 #include "platform/engine/Random.h"
 #include "roads/Vant_AdOffer.h"
 #include "services/AdOrchestration.h"
+#include "ui/Vant_UIManager.h"
 
 #include <gtest/gtest.h>
 
@@ -26,11 +27,31 @@ struct Crossing {
     std::vector<GameObject*> blockers;
 };
 
+// Keeps the kind of the rewarded request, as an ad would while it shows.
+struct RecordAds : AdOrchestration {
+    std::string pending;
+    void ShowInterstitial() override {}
+    void ShowRewardAd(std::string_view kind) override { pending = kind; }
+    void ShowBigBanner() override {}
+    void HideBigBanner() override {}
+    bool AppOpenAllowed() const override { return false; }
+    bool AppOpenAdLoaded() const override { return false; }
+    void ShowAppOpenAd() override {}
+    const std::string& PendingReward() const override { return pending; }
+};
+
 struct TrainGateTest : roads_test::RoadsTest {
     std::vector<std::string> heard;  // traffic offers raised and withdrawn
+    RecordAds ads;
+
+    void TearDown() override {
+        AdOrchestration::Set(nullptr);
+        RoadsTest::TearDown();
+    }
 
     void SetUp() override {
         RoadsTest::SetUp();
+        AdOrchestration::Set(&ads);
         Vant_GameManager::OnTrafficEnd.Add(Delegate<std::string>::Bind(
             this, 7, [this](std::string text) { heard.push_back("end:" + text); }));
     }
@@ -76,6 +97,7 @@ struct TrainGateTest : roads_test::RoadsTest {
         Vant_AdOffer& offer = MakeZone<Vant_AdOffer>(name + " queue", at + glm::vec3(0, 0, -30));
         offer.text = {"REMOVE THE TRAIN", "HAPUS KERETA"};
         offer.checkIteration = 1;
+        offer.OnBusStop.AddListener(&offer, &Vant_AdOffer::OfferVideoAd);
         offer.gameObject().SetActive(true);
         c.offer = &offer;
         c.gate->adOffer = Ref<Vant_AdOffer>(&offer);
@@ -118,7 +140,9 @@ TEST_F(TrainGateTest, TheTrainMoves17SecondsAfterItIsSentAndTheGatesRiseASecondA
     std::optional<float> near;
     Run(12, [&] {
         if (!near && glm::distance(c.gate->lastCart->position(), c.gate->targetPos) < 10) near = Time::time();
-        if (near && Time::time() < *near + 0.95f) EXPECT_TRUE(Down(c)) << "at " << Time::time() - *near;
+        if (near && Time::time() < *near + 0.95f) {
+            EXPECT_TRUE(Down(c)) << "at " << Time::time() - *near;
+        }
     });
     ASSERT_TRUE(near.has_value());
     EXPECT_TRUE(Up(c));
@@ -179,13 +203,19 @@ TEST_F(TrainGateTest, TheRewardSkipsTheCrossingWhoseOfferFiredAndAnotherOnceThat
     b.gate->SetTrain();
     Run(1);
 
+    // The HUD's offer panel (the core fixture's HUD has none).
+    GameObject& panel = GameObject::Create("AIRemoval", scene);
+    panel.SetActive(false);
+    Vant_UIManager::Instance.Get()->aiRemovalAd = Ref<GameObject>(&panel);
+
     // The bus waits at Jakarta's crossing: its zone's offer is the one shown and rewarded.
     Enter(*a.offer, BusBody());
     Run(0.1f);
     ASSERT_EQ(AdOrchestration::Current().PendingReward(), std::string(AdOrchestration::RemoveTheTrain))
         << "the offer carries the train's fixed kind";
-    ASSERT_TRUE(AdOrchestration::Dispatch(AdOrchestration::RemoveTheTrain));
+    ASSERT_TRUE(AdOrchestration::Dispatch(ads.pending));
     EXPECT_FALSE(a.train->activeSelf());
+    EXPECT_FALSE(panel.activeSelf());
     EXPECT_TRUE(b.train->activeSelf()) << "the other map's train runs on";
 
     // Jakarta goes; the crossing left is Bandung's.
