@@ -22,6 +22,7 @@
 #include "roads/Vant_TilangDetector.h"
 #include "roads/Vant_TollGate.h"
 #include "roads/Vant_TrafficLamp.h"
+#include "ui/Vant_UIManager.h"
 #include "world/CityGeometry.h"
 
 #include <gtest/gtest.h>
@@ -125,13 +126,13 @@ TEST_F(RoadRulesTest, RunningARedLightGetsTheBusFinedAndItPays) {
     EXPECT_TRUE(Held());
     EXPECT_TRUE(Bus().sceneTilangGO->activeSelf()) << "the police stand beside the bus";
 
-    // Paying the fine, as the fine dialog does, gives the bus back to the player.
-    const int fine = 1000;
-    ASSERT_TRUE(Vant_MoneyManager::UseMoney(fine));
-    Car().SetCanControl(true);
-    Car().SetGasCut(false);
-    Vant_GameManager::EndTilang();
-    EXPECT_EQ(Money(), 5000 - fine);
+    // The fine dialog: paying it gives the bus back to the player.
+    Vant_UIManager& hud = *Vant_UIManager::Instance;
+    ASSERT_TRUE(hud.tilangGO && hud.tilangGO->activeSelf()) << "the fine dialog is shown";
+    hud.BayarTilang();
+    EXPECT_FALSE(hud.tilangGO->activeSelf());
+    EXPECT_FALSE(Held());
+    EXPECT_EQ(Money(), 5000 - 1000);
     EXPECT_FALSE(Bus().sceneTilangGO->activeSelf());
     engine->Run(4, kDt);
     EXPECT_EQ(Whistles(), 1) << "standing on the fine spot is no second offence";
@@ -151,6 +152,7 @@ TEST_F(RoadRulesTest, ABusShortOfMoneyWaitsAtTheTollUntilItHasEarnedEnough) {
 
     ASSERT_TRUE(RunUntil([&] { return !happened.empty(); }, 30)) << "the toll gate never took the bus";
     EXPECT_EQ(happened, std::vector<std::string>{"toll"});
+    EXPECT_TRUE(Vant_UIManager::Instance->tollPaymentGo->activeSelf()) << "the toll dialog is shown";
     EXPECT_TRUE(log.Contains("Add open gate"));
     engine->Run(6, kDt);
     EXPECT_TRUE(Held());
@@ -166,6 +168,7 @@ TEST_F(RoadRulesTest, ABusShortOfMoneyWaitsAtTheTollUntilItHasEarnedEnough) {
     EXPECT_EQ(Money(), 2200 - 500);
     EXPECT_TRUE(gate->isOpen);
     EXPECT_FALSE(Held());
+    EXPECT_FALSE(Vant_UIManager::Instance->tollPaymentGo->activeSelf());
     ASSERT_TRUE(RunUntil([&] { return glm::dot(Bus().transform().position() - boom, dir) > 20; }, 30))
         << "the bus did not pass the open gate";
     ASSERT_TRUE(RunUntil([&] { return !gate->isOpen; }, 10)) << "the gate stayed open behind the bus";
