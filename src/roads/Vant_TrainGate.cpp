@@ -8,6 +8,7 @@
 #include "platform/engine/Mathf.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Time.h"
+#include "platform/physics/Physics.h"
 #include "roads/Vant_AdOffer.h"
 
 #include <algorithm>
@@ -26,6 +27,7 @@ REGISTER_COMPONENT(Vant_TrainGate, trayek::Component)
     .Field("adOffer", &Vant_TrainGate::adOffer)
     .Field("warningSignal", &Vant_TrainGate::warningSignal)
     .Field("trainHorn", &Vant_TrainGate::trainHorn)
+    .Field("holdZones", &Vant_TrainGate::holdZones)
     .Operation("SetTrain", &Vant_TrainGate::SetTrain)
     .Operation("SkipTrain", &Vant_TrainGate::SkipTrain)
     .Sequence("CloseGate", &Vant_TrainGate::CloseGate)
@@ -64,6 +66,7 @@ void Vant_TrainGate::OnDisable() {
     // Sequences stop with the object; a new visit starts from scratch.
     closing_ = {};
     opening_ = {};
+    lowering_ = false;
 }
 
 Vant_TrainGate* Vant_TrainGate::ForReward() {
@@ -145,11 +148,40 @@ void Vant_TrainGate::SetGateHeight(float height) {
         }
 }
 
+void Vant_TrainGate::Hold(bool on) {
+    for (const trayek::Ref<trayek::GameObject>& r : holdZones)
+        if (trayek::GameObject* g = r.Get()) g->SetActive(on);
+}
+
+bool Vant_TrainGate::LowerClearGates() {
+    static const uint32_t vehicles = trayek::LayerMask::GetMask("Player", "Vehicle");
+    bool all = true;
+    for (const trayek::Ref<trayek::GameObject>& r : gate) {
+        trayek::GameObject* g = r.Get();
+        if (!g) continue;
+        trayek::Transform& t = g->transform();
+        glm::vec3 p = t.localPosition();
+        if (p.y == kClosedHeight) continue;
+        p.y = kClosedHeight;
+        // A blocker put down onto a car would throw it off the road: it waits until the car is
+        // through or has backed off.
+        trayek::Transform* parent = t.parent();
+        const glm::vec3 at = (parent ? parent->TransformPoint(p) : p) + glm::vec3(0, kBlockerClearance, 0);
+        if (trayek::Physics::CheckSphere(at, kBlockerClearance, vehicles, trayek::QueryTriggers::Ignore)) {
+            all = false;
+            continue;
+        }
+        t.SetLocalPosition(p);
+    }
+    return all;
+}
+
 trayek::Routine Vant_TrainGate::CloseGate() {
     if (trayek::AudioSource* bell = warningSignal.Get()) bell->Play();
     PlayArms(1, 0.1f, true);
+    Hold(true);
     co_await trayek::Wait(kWarning);
-    SetGateHeight(kClosedHeight);
+    lowering_ = !LowerClearGates();
     co_await trayek::Wait(kClosed);
     isProcess = true;
     if (trayek::AudioSource* horn = trainHorn.Get()) horn->Play();
@@ -157,6 +189,8 @@ trayek::Routine Vant_TrainGate::CloseGate() {
 }
 
 trayek::Routine Vant_TrainGate::OpenGate() {
+    lowering_ = false;
+    Hold(false);
     if (trayek::AudioSource* bell = warningSignal.Get()) bell->Stop();
     PlayArms(-1, 1, false);
     co_await trayek::Wait(kRaiseDelay);
@@ -165,6 +199,7 @@ trayek::Routine Vant_TrainGate::OpenGate() {
 }
 
 void Vant_TrainGate::Update() {
+    if (lowering_) lowering_ = !LowerClearGates();
     if (!isProcess) return;
     trayek::GameObject* t = train.Get();
     if (!t) {
@@ -184,6 +219,7 @@ void Vant_TrainGate::Update() {
 }
 
 void Vant_TrainGate::SkipTrain() {
+    lowering_ = false;
     if (closing_) {
         StopCoroutine(closing_);
         closing_ = {};

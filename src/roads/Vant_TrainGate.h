@@ -21,13 +21,14 @@ class Vant_AdOffer;
 
 class Vant_TrainGate : public trayek::Component {
 public:
-    static constexpr float kWarning = 2;       // bell and arms before the blockers drop
-    static constexpr float kClosed = 15;       // blockers down before the train moves
-    static constexpr float kClearance = 10;    // the last cart this near the checkpoint opens it
-    static constexpr float kArrived = 0.1f;    // the train this near the end of its run leaves
-    static constexpr float kRaiseDelay = 1;    // the blockers rise this long after opening starts
-    static constexpr float kClosedHeight = 0;  // local height of a lowered blocker
-    static constexpr float kOpenHeight = 10;   // local height of a raised blocker
+    static constexpr float kWarning = 2;              // bell and arms before the blockers drop
+    static constexpr float kClosed = 15;              // blockers down before the train moves
+    static constexpr float kClearance = 10;           // the last cart this near the checkpoint opens it
+    static constexpr float kArrived = 0.1f;           // the train this near the end of its run leaves
+    static constexpr float kRaiseDelay = 1;           // the blockers rise this long after opening starts
+    static constexpr float kClosedHeight = 0;         // local height of a lowered blocker
+    static constexpr float kOpenHeight = 10;          // local height of a raised blocker
+    static constexpr float kBlockerClearance = 1.2f;  // no vehicle this near a blocker's place
 
     std::vector<trayek::Ref<trayek::Animator>> posAnim;  // barrier arms and signals
     std::vector<trayek::Ref<trayek::GameObject>> gate;   // the road blockers
@@ -42,6 +43,9 @@ public:
     trayek::Ref<Vant_AdOffer> adOffer;
     trayek::Ref<trayek::AudioSource> warningSignal;  // the bell
     trayek::Ref<trayek::AudioSource> trainHorn;      // may be unset; sounded as the train sets off
+    // Volumes in front of the blockers that hold road traffic while the crossing is closed, the
+    // way a red light's volume does; may be empty.
+    std::vector<trayek::Ref<trayek::GameObject>> holdZones;
 
     // The crossing set when created last.
     static trayek::Static<trayek::Ref<Vant_TrainGate>> _instance;
@@ -74,8 +78,12 @@ private:
     void StartOpening();
     void PlayArms(float multiplier, float from, bool blink);
     void SetGateHeight(float height);
+    void Hold(bool on);
+    // Lowers the blockers whose place on the road is clear; true once all are down.
+    bool LowerClearGates();
 
     trayek::Coroutine closing_;
     trayek::Coroutine opening_;
+    bool lowering_ = false;  // blockers still waiting for a vehicle to clear their place
     static trayek::Static<std::vector<trayek::Ref<Vant_TrainGate>>> live_;
 };

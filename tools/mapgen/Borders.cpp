@@ -24,6 +24,8 @@ constexpr float kCallReach = 60;      // a bus this near a crossing sends a trai
 constexpr float kClearBeyond = 12;    // a crossing's checkpoints, beyond the road's pavement
 constexpr float kArmSetBack = 4;      // barrier arms before the track
 constexpr float kBlockerSetBack = 3;  // the blockers, just behind the arms
+constexpr float kHoldStart = -kArmSetBack - kBlockerSetBack;  // the waiting traffic's front
+constexpr float kHoldLength = 10;
 constexpr float kEngineLength = 12;
 constexpr float kCartLength = 8;
 constexpr float kCartGap = 1;
@@ -475,8 +477,9 @@ void Borders::AddCrossing(ojson& objects, const Crossing& k) {
     marker("_leftPos", "Left Checkpoint", -(edge + kClearBeyond));
 
     // Per direction of travel: an arm over its half of the road, a flashing signal on its kerb and
-    // the blocker that holds it back (invisible, on the vehicles' layer so drivers see it ahead).
-    ojson animators = ojson::array(), gates = ojson::array();
+    // the blocker that holds it back (invisible, on the vehicles' layer so drivers see it ahead; kept
+    // off the centre line, so the other lane's traffic does not take it for its own).
+    ojson animators = ojson::array(), gates = ojson::array(), holds = ojson::array();
     for (int d = 0; d < 2; ++d) {
         const bool forward = d == 0;
         const std::string did = fmt::format("{}_{}", id, forward ? 'f' : 'b');
@@ -519,8 +522,17 @@ void Borders::AddCrossing(ojson& objects, const Crossing& k) {
         ojson& blocker = Object(objects, did + "_blocker", "Crossing Blocker", did);
         blocker["layer"] = "Vehicle";
         blocker["position"] = V3({-half * 0.5f, 10, -kArmSetBack - kBlockerSetBack + 2.5f});
-        blocker["components"] = ojson::array(
-            {Component("BoxCollider", {{"center", V3({0, 0.9f, 0})}, {"size", V3({half, 1.8f, 0.4f})}})});
+        blocker["components"] = ojson::array({Component(
+            "BoxCollider", {{"center", V3({0, 0.9f, 0})}, {"size", V3({half - 1.2f, 1.8f, 0.4f})}})});
+        // Where the traffic of this direction waits while the crossing is closed.
+        ojson& hold = Object(objects, did + "_hold", "Crossing Hold", did);
+        hold["tag"] = "TrafficLamp";
+        hold["layer"] = "Zone";
+        hold["active"] = false;
+        hold["components"] =
+            ojson::array({Trigger({-half * 0.5f, kZoneHeight * 0.5f, kHoldStart - kHoldLength * 0.5f},
+                                  {half, kZoneHeight, kHoldLength})});
+        holds.push_back("#" + did + "_hold");
         animators.push_back("#" + did + "_arm:Animator");
         animators.push_back("#" + did + "_signal:Animator");
         gates.push_back("#" + did + "_blocker");
@@ -586,7 +598,8 @@ void Borders::AddCrossing(ojson& objects, const Crossing& k) {
                                                    {"speed", Num(k.speed)},
                                                    {"adOffer", "#" + oid + ":Vant_AdOffer"},
                                                    {"warningSignal", "#" + id + ":AudioSource"},
-                                                   {"trainHorn", "#" + tid + ":AudioSource"}})});
+                                                   {"trainHorn", "#" + tid + ":AudioSource"},
+                                                   {"holdZones", holds}})});
     const glm::vec3 across = glm::normalize(glm::vec3(dir.z, 0, -dir.x));
     areas_.push_back({c, across, run, 4});
 }
