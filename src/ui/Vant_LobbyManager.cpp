@@ -12,7 +12,7 @@
 #include "platform/ui/NumberFormat.h"
 #include "platform/ui/RefSetters.h"
 #include "platform/ui/RichText.h"
-#include "services/Admanager.h"
+#include "services/AdOrchestration.h"
 #include "services/GooglePlayGameServices.h"
 #include "services/Vant_CheckAppInstalled.h"
 #include "services/Vant_DeviceServices.h"
@@ -64,6 +64,7 @@ REGISTER_COMPONENT(Vant_LobbyManager, trayek::Component)
     .Field("journey_destination", &Vant_LobbyManager::journey_destination)
     .Field("hoonkaBundleId", &Vant_LobbyManager::hoonkaBundleId)
     .Field("hoonkaStoreAddress", &Vant_LobbyManager::hoonkaStoreAddress)
+    .Field("lobbyMusic", &Vant_LobbyManager::lobbyMusic)
     .Operation("SelectSteerMethod", &Vant_LobbyManager::SelectSteerMethod)
     .Operation("SetHighQuality", &Vant_LobbyManager::SetHighQuality)
     .Operation("SetMute", &Vant_LobbyManager::SetMute)
@@ -160,6 +161,7 @@ void Vant_LobbyManager::Start() {
     if (Vant_LoadingManager* loading = Vant_LoadingManager::Instance.Get())
         if (loading->gameObject().activeInHierarchy() && trayek::SceneManager::IsLoaded("Splash"))
             trayek::SceneManager::UnloadSceneAsync("Splash");
+    if (!lobbyMusic.empty()) trayek::AudioManager::PlayMusic(lobbyMusic);
     if (!PlayerPrefs::HasKey(kWeatherKey)) PlayerPrefs::SetString(kWeatherKey, "autoWheather");
     SelectWheatherFromCustom(PlayerPrefs::GetString(kWeatherKey));
 }
@@ -191,6 +193,11 @@ void Vant_LobbyManager::OnEnable() {
 
     std::string city = PlayerPrefs::GetString("StartCity", "Jakarta");
     if (trayek::Text* t = journey_destination.Get()) t->text = city;
+}
+
+void Vant_LobbyManager::OnDisable() {
+    // The lobby's tune ends with the lobby.
+    if (!lobbyMusic.empty()) trayek::AudioManager::StopMusic();
 }
 
 // ---- Settings ---------------------------------------------------------------------------------
@@ -351,6 +358,6 @@ void Vant_LobbyManager::ShowLeaderboard() {
     if (GooglePlayGameServices* s = GooglePlayGameServices::_Instance.Get()) s->ShowLeaderboard();
 }
 
-void Vant_LobbyManager::show_Banner() { Admanager::ShowBigBanner(); }
-void Vant_LobbyManager::hide_Banner() { Admanager::HideBigBanner(); }
-void Vant_LobbyManager::Show_Int() { Admanager::ShowInterstitial(); }
+void Vant_LobbyManager::show_Banner() { AdOrchestration::Current().ShowBigBanner(); }
+void Vant_LobbyManager::hide_Banner() { AdOrchestration::Current().HideBigBanner(); }
+void Vant_LobbyManager::Show_Int() { AdOrchestration::Current().ShowInterstitial(); }

@@ -8,6 +8,7 @@
 #include "platform/audio/SilentAudioBackend.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/GameTrace.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/store/SaveStore.h"
 #include "platform/store/StoreDatabase.h"
@@ -37,7 +38,19 @@ struct LobbyTest : ::testing::Test {
     Vant_LobbyManager* lobby = nullptr;
     Vant_LobbyBusManager* garage = nullptr;
 
-    LobbyTest() { ConfigureGame(); }
+    // Interstitials asked of the ad orchestration, as its trace lines tell them.
+    static inline int interstitials = 0;
+
+    LobbyTest() {
+        ConfigureGame();
+        interstitials = 0;
+        trayek::GameTrace::SetSink(
+            [](std::string_view kind, const nlohmann::json& data, void*) {
+                if (kind == "ad" && data.value("request", "") == "interstitial") ++interstitials;
+            },
+            nullptr);
+    }
+    ~LobbyTest() override { trayek::GameTrace::SetSink(nullptr, nullptr); }
 
     // Loads the lobby after `before` has prepared the store, and runs its first frames.
     void Open(const std::function<void()>& before = {}) {

@@ -10,7 +10,6 @@
 #include "platform/store/PlayerPrefs.h"
 #include "platform/store/SaveStore.h"
 #include "platform/ui/RichText.h"
-#include "services/Admanager.h"
 #include "ui/Vant_GestureManager.h"
 #include "ui/Vant_LobbyCameraManager.h"
 
@@ -59,9 +58,9 @@ TEST_F(LobbyTest, MenuOpeningsAskForInterstitialsAtTheirOwnRhythm) {
         SCOPED_TRACE(c.name);
         Vant_LobbyManager::TBM = Vant_LobbyManager::TRM = 0;
         if (!lobby) Open();
-        int before = Admanager::InterstitialRequests();
+        int before = interstitials;
         for (int i = 0; i < 5; ++i) c.bottom ? lobby->ToggleBottomMenu(i % 3) : lobby->ToggleRightMenu(i % 2);
-        EXPECT_EQ(Admanager::InterstitialRequests() - before, c.expected);
+        EXPECT_EQ(interstitials - before, c.expected);
     }
 }
 
@@ -154,9 +153,9 @@ TEST_F(LobbyTest, ATypedNameIsShortenedAndShownAsTypedWithoutStylingTheLabel) {
 
 TEST_F(LobbyTest, CheckingForASavedDriveAlwaysAsksForAnInterstitialAndPromptsOnlyWithOne) {
     Open();
-    int before = Admanager::InterstitialRequests();
+    int before = interstitials;
     lobby->CheckLastSession();
-    EXPECT_EQ(Admanager::InterstitialRequests() - before, 1);
+    EXPECT_EQ(interstitials - before, 1);
     EXPECT_FALSE(Shown("lastSession"));
 
     M::SetLastPosition({10, 0, 20});
