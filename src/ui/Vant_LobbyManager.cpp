@@ -5,6 +5,7 @@
 #include "platform/audio/AudioManager.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/GameTrace.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/store/PlayerPrefs.h"
@@ -257,14 +258,23 @@ void Vant_LobbyManager::CheckLastSession() {
     if (!SaveStore::KeyExists(M::LAST_POS)) return;
     SelectCity(M::LastMap());
     Show(lastSessionScreen, true);
+    if (trayek::GameTrace::Enabled())
+        trayek::GameTrace::Write("dialog",
+                                 {{"dialog", "LastSession"}, {"action", "shown"}, {"map", M::LastMap()}});
 }
 
 void Vant_LobbyManager::DeleteLastSession() {
     for (std::string_view key : {M::LAST_POS, M::LAST_ROT, M::LAST_DISTANCE, M::LAST_PASSENGER})
         SaveStore::DeleteKey(key);
+    if (trayek::GameTrace::Enabled())
+        trayek::GameTrace::Write("dialog", {{"dialog", "LastSession"}, {"action", "discarded"}});
 }
 
-void Vant_LobbyManager::ContinueLastSession() {}
+void Vant_LobbyManager::ContinueLastSession() {
+    // Nothing to do: the map manager continues whenever a saved drive exists.
+    if (trayek::GameTrace::Enabled())
+        trayek::GameTrace::Write("dialog", {{"dialog", "LastSession"}, {"action", "continued"}});
+}
 
 void Vant_LobbyManager::SelectWheatherFromCustom(const std::string& getWheatherName) {
     struct Mode {

@@ -22,6 +22,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace lobby_test {
 
@@ -38,15 +39,19 @@ struct LobbyTest : ::testing::Test {
     Vant_LobbyManager* lobby = nullptr;
     Vant_LobbyBusManager* garage = nullptr;
 
-    // Interstitials asked of the ad orchestration, as its trace lines tell them.
+    // Interstitials asked of the ad orchestration, as its trace lines tell them, and every line
+    // of the trace ("kind {json}").
     static inline int interstitials = 0;
+    static inline std::vector<std::string> traced;
 
     LobbyTest() {
         ConfigureGame();
         interstitials = 0;
+        traced.clear();
         trayek::GameTrace::SetSink(
             [](std::string_view kind, const nlohmann::json& data, void*) {
                 if (kind == "ad" && data.value("request", "") == "interstitial") ++interstitials;
+                traced.push_back(std::string(kind) + " " + data.dump());
             },
             nullptr);
     }
