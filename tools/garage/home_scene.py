@@ -7,6 +7,7 @@ Run from the repository root after changing the bus template or the lobby's layo
 """
 import json
 import math
+import re
 import os
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -187,7 +188,7 @@ for i in range(6):
 # The lobby bus: the drive bus's visible parts, without its driving, seats and crew.
 bus = json.load(open(os.path.join(CONTENT, "templates", "Bus.json")))
 by_id = {o["id"]: o for o in bus["objects"]}
-VISUAL = {"MeshFilter", "MeshRenderer", "Animator"}
+VISUAL = {"MeshFilter", "MeshRenderer", "Animator", "Vant_StroboController"}
 SKIP = {"chairs", "supir", "kernek", "lights", "seinL", "seinR", "spawnerAdd", "spawnerRemove"}
 
 
@@ -207,13 +208,11 @@ for o in bus["objects"][1:]:
     if not kept(o):
         continue
     comps = [c for c in o.get("components", []) if c["type"] in VISUAL]
-    if o["id"].startswith("strobo"):
-        # The preview's strobe lamps share one material of their own, coloured by the variation.
-        for c in comps:
-            if c["type"] == "MeshRenderer":
-                c["fields"] = {"materials": ["LobbyStrobo"]}
-    else:
-        comps = [c for c in comps if c["type"] != "Animator"]
+    if not o["id"].startswith("strobo"):
+        comps = [c for c in comps if c["type"] not in ("Animator", "Vant_StroboController")]
+    # References inside the copy name the copy's objects.
+    comps = json.loads(re.sub(r'"#([A-Za-z0-9_]+)', lambda m: '"#lb_' + m.group(1) if m.group(1) in by_id else m.group(0),
+                              json.dumps(comps)))
     n = {k: v for k, v in o.items() if k not in ("components", "id", "parent")}
     n["id"] = "lb_" + o["id"]
     parent = o.get("parent")
@@ -228,10 +227,6 @@ class _ById:
 
 
 by_new = _ById()
-by_new["lb_strobo"]["components"].append({"type": "Vant_StroboController", "fields": {
-    "stroboAnim": ["#lb_strobo:Animator"],
-    "strobeListMat": {"name": "LobbyStrobo", "color": "#ff2020", "emissionColor": "#400000"},
-    "strobeListColor": ["#ff2020", "#2a5cff", "#ffb000", "#f4f6ff", "#20e070"]}})
 
 # ---- The widgets ------------------------------------------------------------------------------
 
@@ -500,6 +495,8 @@ for key in ["livery", "velg", "klakson", "hoonka", "fBump", "rBump", "strobo"]:
     by_new[key + "Outline"]["components"][0]["fields"]["sizeDelta"] = [10, 10]
 
 liveries = bus_fields["livery"]
+strobe_colours = next(c for c in by_id["strobo"]["components"]
+                      if c["type"] == "Vant_StroboController")["fields"]["strobeListColor"]
 obj("garage", "Garage Manager", None, [{"type": "Vant_LobbyBusManager", "fields": {
     "liveryBtnTemplate": "#liveryTemplate:Vant_AccesoryButton",
     "velgBtnTemplate": "#velgTemplate:Vant_AccesoryButton",
@@ -530,7 +527,7 @@ obj("garage", "Garage Manager", None, [{"type": "Vant_LobbyBusManager", "fields"
     "bumperFront": bus_fields["bumperFront"], "bumperRear": bus_fields["bumperRear"],
     "bumperFrontSprite": ["textures/bumper/bumper-%d.png" % (i + 1) for i in range(len(bus_fields["bumperFront"]))],
     "bumperRearSprite": ["textures/bumper/bumper-%d.png" % (i + 1) for i in range(len(bus_fields["bumperRear"]))],
-    "klaksonsCount": 6, "hoonkasCount": 6, "stroboCount": 5,
+    "klaksonsCount": 6, "hoonkasCount": 6, "stroboCount": len(strobe_colours),
     "unlockedBus": "#unlockedBus:Text", "unlockedHoonka": "#unlockedHoonka:Text"}}])
 
 # Not enough money.
