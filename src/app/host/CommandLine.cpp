@@ -43,6 +43,10 @@ std::string CommandLine::Usage() {
            "  --height H          window or screenshot height (default 720)\n"
            "  --fullscreen        start in fullscreen (F11 toggles)\n"
            "  --quiet             write no log lines to the console\n"
+           "  --weather NAME      choose the weather as the lobby does: autoWheather, dayWheather,\n"
+           "                      nightWheather or sunsetWheather (overcast with rain)\n"
+           "  --hour H            set the sky's hour (0 to 24) once the map's weather is applied; lamps\n"
+           "                      burn when it is night\n"
            "  --bench-render [N]  draw N boxes (default 5000) for a few seconds and print the frame rate\n"
            "  --help              show this text\n"
            "\n"
@@ -139,6 +143,25 @@ bool CommandLine::Parse(const std::vector<std::string>& args, AppOptions& o, std
             if (!path(a, o.traceFile)) return false;
         } else if (a == "--screenshot") {
             if (!path(a, o.screenshotFile)) return false;
+        } else if (a == "--weather") {
+            if (!value(a, text)) return false;
+            if (text != "autoWheather" && text != "dayWheather" && text != "nightWheather" &&
+                text != "sunsetWheather") {
+                error = fmt::format(
+                    "option --weather: '{}' is not a weather (autoWheather, dayWheather, nightWheather, "
+                    "sunsetWheather)",
+                    text);
+                return false;
+            }
+            o.weather = text;
+        } else if (a == "--hour") {
+            if (!value(a, text)) return false;
+            double h = 0;
+            if (!ParseNumber(text, h) || !std::isfinite(h) || h < 0 || h >= 24) {
+                error = fmt::format("option --hour: '{}' is not an hour (0 to below 24)", text);
+                return false;
+            }
+            o.hour = float(h);
         } else if (a == "--demo") {
             o.demo = true;
         } else if (a == "--quiet") {

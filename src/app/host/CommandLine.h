@@ -35,6 +35,8 @@ struct AppOptions {
     int height = 720;
     bool fullscreen = false;
     int benchBoxes = 5000;
+    std::string weather;  // the lobby's weather choice for this run ("autoWheather", ...); empty: as stored
+    std::optional<float> hour;  // the sky's hour once the map's weather is applied; none: the weather's
 };
 
 class CommandLine {
