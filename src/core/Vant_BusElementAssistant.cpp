@@ -259,7 +259,7 @@ void Vant_BusElementAssistant::OnEnable() {
     Vant_GameManager::OnTripEnd.Add(this, &Vant_BusElementAssistant::DeleteLastSession);
     // After the saved drive is deleted: recording the trip writes "lasthoonka" 0 afresh.
     Vant_GameManager::OnTripEnd.Add(this, &Vant_BusElementAssistant::RecordTrip);
-    passengerFee = M::IsSDD() ? kFareSDD : kFareSHD;
+    passengerFee = M::DrivesSDD() ? kFareSDD : kFareSHD;
     ApplyAppearance();
     trayek::DrivingCamera::OnCabinView.Add(this, &Vant_BusElementAssistant::CabinViewEntered);
     trayek::DrivingCamera::OnTopView.Add(this, &Vant_BusElementAssistant::TopViewEntered);
@@ -321,6 +321,9 @@ void Vant_BusElementAssistant::OnDisable() {
     Vant_GameManager::OnTripEnd.Remove(this, &Vant_BusElementAssistant::DeleteLastSession);
     trayek::DrivingCamera::OnCabinView.Remove(this, &Vant_BusElementAssistant::CabinViewEntered);
     trayek::DrivingCamera::OnTopView.Remove(this, &Vant_BusElementAssistant::TopViewEntered);
+    // The drop-off stops with the bus: the passengers it has not reached yet are handed to the
+    // pool rather than left seated in a bus whose trip is over.
+    if (!trayek::Engine::Current().ShuttingDown()) RecycleUndroppedPassengers();
     if (playTimeCounting_) {
         double played = trayek::Time::unscaledTimeAsDouble() - startPlayTime;
         M::AddPlayTime(std::chrono::seconds(static_cast<int64_t>(std::max(0.0, played))));
@@ -378,8 +381,9 @@ void Vant_BusElementAssistant::RecycleUndroppedPassengers() {
     if (!dropOffRunning_) return;
     StopCoroutine(dropOffRoutine_);
     dropOffRunning_ = false;
+    // Only those still aboard: one the pool has taken back may already wait at another stop.
     for (; dropped_ < dropOff_.size(); ++dropped_)
-        if (Vant_PassengerBehaviour* p = dropOff_[dropped_].Get(); p && p->gameObject().activeInHierarchy())
+        if (Vant_PassengerBehaviour* p = dropOff_[dropped_].Get(); p && p->transform().IsChildOf(transform()))
             Vant_ObjectPool::Recycle(*p);
 }
 

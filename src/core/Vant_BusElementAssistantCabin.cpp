@@ -11,7 +11,9 @@
 #include "ui/Vant_UIToggleSprite.h"
 #include "world/Vant_StroboController.h"
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 
 using trayek::Log;
 using M = Vant_EasySaveManager;
@@ -23,6 +25,26 @@ constexpr float kHighBeamReach = 75;
 constexpr float kCheckedLightReach = 100;
 const glm::vec2 kLampLit(0.0f, 0.56f);
 const glm::vec2 kLampUnlit(0.0f, 0.0f);
+constexpr int kMaxHornItems = 99;  // the longest horn catalogue looked for in the audio list
+
+// The audio item of the stored horn choice `index`: catalogue entry i plays `prefix` followed by
+// i + 1. A stored value outside the catalogue (the audio list's items of that prefix) is clamped
+// into it with an error line naming the key, so a tampered INT_MAX can never overflow the + 1.
+std::string HornItem(std::string_view prefix, std::string_view key, int index) {
+    int count = 0;
+    while (count < kMaxHornItems &&
+           trayek::AudioManager::HasItem(std::string(prefix) + std::to_string(count + 1)))
+        ++count;
+    if (count > 0 && (index < 0 || index >= count)) {
+        const int clamped = std::clamp(index, 0, count - 1);
+        Log::Error("Vant_BusElementAssistant: the stored \"{}\" {} is not in the catalogue of {}; using {}",
+                   key, index, count, clamped);
+        index = clamped;
+    } else if (count == 0) {
+        index = 0;  // no catalogue to play from: the audio manager names the missing item
+    }
+    return std::string(prefix) + std::to_string(index + 1);
+}
 
 }  // namespace
 
@@ -171,7 +193,7 @@ void Vant_BusElementAssistant::ToggleWiper() {
 // ---- Horns, strobe, spawner, sounds -------------------------------------------------------------
 
 void Vant_BusElementAssistant::KlaksonOn() {
-    trayek::AudioManager::Play("Klakson-" + std::to_string(M::Klakson() + 1));
+    trayek::AudioManager::Play(HornItem("Klakson-", M::KLAKSON, M::Klakson()));
 }
 
 void Vant_BusElementAssistant::stop_horn() {
@@ -180,12 +202,12 @@ void Vant_BusElementAssistant::stop_horn() {
 }
 
 void Vant_BusElementAssistant::Hoonka1On() {
-    trayek::AudioManager::Play("Hoonka-" + std::to_string(M::HoonkaA() + 1));
+    trayek::AudioManager::Play(HornItem("Hoonka-", M::HOONKA_1, M::HoonkaA()));
     OnHoonka.Raise();
 }
 
 void Vant_BusElementAssistant::Hoonka2On() {
-    trayek::AudioManager::Play("Hoonka-" + std::to_string(M::HoonkaB() + 1));
+    trayek::AudioManager::Play(HornItem("Hoonka-", M::HOONKA_2, M::HoonkaB()));
     OnHoonka.Raise();
 }
 
@@ -218,7 +240,7 @@ void Vant_BusElementAssistant::SetSpok2() {
 
 void Vant_BusElementAssistant::ApplyAppearance() {
     const std::string& name = gameObject().name;
-    SetActive(bodySHD, !M::IsSDD());
+    SetActive(bodySHD, !M::DrivesSDD());
 
     if (!livery.empty()) {
         int index = M::Livery();

@@ -59,8 +59,10 @@ public:
 
 protected:
     void Awake() override;
+    void OnDisable() override;
 
 private:
     trayek::Routine TilangSequence();
+    bool tilangPending_ = false;  // a fine waits its 3 s before the dialog
     static void StageTilang();
 };

@@ -74,6 +74,9 @@ void Vant_MoneyManager::OnEnable() {
 void Vant_MoneyManager::OnDisable() {
     Vant_GameManager::OnTransactionStart.Remove(this, &Vant_MoneyManager::ShowMoney);
     Vant_GameManager::OnTransactionEnd.Remove(this, &Vant_MoneyManager::HideMoney);
+    // The reward's wait stops with the component; "First_Time_Rate" is not set yet, so the next
+    // visit of the store page offers it again.
+    rateRewardPending_ = false;
 }
 
 int Vant_MoneyManager::Money() { return SaveStore::Load<int>(MONEY_KEY, kStartMoney); }
@@ -191,13 +194,17 @@ void Vant_MoneyManager::BuyMoney(int id) {
 
 void Vant_MoneyManager::Rate_Us() {
     Vant_DeviceServices::OpenURL(storePageAddress + appIdentifier);
-    if (trayek::PlayerPrefs::GetInt("First_Time_Rate", 0) != 0) return;
-    trayek::PlayerPrefs::SetInt("First_Time_Rate", 1);
+    if (trayek::PlayerPrefs::GetInt("First_Time_Rate", 0) != 0 || rateRewardPending_) return;
+    rateRewardPending_ = true;
     StartCoroutine(RateReward());
 }
 
 trayek::Routine Vant_MoneyManager::RateReward() {
     co_await trayek::Wait(2.0f);
+    // Marked as given only now, with the credit: a scene change or a hidden money manager during
+    // the wait stops this sequence, and the reward must not be lost with it.
+    rateRewardPending_ = false;
+    trayek::PlayerPrefs::SetInt("First_Time_Rate", 1);
     StoreMoney(int64_t(money) + kRateReward, "earned", kRateReward, "Rate_Us");
     if (trayek::Text* t = moneyLabel.Get()) t->text = trayek::NumberFormat::Format(money, "N0");
 }

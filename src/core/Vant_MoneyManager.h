@@ -71,4 +71,5 @@ private:
     void TraceRefused(int price, const char* by) const;
     void Credit(int value, const char* by);
     trayek::Routine RateReward();
+    bool rateRewardPending_ = false;  // the store page's reward waits its 2 s
 };

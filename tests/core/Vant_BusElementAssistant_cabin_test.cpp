@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <string>
 #include <vector>
 
@@ -231,6 +233,34 @@ TEST_F(BusCabinTest, HornsPlayTheChosenItemsAndTheMusicalHornsCallOnHoonka) {
     EXPECT_FALSE(AudioManager::IsPlaying("Hoonka-5"));
 }
 
+TEST_F(BusCabinTest, StoredHornChoicesAreClampedToTheirCatalogues) {
+    struct Case {
+        const char* name;
+        void (*store)(int);
+        void (Vant_BusElementAssistant::*press)();
+        int stored;
+        const char* plays;
+        bool error;
+    };
+    const Case cases[] = {
+        {"the last horn", M::SetKlakson, &B::KlaksonOn, 5, "Klakson-6", false},
+        {"a tampered horn past the end", M::SetKlakson, &B::KlaksonOn, INT_MAX, "Klakson-6", true},
+        {"a negative horn", M::SetKlakson, &B::KlaksonOn, -3, "Klakson-1", true},
+        {"musical horn A past the end", M::SetHoonkaA, &B::Hoonka1On, INT_MAX, "Hoonka-6", true},
+        {"musical horn B past the end", M::SetHoonkaB, &B::Hoonka2On, INT_MAX, "Hoonka-6", true},
+        {"musical horn B below the start", M::SetHoonkaB, &B::Hoonka2On, INT_MIN, "Hoonka-1", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.store(c.stored);
+        const int before = Plays(c.plays);
+        LogCapture log;
+        (bus->*c.press)();
+        EXPECT_EQ(Plays(c.plays) - before, 1);
+        EXPECT_EQ(log.Errors().size(), c.error ? 1u : 0u) << ::testing::PrintToString(log.Errors());
+    }
+}
+
 TEST_F(BusCabinTest, TheStrobeSwitchesOnlyWhenOneIsBought) {
     auto& toggle = Get<Vant_UIToggleSprite>("StroboToggle");
     toggle.sprites = {AssetRef("hud/strobo-off.png"), AssetRef("hud/strobo-on.png")};
@@ -304,6 +334,7 @@ TEST_F(BusCabinTest, TheBoughtAppearanceIsAppliedWithUnknownItemsFallingBack) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         M::SetSDD(c.sdd);
+        M::SetSDD_Unlocked(c.sdd);  // the drive uses an SDD only once it is owned
         M::SetLivery(c.livery);
         M::SetVelg(c.velg);
         M::SetFRONT_BUMPER(c.front);

@@ -6,6 +6,7 @@
 #include "core/Vant_EasySaveManager.h"
 #include "platform/engine/Log.h"
 #include "platform/store/SaveStore.h"
+#include "platform/vehicle/DrivingCamera.h"
 #include "stops/Vant_PassengerBehaviour.h"
 #include "traffic/Vant_ObjectPool.h"
 
@@ -134,15 +135,18 @@ TEST_F(BusTripTest, AStoredEmptyTankRaisesTheEmptyTankOnTheFirstFrame) {
 TEST_F(BusTripTest, BonusesFollowTheBodyAndRestartWithEachTrip) {
     struct Case {
         const char* name;
-        bool sdd;
+        bool sdd, owned;
         int passengerBonus;  // three passengers aboard
     };
-    const Case cases[] = {{"SHD body", false, 675}, {"SDD body", true, 1050}};
+    const Case cases[] = {{"SHD body", false, false, 675},
+                          {"SDD body", true, true, 1050},
+                          {"SDD only previewed in the garage: the SHD drives", true, false, 675}};
     Load();
     Spawn();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         M::SetSDD(c.sdd);
+        M::SetSDD_Unlocked(c.owned);
         bus->gameObject().SetActive(false);  // the fare is taken whenever the bus becomes active
         bus->gameObject().SetActive(true);
         Vant_GameManager::StartTrip();
@@ -238,6 +242,7 @@ TEST_F(BusTripTest, PassengersTheDropOffHasNotReachedGoBackToThePoolWhenTheNextT
 
 TEST_F(BusTripTest, TheTripEndDeletesTheSavedDriveButNotFuelOrMap) {
     StoreSession(0);
+    M::SetFuel(30);
     M::SetLastMap("Bogor");
     M::SetStart_Location("Bogor");
     Load();
@@ -247,6 +252,7 @@ TEST_F(BusTripTest, TheTripEndDeletesTheSavedDriveButNotFuelOrMap) {
         EXPECT_FALSE(SaveStore::KeyExists(key)) << key;
     EXPECT_TRUE(!SaveStore::KeyExists(M::LAST_HOONKA) || SaveStore::Load<int>(M::LAST_HOONKA) == 0);
     EXPECT_TRUE(SaveStore::KeyExists(M::LAST_MAP));
+    EXPECT_TRUE(SaveStore::KeyExists(M::LAST_FUEL)) << "fuel is kept whether the drive goes on or not";
 }
 
 TEST_F(BusTripTest, BecomingInactiveStoresTheDriveAndThePlayTime) {
@@ -267,4 +273,65 @@ TEST_F(BusTripTest, BecomingInactiveStoresTheDriveAndThePlayTime) {
     EXPECT_EQ(SaveStore::Load<int>(M::LAST_HOONKA), 3);
     EXPECT_FALSE(SaveStore::KeyExists(M::LAST_POS)) << "leaving alone makes no drive to continue";
     EXPECT_EQ(M::PlayTime(), std::chrono::seconds(50));
+}
+
+TEST_F(BusTripTest, ABusGoingInactiveDuringTheDropOffHandsTheRemainingPassengersToThePool) {
+    StoreSession(3, 0);
+    Load();
+    B::ContinueLastSession();
+    engine.Step(kDt);
+    std::vector<Ref<Vant_PassengerBehaviour>> aboard = Aboard();
+    ASSERT_EQ(aboard.size(), 3u);
+    Vant_GameManager::EndTrip();
+    engine.Run(0.6f, kDt);
+    ASSERT_TRUE(Dropped(aboard[0]));
+
+    bus->gameObject().SetActive(false);
+    for (size_t i = 1; i < aboard.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_NE(aboard[i].Get(), nullptr);
+        EXPECT_FALSE(aboard[i]->transform().IsChildOf(bus->transform())) << "not left seated";
+        EXPECT_FALSE(Vant_ObjectPool::IsLive(aboard[i]->gameObject())) << "back in the pool";
+    }
+    bus->gameObject().SetActive(true);
+    engine.Run(2, kDt);
+    EXPECT_TRUE(Aboard().empty() || (Aboard().size() == 1 && Aboard()[0] == aboard[0]));
+}
+
+TEST_F(BusTripTest, AnInactiveBusHearsNoTripOrCameraEvents) {
+    Load();
+    Spawn();
+    B::Chair();
+    B::IncreaseHoonkaScore(2);
+    bus->sideMirror = &GameObject::Create("Mirror", scene);  // the cabin view shows it
+    bus->sideMirror->SetActive(false);
+    M::SetSpion(true);
+    bus->gameObject().SetActive(false);
+    const int passengers = M::Passenger();
+
+    Vant_GameManager::StartTrip();
+    Vant_GameManager::EndTrip();
+    DrivingCamera::OnCabinView.Raise();
+    EXPECT_EQ(bus->hoonkaCount, 2) << "Reset is no longer subscribed";
+    EXPECT_EQ(M::Passenger(), passengers) << "nor is the trip's record";
+    EXPECT_TRUE(SaveStore::KeyExists(M::LAST_DISTANCE)) << "nor the deletion of the saved drive";
+    EXPECT_FALSE(bus->sideMirror->activeSelf()) << "nor the cabin view";
+
+    bus->gameObject().SetActive(true);
+    DrivingCamera::OnCabinView.Raise();
+    EXPECT_TRUE(bus->sideMirror->activeSelf());
+    Vant_GameManager::StartTrip();
+    EXPECT_EQ(bus->hoonkaCount, 0);
+}
+
+TEST_F(BusTripTest, ABusInactiveBeforeItsFirstFrameStoresNothing) {
+    M::SetFuel(40);
+    SaveStore::Save(M::LAST_DISTANCE, 2.5f);
+    Load(false);
+    bus->gameObject().SetActive(false);
+    EXPECT_FLOAT_EQ(SaveStore::Load<float>(M::LAST_FUEL), 40) << "the tank it has not read yet";
+    EXPECT_FLOAT_EQ(SaveStore::Load<float>(M::LAST_DISTANCE), 2.5f);
+    EXPECT_FALSE(SaveStore::KeyExists(M::LAST_PASSENGER));
+    EXPECT_FALSE(SaveStore::KeyExists(M::LAST_HOONKA));
+    EXPECT_EQ(M::PlayTime(), std::chrono::seconds(0));
 }

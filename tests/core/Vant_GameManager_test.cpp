@@ -334,3 +334,30 @@ TEST(GameManagerStatics, AFreshEngineStartsClean) {
     EXPECT_TRUE(Vant_GameManager::OnTransactionStart.Empty());
     EXPECT_TRUE(Vant_GameManager::OnTrafficEnd.Empty());
 }
+
+// A hub that goes inactive during the fine's wait calls the fine off: its transaction closes, the
+// staging is taken down and nothing opens the dialog later. After the wait, nothing is owed.
+TEST_F(GameManagerTest, AHubGoingInactiveDuringTheFinesWaitClosesItsTransaction) {
+    VehicleController& vehicle = bus->gameObject().AddComponent<VehicleController>();
+    bus->vehicle = &vehicle;
+    MakeRecorder("").SubscribeAll();
+    vehicle.SetGasCut(true);  // as the fine zone leaves it
+    vehicle.SetCanControl(false);
+    Vant_GameManager::StartTilang();
+    engine.Run(1, 0.05f);
+    hub->gameObject().SetActive(false);
+    EXPECT_EQ(heard, (Strings{"TransactionStart", "TransactionEnd", "TilangEnd"}));
+    EXPECT_TRUE(supir->activeSelf());
+    EXPECT_FALSE(fineScene->activeSelf());
+    EXPECT_TRUE(vehicle.canControl);
+    EXPECT_FALSE(vehicle.gasCut);
+    hub->gameObject().SetActive(true);
+    engine.Run(5, 0.05f);
+    EXPECT_EQ(heard.size(), 3u) << "no dialog comes later";
+
+    heard.clear();
+    Vant_GameManager::StartTilang();
+    engine.Run(3.5f, 0.05f);
+    hub->gameObject().SetActive(false);
+    EXPECT_EQ(heard, (Strings{"TransactionStart", "TilangStart"})) << "the dialog settles it from here";
+}

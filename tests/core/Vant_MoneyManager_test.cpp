@@ -162,7 +162,6 @@ TEST_F(MoneyTest, RatingTwiceOpensTheStorePageTwiceAndRewardsOnceTwoSecondsLater
     m.Rate_Us();
     EXPECT_EQ(Vant_DeviceServices::OpenedURLs().size(), 2u);
     EXPECT_EQ(Vant_DeviceServices::OpenedURLs()[0], m.storePageAddress + m.appIdentifier);
-    EXPECT_EQ(PlayerPrefs::GetInt("First_Time_Rate"), 1);
 
     engine.Run(1.9f, kDt);
     EXPECT_EQ(Balance(), 10000);
@@ -170,6 +169,7 @@ TEST_F(MoneyTest, RatingTwiceOpensTheStorePageTwiceAndRewardsOnceTwoSecondsLater
     EXPECT_EQ(Balance(), 13999);
     EXPECT_EQ(Stored(), 13999);
     EXPECT_EQ(Label("MoneyLabel").text, "13,999");
+    EXPECT_EQ(PlayerPrefs::GetInt("First_Time_Rate"), 1);
     EXPECT_EQ(m.moneyLabel2->text, "second");
     EXPECT_EQ(Plays("Get_Money"), 0);
     engine.Run(5, kDt);
@@ -258,4 +258,39 @@ TEST_F(MoneyTest, EveryChangeAndEveryRefusalReachesTheTrace) {
             EXPECT_EQ(trace.lines[0], c.line) << trace.lines[0].dump();
         }
     }
+}
+
+TEST_F(MoneyTest, TheRatingRewardIsNotLostWhenTheMoneyManagerGoesDuringItsWait) {
+    LoadWith(10000);
+    MM& m = *MM::_Instance;
+    m.Rate_Us();
+    engine.Run(1, kDt);
+    m.gameObject().SetActive(false);  // hidden within the 2 s: the wait stops
+    engine.Run(3, kDt);
+    EXPECT_EQ(Stored(), 10000);
+    EXPECT_EQ(PlayerPrefs::GetInt("First_Time_Rate", 0), 0) << "not marked as given";
+
+    m.gameObject().SetActive(true);
+    m.Rate_Us();  // the next visit of the store page pays it
+    engine.Run(2.1f, kDt);
+    EXPECT_EQ(Stored(), 13999);
+    EXPECT_EQ(PlayerPrefs::GetInt("First_Time_Rate", 0), 1);
+    m.Rate_Us();
+    engine.Run(2.1f, kDt);
+    EXPECT_EQ(Stored(), 13999) << "once only";
+}
+
+TEST_F(MoneyTest, AnInactiveMoneyManagerNoLongerShowsItsPanel) {
+    LoadWith(2500);
+    MM& m = *MM::_Instance;
+    m.gameObject().SetActive(false);
+    Vant_GameManager::StartTransaction();
+    EXPECT_FALSE(Shown("MoneyPanel")) << "it unsubscribed when it became inactive";
+    m.gameObject().SetActive(true);
+    Vant_GameManager::StartTransaction();
+    EXPECT_TRUE(Shown("MoneyPanel"));
+    m.gameObject().SetActive(false);
+    Object("MoneyPanel").SetActive(true);
+    Vant_GameManager::EndTransaction();
+    EXPECT_TRUE(Shown("MoneyPanel")) << "nor hides it";
 }
