@@ -48,6 +48,8 @@ std::string CommandLine::Usage() {
            "  --hour H            set the sky's hour (0 to 24) once the map's weather is applied; lamps\n"
            "                      burn when it is night\n"
            "  --bench-render [N]  draw N boxes (default 5000) for a few seconds and print the frame rate\n"
+           "  --bench-render city draw the demo drive through Jakarta instead (by default in rain at 22:00,\n"
+           "                      lamps lit; --weather and --hour choose otherwise)\n"
            "  --help              show this text\n"
            "\n"
            "Subcommands:\n"
@@ -174,7 +176,10 @@ bool CommandLine::Parse(const std::vector<std::string>& args, AppOptions& o, std
             o.fullscreen = true;
         } else if (a == "--bench-render") {
             o.mode = AppMode::BenchRender;
-            if (i + 1 < args.size() && !args[i + 1].empty() && args[i + 1][0] != '-') {
+            if (i + 1 < args.size() && args[i + 1] == "city") {
+                ++i;
+                o.benchCity = true;
+            } else if (i + 1 < args.size() && !args[i + 1].empty() && args[i + 1][0] != '-') {
                 text = args[++i];
                 int n = 0;
                 if (!ParseNumber(text, n) || n < 1 || n > 1000000) {
