@@ -34,7 +34,8 @@ void DefaultLayers() {
     l[10] = "Vehicle";
     l[11] = "Road";
     l[12] = "Zone";
-    l[13] = "Minimap";  // what only the minimap camera draws
+    l[13] = "Waypoint";
+    l[14] = "Minimap";  // what only the minimap camera draws
 }
 }  // namespace
 
