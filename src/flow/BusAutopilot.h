@@ -81,6 +81,8 @@ private:
     // operation where the HUD has one, otherwise by paying it.
     void TollAsked();
     void FineAsked();
+    void TollSettled();
+    void FineSettled();
     void Settle(const trayek::VehicleController& car);
     bool PassengersStillWalkingOn(const Vant_HalteBehaviour& stop) const;
     int PassengersLeaving() const;

@@ -5,6 +5,7 @@
 #include "platform/audio/AudioManager.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/GameTrace.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/store/PlayerPrefs.h"
@@ -12,7 +13,7 @@
 #include "platform/ui/NumberFormat.h"
 #include "platform/ui/RefSetters.h"
 #include "platform/ui/RichText.h"
-#include "services/Admanager.h"
+#include "services/AdOrchestration.h"
 #include "services/GooglePlayGameServices.h"
 #include "services/Vant_CheckAppInstalled.h"
 #include "services/Vant_DeviceServices.h"
@@ -64,6 +65,7 @@ REGISTER_COMPONENT(Vant_LobbyManager, trayek::Component)
     .Field("journey_destination", &Vant_LobbyManager::journey_destination)
     .Field("hoonkaBundleId", &Vant_LobbyManager::hoonkaBundleId)
     .Field("hoonkaStoreAddress", &Vant_LobbyManager::hoonkaStoreAddress)
+    .Field("lobbyMusic", &Vant_LobbyManager::lobbyMusic)
     .Operation("SelectSteerMethod", &Vant_LobbyManager::SelectSteerMethod)
     .Operation("SetHighQuality", &Vant_LobbyManager::SetHighQuality)
     .Operation("SetMute", &Vant_LobbyManager::SetMute)
@@ -160,6 +162,7 @@ void Vant_LobbyManager::Start() {
     if (Vant_LoadingManager* loading = Vant_LoadingManager::Instance.Get())
         if (loading->gameObject().activeInHierarchy() && trayek::SceneManager::IsLoaded("Splash"))
             trayek::SceneManager::UnloadSceneAsync("Splash");
+    if (!lobbyMusic.empty()) trayek::AudioManager::PlayMusic(lobbyMusic);
     if (!PlayerPrefs::HasKey(kWeatherKey)) PlayerPrefs::SetString(kWeatherKey, "autoWheather");
     SelectWheatherFromCustom(PlayerPrefs::GetString(kWeatherKey));
 }
@@ -191,6 +194,11 @@ void Vant_LobbyManager::OnEnable() {
 
     std::string city = PlayerPrefs::GetString("StartCity", "Jakarta");
     if (trayek::Text* t = journey_destination.Get()) t->text = city;
+}
+
+void Vant_LobbyManager::OnDisable() {
+    // The lobby's tune ends with the lobby.
+    if (!lobbyMusic.empty()) trayek::AudioManager::StopMusic();
 }
 
 // ---- Settings ---------------------------------------------------------------------------------
@@ -250,14 +258,23 @@ void Vant_LobbyManager::CheckLastSession() {
     if (!SaveStore::KeyExists(M::LAST_POS)) return;
     SelectCity(M::LastMap());
     Show(lastSessionScreen, true);
+    if (trayek::GameTrace::Enabled())
+        trayek::GameTrace::Write("dialog",
+                                 {{"dialog", "LastSession"}, {"action", "shown"}, {"map", M::LastMap()}});
 }
 
 void Vant_LobbyManager::DeleteLastSession() {
     for (std::string_view key : {M::LAST_POS, M::LAST_ROT, M::LAST_DISTANCE, M::LAST_PASSENGER})
         SaveStore::DeleteKey(key);
+    if (trayek::GameTrace::Enabled())
+        trayek::GameTrace::Write("dialog", {{"dialog", "LastSession"}, {"action", "discarded"}});
 }
 
-void Vant_LobbyManager::ContinueLastSession() {}
+void Vant_LobbyManager::ContinueLastSession() {
+    // Nothing to do: the map manager continues whenever a saved drive exists.
+    if (trayek::GameTrace::Enabled())
+        trayek::GameTrace::Write("dialog", {{"dialog", "LastSession"}, {"action", "continued"}});
+}
 
 void Vant_LobbyManager::SelectWheatherFromCustom(const std::string& getWheatherName) {
     struct Mode {
@@ -351,6 +368,6 @@ void Vant_LobbyManager::ShowLeaderboard() {
     if (GooglePlayGameServices* s = GooglePlayGameServices::_Instance.Get()) s->ShowLeaderboard();
 }
 
-void Vant_LobbyManager::show_Banner() { Admanager::ShowBigBanner(); }
-void Vant_LobbyManager::hide_Banner() { Admanager::HideBigBanner(); }
-void Vant_LobbyManager::Show_Int() { Admanager::ShowInterstitial(); }
+void Vant_LobbyManager::show_Banner() { AdOrchestration::Current().ShowBigBanner(); }
+void Vant_LobbyManager::hide_Banner() { AdOrchestration::Current().HideBigBanner(); }
+void Vant_LobbyManager::Show_Int() { AdOrchestration::Current().ShowInterstitial(); }
