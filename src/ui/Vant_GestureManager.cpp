@@ -50,8 +50,7 @@ void Vant_GestureManager::Update() {
 }
 
 void Vant_GestureManager::OnDisable() {
+    // The events are static and shared: their listeners (the lobby camera, the driving camera)
+    // unsubscribe themselves, so a manager going away must not drop them.
     dragging_ = false;
-    OnBegin.Clear();
-    OnMoving.Clear();
-    OnEnd.Clear();
 }

@@ -93,7 +93,7 @@ REGISTER_COMPONENT(Vant_LobbyManager, trayek::Component)
 
 namespace {
 
-void Show(const Ref<GameObject>& go, bool active) {
+void SetShown(const Ref<GameObject>& go, bool active) {
     if (GameObject* g = go.Get()) g->SetActive(active);
 }
 
@@ -154,7 +154,7 @@ void Vant_LobbyManager::Start() {
     if (!Vant_CheckAppInstalled::IsAppInstalled(hoonkaBundleId) && !SaveStore::KeyExists("HidePromotion") &&
         !SaveStore::KeyExists("START")) {
         SaveStore::Save("START", true);
-        Show(hoonkaPromotion, true);
+        SetShown(hoonkaPromotion, true);
     }
     bool swapped = M::ReverseControl();
     if (positionToggle.size() > 0) SetToggle(positionToggle[0], swapped);
@@ -248,7 +248,7 @@ void Vant_LobbyManager::SelectCity(const std::string& c) {
     if (SaveStore::KeyExists(M::LAST_POS) && c != M::LastMap()) {
         Log::Info("The saved drive in \"{}\" is discarded for \"{}\"", M::LastMap(), c);
         DeleteLastSession();
-        Show(lastSessionScreen, false);
+        SetShown(lastSessionScreen, false);
     }
     show_Banner();
 }
@@ -257,7 +257,7 @@ void Vant_LobbyManager::CheckLastSession() {
     Show_Int();
     if (!SaveStore::KeyExists(M::LAST_POS)) return;
     SelectCity(M::LastMap());
-    Show(lastSessionScreen, true);
+    SetShown(lastSessionScreen, true);
     if (trayek::GameTrace::Enabled())
         trayek::GameTrace::Write("dialog",
                                  {{"dialog", "LastSession"}, {"action", "shown"}, {"map", M::LastMap()}});
@@ -288,10 +288,10 @@ void Vant_LobbyManager::SelectWheatherFromCustom(const std::string& getWheatherN
     for (const Mode& m : kModes) {
         if (getWheatherName != m.name) continue;
         PlayerPrefs::SetString(kWeatherKey, getWheatherName);
-        Show(AutoDark, m.autoDark);
-        Show(DayDark, m.dayDark);
-        Show(NightDark, m.nightDark);
-        Show(CloudDark, m.cloudDark);
+        SetShown(AutoDark, m.autoDark);
+        SetShown(DayDark, m.dayDark);
+        SetShown(NightDark, m.nightDark);
+        SetShown(CloudDark, m.cloudDark);
         return;
     }
 }
@@ -300,12 +300,12 @@ void Vant_LobbyManager::SelectWheatherFromCustom(const std::string& getWheatherN
 
 void Vant_LobbyManager::OpenScreen(const Ref<GameObject>& screen) {
     activatedScreen = screen;
-    Show(screen, true);
+    SetShown(screen, true);
 }
 
 void Vant_LobbyManager::ToggleBottomMenu(int id) {
     ++TBM;
-    Show(activatedScreen, false);
+    SetShown(activatedScreen, false);
     if (TBM == 3) {
         Show_Int();
         TBM = 0;
@@ -320,7 +320,7 @@ void Vant_LobbyManager::ToggleBottomMenu(int id) {
 
 void Vant_LobbyManager::ToggleRightMenu(int id) {
     ++TRM;
-    Show(activatedScreen, false);
+    SetShown(activatedScreen, false);
     if (TRM == 2) {
         Show_Int();
         TRM = 0;
@@ -334,14 +334,14 @@ void Vant_LobbyManager::ToggleRightMenu(int id) {
 }
 
 void Vant_LobbyManager::ToggleAccList(int id) {
-    Show(activatedAccList, false);
+    SetShown(activatedAccList, false);
     if (id < 0 || id >= int(accList.size())) {
         Log::Error("Vant_LobbyManager: no catalogue list {}", id);
         activatedAccList = nullptr;
         return;
     }
     activatedAccList = accList[size_t(id)];
-    Show(activatedAccList, true);
+    SetShown(activatedAccList, true);
 }
 
 void Vant_LobbyManager::DeactivateMenu() {

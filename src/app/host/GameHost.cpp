@@ -1,5 +1,6 @@
 #include "app/host/GameHost.h"
 
+#include "app/backends/PixelImage.h"
 #include "app/host/DemoHud.h"
 #include "app/host/DemoScene.h"
 #include "app/host/Trace.h"
@@ -9,6 +10,7 @@
 #include "platform/data/Content.h"
 #include "platform/engine/Log.h"
 #include "platform/render/Sky.h"
+#include "platform/render/Texture.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/store/StoreDatabase.h"
 #include "platform/ui/Selectable.h"
@@ -42,7 +44,21 @@ GameHost::~GameHost() {
     StoreDatabase::Close();
 }
 
+namespace {
+// The content's pictures decoded for the behaviours that test pixels (button hit masks).
+bool ReadContentPicture(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgba,
+                        std::string& error) {
+    PixelImage picture;
+    if (!PixelImage::ReadPng(Content::Path(path), picture, error)) return false;
+    width = picture.width;
+    height = picture.height;
+    rgba = std::move(picture.rgba);
+    return true;
+}
+}  // namespace
+
 bool GameHost::Start(std::string& error) {
+    Texture::SetPixelReader(&ReadContentPicture);
     // Mistakes in what was asked for come first, before anything is written.
     if (!options_.scriptFile.empty()) {
         if (!InputScript::Load(options_.scriptFile, script_, error)) return false;
