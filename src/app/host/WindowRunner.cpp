@@ -18,6 +18,7 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Screen.h"
 #include "platform/render/ScreenCapture.h"
+#include "ui/Vant_UIManager.h"
 
 #include <SDL.h>
 
@@ -121,7 +122,9 @@ void FeedControls(const SDL_Event& e, InputMapper& mapper, Gamepads& pads, bool&
                            e.type == SDL_MOUSEBUTTONDOWN);
             return;
         case SDL_MOUSEMOTION:
-            if (rightDrag && e.motion.which != SDL_TOUCH_MOUSEID)
+            // The right button drags the camera anywhere; a press on the empty part of the driving
+            // view (the HUD's touch area) drags it too.
+            if ((rightDrag || Vant_UIManager::IsTouch()) && e.motion.which != SDL_TOUCH_MOUSEID)
                 mapper.AddLook(float(e.motion.xrel), float(e.motion.yrel));
             return;
         case SDL_MOUSEWHEEL:
