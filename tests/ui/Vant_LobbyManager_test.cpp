@@ -47,6 +47,8 @@ TEST_F(LobbyTest, AFirstStartShowsTheDefaultsAndStoresTheAutomaticWeather) {
     EXPECT_FALSE(IsOn("positionToggle1"));
     EXPECT_TRUE(IsOn("notifToggle"));
     EXPECT_FALSE(Shown("hoonkaPromotion")) << "the companion app counts as installed";
+    EXPECT_EQ(audio.PlaysOf("Button_OK").size(), 1u) << "only the steering method is applied again";
+    EXPECT_EQ(audio.PlaysOf("Music_Lobby").size(), 1u);
     EXPECT_FALSE(Shown("playScreen"));
     EXPECT_FALSE(Shown("Garage"));
 }
@@ -218,6 +220,8 @@ TEST_F(LobbyTest, StoredSettingsOutsideTheirRangeFallBackToTheFirstChoice) {
     EXPECT_TRUE(IsOn("steerToggle0"));
     EXPECT_TRUE(IsOn("languageToggle0"));
     EXPECT_EQ(M::SteerInput(), 0);
+    EXPECT_EQ(M::Quality(), 0);
+    EXPECT_EQ(PlayerPrefs::GetInt("Localization", 5), 0);
     EXPECT_TRUE(log.ContainsSubstring("the stored quality 7 is not one of 0..2"));
 }
 
