@@ -11,7 +11,6 @@
 #include "platform/store/PlayerPrefs.h"
 #include "platform/store/SaveStore.h"
 #include "platform/ui/NumberFormat.h"
-#include "platform/ui/RefSetters.h"
 #include "platform/ui/RichText.h"
 #include "services/AdOrchestration.h"
 #include "services/GooglePlayGameServices.h"
@@ -97,8 +96,14 @@ void SetShown(const Ref<GameObject>& go, bool active) {
     if (GameObject* g = go.Get()) g->SetActive(active);
 }
 
+// The toggles show the stored settings without running their actions again: showing the lobby
+// must not click through every setting (and its sound) once more.
 void SetToggle(const Ref<trayek::Toggle>& toggle, bool on) {
-    if (trayek::Toggle* t = toggle.Get()) t->SetIsOn(on);
+    if (trayek::Toggle* t = toggle.Get()) t->SetIsOnWithoutNotify(on);
+}
+
+void ShowChoice(const std::vector<Ref<trayek::Toggle>>& toggles, int index) {
+    if (index >= 0 && index < int(toggles.size())) SetToggle(toggles[size_t(index)], true);
 }
 
 }  // namespace
@@ -172,8 +177,13 @@ void Vant_LobbyManager::OnEnable() {
     if (trayek::InputField* field = playerName.Get()) field->SetTextWithoutNotify(name);
     if (trayek::Text* label = playerName2.Get()) label->text = trayek::RichText::Escape(name);
 
-    TurnOn(highGraphicToggle, ClampIndex(M::Quality(), 3, "quality"));
-    TurnOn(languageToggle, ClampIndex(PlayerPrefs::GetInt(kLanguageKey, 0), kLanguages, "language"));
+    // A stored index outside its range is shown and stored again as the first choice.
+    int quality = ClampIndex(M::Quality(), 3, "quality");
+    if (quality != M::Quality()) M::SetQuality(quality);
+    ShowChoice(highGraphicToggle, quality);
+    int language = ClampIndex(PlayerPrefs::GetInt(kLanguageKey, 0), kLanguages, "language");
+    if (language != PlayerPrefs::GetInt(kLanguageKey, 0)) PlayerPrefs::SetInt(kLanguageKey, language);
+    ShowChoice(languageToggle, language);
     bool mute = M::Mute();
     SetToggle(muteSound, mute);
     SetToggle(spionToggle, M::Spion());
@@ -189,7 +199,7 @@ void Vant_LobbyManager::OnEnable() {
     if (trayek::Text* t = statisticPlaytime.Get()) t->text = PlayTimeText(M::PlayTime());
 
     int steer = ClampIndex(M::SteerInput(), 3, "steering method");
-    TurnOn(steerToggle, steer);
+    ShowChoice(steerToggle, steer);
     SelectSteerMethod(steer);
 
     std::string city = PlayerPrefs::GetString("StartCity", "Jakarta");
