@@ -24,7 +24,8 @@ REGISTER_COMPONENT(BusAutopilot, trayek::Component)
     .Field("cornerSpeed", &BusAutopilot::cornerSpeed)
     .Field("braking", &BusAutopilot::braking)
     .Field("boardingTimeout", &BusAutopilot::boardingTimeout)
-    .Field("quitAfterTrip", &BusAutopilot::quitAfterTrip);
+    .Field("quitAfterTrip", &BusAutopilot::quitAfterTrip)
+    .Field("startAfterTerminal", &BusAutopilot::startAfterTerminal);
 
 namespace {
 constexpr float kLookAhead = 7;        // m ahead of the bus it steers at, at a crawl
@@ -104,10 +105,16 @@ bool BusAutopilot::Prepare() {
     for (auto* s : FindObjectsOfType<Vant_HalteBehaviour>()) consider(s, false);
     for (auto* t : FindObjectsOfType<Vant_TerminalBehaviour>()) consider(t, true);
     std::sort(zones_.begin(), zones_.end(), [](const Zone& a, const Zone& b) { return a.along < b.along; });
+    // A fresh drive starts where its first trip serves the most stops; a continued one goes on
+    // from where it was saved.
+    if (startAfterTerminal && Vant_BusElementAssistant::Distance() == 0 &&
+        Vant_BusElementAssistant::TotalPassenger() == 0)
+        PlaceAfterTerminal();
 
+    const glm::vec3 start = transform().position();
     float nearest = Mathf::Infinity;
     for (size_t i = 0; i < points_.size(); ++i) {
-        float d = glm::distance(Flat(points_[i]), Flat(at));
+        float d = glm::distance(Flat(points_[i]), Flat(start));
         if (d < nearest) nearest = d, segment_ = i;
     }
     if (segment_ > 0) --segment_;
@@ -125,6 +132,29 @@ bool BusAutopilot::Prepare() {
     Log::Info("Demo: driving route \"{}\" ({:.0f} m, {} stops and terminals)", route->gameObject().name,
               length_, zones_.size());
     return true;
+}
+
+void BusAutopilot::PlaceAfterTerminal() {
+    // The terminal followed by the most stops before the next terminal.
+    const size_t n = zones_.size();
+    size_t best = n;
+    int bestStops = 0;
+    for (size_t i = 0; i < n; ++i) {
+        if (!zones_[i].terminal) continue;
+        int stops = 0;
+        for (size_t k = 1; k < n && !zones_[(i + k) % n].terminal; ++k) ++stops;
+        if (stops > bestStops) best = i, bestStops = stops;
+    }
+    if (best == n) return;
+    const Zone& terminal = zones_[best];
+    const Zone& first = zones_[(best + 1) % n];
+    // Between the terminal and the first stop, clear of both zones.
+    const float along = terminal.along + Ahead(terminal.along, first.along) * 0.4f;
+    const glm::vec3 at = PointAlong(along);
+    const glm::vec3 ahead = Flat(PointAlong(along + 5) - at);
+    if (glm::length(ahead) < 1e-3f) return;
+    Vant_BusElementAssistant::SpawnBus(at, Mathf::LookRotation(glm::normalize(ahead)));
+    Log::Info("Demo: starting after {}, {} stops before the next terminal", terminal.name, bestStops);
 }
 
 float BusAutopilot::Progress() {

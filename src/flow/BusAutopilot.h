@@ -26,6 +26,8 @@ public:
     float braking = 1.2f;    // m/s^2 it plans to slow down with before a halt
     float boardingTimeout = 30;
     bool quitAfterTrip = false;  // ask the game to quit once a trip has ended
+    // A fresh drive begins just after the terminal whose trip serves the most stops.
+    bool startAfterTerminal = true;
 
     // What the drive has done so far.
     int stopsServed = 0;
@@ -53,6 +55,8 @@ private:
 
     // Finds the route of the start city and the zones on it; false while there is none yet.
     bool Prepare();
+    // Places the bus between the terminal with the longest run of stops after it and its first stop.
+    void PlaceAfterTerminal();
     // Where along the route the bus is now (metres), keeping `segment_` current.
     float Progress();
     glm::vec3 PointAlong(float along) const;

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace trayek {
 namespace {
 
@@ -170,6 +172,42 @@ TEST(HeadlessRun, StartRefusesWhatCannotBeHad) {
         std::string error;
         EXPECT_FALSE(host.Start(error)) << c.name;
         EXPECT_EQ(error, c.error) << c.name;
+    }
+}
+
+// The headless demo drive: with --seconds it drives trip after trip for that long, printing each
+// trip; without, its run ends with the first trip.
+TEST(HeadlessRun, TheDemoDrivesTripAfterTripUntilItsSecondsAreUp) {
+    struct Case {
+        const char* name;
+        std::optional<double> seconds;
+        int minTrips, maxTrips;
+        bool ranToTheEnd;
+    };
+    const Case cases[] = {
+        {"with --seconds 700", 700.0, 2, 100, true},
+        {"without --seconds", std::nullopt, 1, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        AppOptions o;
+        o.mode = AppMode::Headless;
+        o.demo = true;
+        o.seconds = c.seconds;
+        o.profileDir = (dir / "profile").string();
+        LogCapture log;
+        EXPECT_EQ(HeadlessRunner::Run(o), 0);
+        int trips = 0;
+        bool ranAll = false;
+        for (const std::string& line : log.Infos()) {
+            if (line.rfind("Demo: trip ended at ", 0) == 0) ++trips;
+            if (line.rfind("Ran 42000 frames", 0) == 0) ranAll = true;
+        }
+        EXPECT_GE(trips, c.minTrips);
+        EXPECT_LE(trips, c.maxTrips);
+        EXPECT_EQ(ranAll, c.ranToTheEnd);
+        EXPECT_TRUE(log.Errors().empty()) << ::testing::PrintToString(log.Errors());
     }
 }
 
