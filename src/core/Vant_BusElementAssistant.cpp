@@ -259,7 +259,7 @@ void Vant_BusElementAssistant::OnEnable() {
     Vant_GameManager::OnTripEnd.Add(this, &Vant_BusElementAssistant::DeleteLastSession);
     // After the saved drive is deleted: recording the trip writes "lasthoonka" 0 afresh.
     Vant_GameManager::OnTripEnd.Add(this, &Vant_BusElementAssistant::RecordTrip);
-    passengerFee = M::IsSDD() ? kFareSDD : kFareSHD;
+    passengerFee = M::DrivesSDD() ? kFareSDD : kFareSHD;
     ApplyAppearance();
     trayek::DrivingCamera::OnCabinView.Add(this, &Vant_BusElementAssistant::CabinViewEntered);
     trayek::DrivingCamera::OnTopView.Add(this, &Vant_BusElementAssistant::TopViewEntered);

@@ -240,7 +240,7 @@ void Vant_BusElementAssistant::SetSpok2() {
 
 void Vant_BusElementAssistant::ApplyAppearance() {
     const std::string& name = gameObject().name;
-    SetActive(bodySHD, !M::IsSDD());
+    SetActive(bodySHD, !M::DrivesSDD());
 
     if (!livery.empty()) {
         int index = M::Livery();

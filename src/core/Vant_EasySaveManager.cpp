@@ -111,6 +111,7 @@ bool Vant_EasySaveManager::SDD_Unlocked() { return SaveStore::Load<bool>(SDD_UNL
 void Vant_EasySaveManager::SetSDD_Unlocked(bool value) { SaveStore::Save(SDD_UNLOCKED, value); }
 bool Vant_EasySaveManager::SHD_Upgraded() { return SaveStore::Load<bool>(SHD_UPGRADED, false); }
 void Vant_EasySaveManager::SetSHD_Upgraded(bool value) { SaveStore::Save(SHD_UPGRADED, value); }
+bool Vant_EasySaveManager::DrivesSDD() { return IsSDD() && SDD_Unlocked(); }
 
 int Vant_EasySaveManager::Income() { return SaveStore::Load<int>(INCOME, 0); }
 void Vant_EasySaveManager::SetIncome(int value) { SaveStore::Save(INCOME, value); }

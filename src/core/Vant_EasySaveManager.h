@@ -114,6 +114,9 @@ public:
     static void SetSDD_Unlocked(bool value);
     static bool SHD_Upgraded();
     static void SetSHD_Upgraded(bool value);
+    // The body the drive uses: the SDD only once it is owned, since the garage stores IsSDD
+    // while the player merely previews it.
+    static bool DrivesSDD();
 
     static int Income();
     static void SetIncome(int value);

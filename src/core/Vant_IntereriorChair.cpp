@@ -15,7 +15,7 @@ REGISTER_COMPONENT(Vant_IntereriorChair, trayek::Component)
 void Vant_IntereriorChair::OnEnable() { Reset(); }
 
 int Vant_IntereriorChair::Limit() const {
-    if (Vant_EasySaveManager::IsSDD()) return 11;
+    if (Vant_EasySaveManager::DrivesSDD()) return 11;
     return Vant_EasySaveManager::SHD_Upgraded() ? 0 : 8;
 }
 

@@ -1,6 +1,8 @@
 #include "flow/BusAutopilot.h"
 
 #include "core/Vant_BusElementAssistant.h"
+#include "core/Vant_GameManager.h"
+#include "core/Vant_MoneyManager.h"
 #include "flow/Vant_MapManager.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/engine/Engine.h"
@@ -8,6 +10,9 @@
 #include "platform/engine/Mathf.h"
 #include "platform/engine/Time.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/store/PlayerPrefs.h"
+#include "roads/Vant_TollGate.h"
+#include "roads/Vant_TrafficLamp.h"
 #include "stops/Vant_HalteBehaviour.h"
 #include "stops/Vant_PassengerBehaviour.h"
 #include "stops/Vant_TerminalBehaviour.h"
@@ -32,6 +37,10 @@ constexpr float kLookAhead = 7;        // m ahead of the bus it steers at, at a 
 constexpr float kDoorOfferWait = 6;    // s a halted bus waits for the zone to offer the door
 constexpr float kCrawl = 0.5f;         // km/h below which the bus stands
 constexpr float kHaltDistance = 0.8f;  // m before the halt point it counts as there
+constexpr float kFront = 6.2f;         // m from the bus's origin to its front
+constexpr float kTollGap = 4;          // m before a toll boom it halts, where the gate sees it
+constexpr float kExitClear = 8;        // m past a light's line the front needs to be clear of it
+constexpr float kSettleDelay = 1.5f;   // s a held bus waits before it pays
 
 glm::vec3 Flat(glm::vec3 v) { return {v.x, 0, v.z}; }
 }  // namespace
@@ -48,7 +57,21 @@ BusAutopilot* BusAutopilot::Engage(bool quitAfterTrip) {
     return pilot;
 }
 
-void BusAutopilot::Start() { bus_ = GetComponent<Vant_BusElementAssistant>(); }
+void BusAutopilot::Start() {
+    bus_ = GetComponent<Vant_BusElementAssistant>();
+    Vant_GameManager::OnTollPaymentStart.Add(this, &BusAutopilot::TollAsked);
+    Vant_GameManager::OnTilangStart.Add(this, &BusAutopilot::FineAsked);
+}
+
+void BusAutopilot::TollAsked() {
+    tollAsked_ = true;
+    heldFor_ = 0;
+}
+
+void BusAutopilot::FineAsked() {
+    fineAsked_ = true;
+    heldFor_ = 0;
+}
 
 bool BusAutopilot::Prepare() {
     Vant_BusElementAssistant* bus = bus_.Get();
@@ -125,12 +148,13 @@ bool BusAutopilot::Prepare() {
         float ahead = Ahead(here, zones_[i].along);
         if (ahead > 3 && ahead < soonest) soonest = ahead, nextZone_ = i;
     }
+    FindStoplines();
     VehicleController& car = *bus->vehicle;
     // The autopilot is the bus's driver from now on: the player's input stays off the pedals.
     car.TakeControls(this, VehicleDriverKind::Program);
     car.autoReverse = false;
-    Log::Info("Demo: driving route \"{}\" ({:.0f} m, {} stops and terminals)", route->gameObject().name,
-              length_, zones_.size());
+    Log::Info("Demo: driving route \"{}\" ({:.0f} m, {} stops and terminals, {} lights and toll gates)",
+              route->gameObject().name, length_, zones_.size(), stoplines_.size());
     return true;
 }
 
@@ -257,6 +281,8 @@ void BusAutopilot::FixedUpdate() {
             haltTimer_ = 0;
         }
     }
+    target = std::min(target, StoplineLimit(here, *car));
+    Settle(*car);
     if (mode_ == Mode::Halting) {
         target = 0;
         haltTimer_ += Time::fixedDeltaTime();
@@ -322,4 +348,104 @@ Routine BusAutopilot::Serve(size_t index) {
     }
     nextZone_ = (index + 1) % zones_.size();
     mode_ = Mode::Driving;
+}
+
+float BusAutopilot::AlongOf(const glm::vec3& p, float& lateral, glm::vec3& direction) const {
+    lateral = Mathf::Infinity;
+    float best = 0;
+    for (size_t i = 0; i < points_.size(); ++i) {
+        glm::vec3 a = points_[i], b = points_[(i + 1) % points_.size()];
+        glm::vec3 ab = Flat(b - a);
+        float len2 = glm::dot(ab, ab);
+        if (len2 <= 0) continue;
+        float t = std::clamp(glm::dot(Flat(p - a), ab) / len2, 0.0f, 1.0f);
+        float d = glm::length(Flat(a + ab * t - p));
+        if (d < lateral) lateral = d, best = along_[i] + t * std::sqrt(len2), direction = glm::normalize(ab);
+    }
+    return best;
+}
+
+void BusAutopilot::FindStoplines() {
+    stoplines_.clear();
+    float lateral = 0;
+    glm::vec3 dir(0.0f);
+    // A light stands at its road's centre line facing the traffic it holds; the route runs in a lane
+    // beside it.
+    for (Vant_TrafficLamp* lamp : FindObjectsOfType<Vant_TrafficLamp>()) {
+        float along = AlongOf(lamp->transform().position(), lateral, dir);
+        if (lateral < 8 && glm::dot(Flat(lamp->transform().forward()), dir) > 0.7f)
+            stoplines_.push_back({Ref<Vant_TrafficLamp>(lamp), {}, along});
+    }
+    // A toll gate stands in its lane looking at the traffic it takes toll from.
+    for (Vant_TollGate* gate : FindObjectsOfType<Vant_TollGate>()) {
+        float along = AlongOf(gate->transform().position(), lateral, dir);
+        if (lateral < 1.5f && glm::dot(Flat(gate->transform().forward()), dir) < -0.7f)
+            stoplines_.push_back({{}, Ref<Vant_TollGate>(gate), along - kTollGap});
+    }
+}
+
+float BusAutopilot::StoplineLimit(float here, const VehicleController& car) {
+    const float v = std::max(car.forwardSpeed(), 0.0f);
+    float limit = Mathf::Infinity;
+    bool red = false;
+    for (const Stopline& s : stoplines_) {
+        float d = Ahead(here + kFront, s.along);
+        if (d > length_ - kExitClear || d > 90) continue;  // passed, or far off
+        bool halt = false;
+        if (Vant_TrafficLamp* lamp = s.lamp.Get()) {
+            if (lamp->isRed) {
+                halt = red = true;
+            } else {
+                // Green, but turning red before the bus is through: halt where it still can.
+                const float left = lamp->lightDuration - 1;
+                const float through = (d + kExitClear) / std::max(v, 1.0f) + 1;
+                halt = through > left && v * v / (2 * 3.0f) < d;
+            }
+        } else if (Vant_TollGate* gate = s.gate.Get()) {
+            halt = !gate->isOpen;
+        }
+        if (!halt) continue;
+        limit = std::min(
+            limit, d > kHaltDistance
+                       ? std::max(std::sqrt(2 * braking * (d - kHaltDistance)) * 3.6f, s.gate ? 3.0f : 0.0f)
+                       : 0.0f);
+    }
+    if (red && !waitingAtRed_ && car.speed() < kCrawl) {
+        ++redLightWaits;
+        Log::Info("Demo: waiting at a red light");
+    }
+    waitingAtRed_ = red && car.speed() < kCrawl;
+    return limit;
+}
+
+void BusAutopilot::Settle(const VehicleController& car) {
+    if (!tollAsked_ && !fineAsked_) return;
+    heldFor_ += Time::fixedDeltaTime();
+    if (heldFor_ < kSettleDelay || car.speed() > kCrawl) return;
+    heldFor_ = 0;  // a payment that fails is tried again a little later
+    Vant_UIManager* hud = Vant_UIManager::Instance.Get();
+    if (tollAsked_) {
+        if (!(hud && ComponentRegistry::Call(*hud, "BayarToll"))) {
+            const int toll = PlayerPrefs::GetInt("BiayaToll", 500);
+            if (!Vant_MoneyManager::UseMoney(toll)) return;
+            Log::Info("Demo: paid the toll of {}", toll);
+            Vant_GameManager::PaidTollPayment();
+        }
+        tollAsked_ = false;
+        ++tollsPaid;
+        return;
+    }
+    if (!(hud && ComponentRegistry::Call(*hud, "BayarTilang"))) {
+        const int fine = PlayerPrefs::GetInt("DendaTilang", 1000);
+        if (!Vant_MoneyManager::UseMoney(fine)) return;
+        Log::Info("Demo: paid the fine of {}", fine);
+        // What the fine dialog does as it closes.
+        if (VehicleController* v = bus_ ? bus_->vehicle.Get() : nullptr) {
+            v->SetCanControl(true);
+            v->SetGasCut(false);
+        }
+        Vant_GameManager::EndTilang();
+    }
+    fineAsked_ = false;
+    ++finesPaid;
 }

@@ -17,6 +17,8 @@
 class CityRoute;
 class Vant_BusElementAssistant;
 class Vant_HalteBehaviour;
+class Vant_TollGate;
+class Vant_TrafficLamp;
 class Vant_TriggerCheckSpeed;
 
 class BusAutopilot : public trayek::Component {
@@ -33,6 +35,9 @@ public:
     int stopsServed = 0;
     int tripsEnded = 0;
     int lastTripPassengers = 0;
+    int redLightWaits = 0;  // halts at a red light
+    int tollsPaid = 0;
+    int finesPaid = 0;
 
     // Puts the autopilot on the player's bus (once); none when there is no bus.
     static BusAutopilot* Engage(bool quitAfterTrip = false);
@@ -52,6 +57,12 @@ private:
         std::string name;
     };
     enum class Mode { Waiting, Driving, Halting, Serving };
+    // A traffic light or a toll gate across the route: where along the route its line is.
+    struct Stopline {
+        trayek::Ref<Vant_TrafficLamp> lamp;
+        trayek::Ref<Vant_TollGate> gate;
+        float along = 0;
+    };
 
     // Finds the route of the start city and the zones on it; false while there is none yet.
     bool Prepare();
@@ -63,6 +74,17 @@ private:
     float Ahead(float from, float to) const;  // metres from `from` forward to `to`, round the loop
     void Drive(trayek::VehicleController& car, float targetKmh);
     trayek::Routine Serve(size_t zone);
+    // Where along the route `p` lies and how far beside it (metres), on the segment nearest it.
+    float AlongOf(const glm::vec3& p, float& lateral, glm::vec3& direction) const;
+    void FindStoplines();
+    // The highest speed (km/h) that still halts the bus's front before the next red light or closed
+    // toll gate ahead.
+    float StoplineLimit(float here, const trayek::VehicleController& car);
+    // A toll or a fine the bus is held for: settled as the player would, through its dialog's
+    // operation where the HUD has one, otherwise by paying it.
+    void TollAsked();
+    void FineAsked();
+    void Settle(const trayek::VehicleController& car);
     bool PassengersStillWalkingOn(const Vant_HalteBehaviour& stop) const;
     int PassengersLeaving() const;
 
@@ -76,4 +98,9 @@ private:
     size_t nextZone_ = 0;
     Mode mode_ = Mode::Waiting;
     float haltTimer_ = 0;
+    std::vector<Stopline> stoplines_;
+    bool waitingAtRed_ = false;
+    bool tollAsked_ = false;
+    bool fineAsked_ = false;
+    float heldFor_ = 0;  // seconds the bus has stood held for a toll or a fine
 };

@@ -2,19 +2,24 @@
 
 #include "platform/data/ComponentRegistry.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
 
 namespace {
 std::vector<std::string> unlockRequests;
-}
+std::vector<std::string> incrementRequests;
+}  // namespace
 
 trayek::Ref<GooglePlayGameServices> GooglePlayGameServices::_Instance;
 
 TRAYEK_STATIC_RESET(GooglePlayGameServices) {
     GooglePlayGameServices::_Instance.Reset();
     unlockRequests.clear();
+    incrementRequests.clear();
 }
 
-REGISTER_COMPONENT(GooglePlayGameServices, trayek::Component);
+REGISTER_COMPONENT(GooglePlayGameServices, trayek::Component)
+    .Operation("ShowAchievements", &GooglePlayGameServices::ShowAchievements)
+    .Operation("ShowLeaderboard", &GooglePlayGameServices::ShowLeaderboard);
 
 void GooglePlayGameServices::Awake() { _Instance = this; }
 
@@ -26,3 +31,17 @@ void GooglePlayGameServices::UnlockAchievement(std::string_view id) {
 }
 
 const std::vector<std::string>& GooglePlayGameServices::UnlockRequests() { return unlockRequests; }
+
+void GooglePlayGameServices::IncrementAchievement(std::string_view id, int value) {
+    incrementRequests.push_back(std::string(id) + "+" + std::to_string(value));
+}
+
+const std::vector<std::string>& GooglePlayGameServices::IncrementRequests() { return incrementRequests; }
+
+void GooglePlayGameServices::ShowAchievements() {
+    trayek::Log::Info("The games service is not connected: no achievements screen");
+}
+
+void GooglePlayGameServices::ShowLeaderboard() {
+    trayek::Log::Info("The games service is not connected: no leaderboard screen");
+}

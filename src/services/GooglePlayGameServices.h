@@ -19,6 +19,13 @@ public:
     static void UnlockAchievement(std::string_view id);
     // Every unlock asked for in this run, oldest first.
     static const std::vector<std::string>& UnlockRequests();
+    // Progress of an incremental achievement: sent only when signed in; always recorded.
+    static void IncrementAchievement(std::string_view id, int value);
+    // The increments asked for in this run, "id+value", oldest first.
+    static const std::vector<std::string>& IncrementRequests();
+    // The service's achievement and leaderboard screens; signed out, the request is logged.
+    void ShowAchievements();
+    void ShowLeaderboard();
 
 protected:
     void Awake() override;

@@ -334,6 +334,7 @@ TEST_F(BusCabinTest, TheBoughtAppearanceIsAppliedWithUnknownItemsFallingBack) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         M::SetSDD(c.sdd);
+        M::SetSDD_Unlocked(c.sdd);  // the drive uses an SDD only once it is owned
         M::SetLivery(c.livery);
         M::SetVelg(c.velg);
         M::SetFRONT_BUMPER(c.front);

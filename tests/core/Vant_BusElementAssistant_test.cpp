@@ -135,15 +135,18 @@ TEST_F(BusTripTest, AStoredEmptyTankRaisesTheEmptyTankOnTheFirstFrame) {
 TEST_F(BusTripTest, BonusesFollowTheBodyAndRestartWithEachTrip) {
     struct Case {
         const char* name;
-        bool sdd;
+        bool sdd, owned;
         int passengerBonus;  // three passengers aboard
     };
-    const Case cases[] = {{"SHD body", false, 675}, {"SDD body", true, 1050}};
+    const Case cases[] = {{"SHD body", false, false, 675},
+                          {"SDD body", true, true, 1050},
+                          {"SDD only previewed in the garage: the SHD drives", true, false, 675}};
     Load();
     Spawn();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         M::SetSDD(c.sdd);
+        M::SetSDD_Unlocked(c.owned);
         bus->gameObject().SetActive(false);  // the fare is taken whenever the bus becomes active
         bus->gameObject().SetActive(true);
         Vant_GameManager::StartTrip();

@@ -63,6 +63,7 @@ TEST_F(ChairTest, CapacityDependsOnTheBody) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         M::SetSDD(c.sdd);
+        M::SetSDD_Unlocked(c.sdd);  // the drive uses an SDD only once it is owned
         M::SetSHD_Upgraded(c.upgraded);
         Vant_IntereriorChair& chairs = Cabin(c.seats);
         EXPECT_EQ(chairs.Limit(), c.limit);

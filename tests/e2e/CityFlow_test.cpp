@@ -1,5 +1,5 @@
 // From start-up into the city, as the game runs it from its content: the splash screen opens the
-// lobby, the lobby's Start button opens the loading screen, which opens the driving scene; the map
+// lobby, the lobby's Play and Drive buttons open the loading screen, which opens the driving scene; the map
 // manager brings Jakarta in and its spawn point places the bus, which then stands on the road.
 #include "core/Vant_BusElementAssistant.h"
 #include "flow/GameSetup.h"
@@ -54,6 +54,10 @@ struct CityFlowTest : ::testing::Test {
         SceneManager::LoadScene(0);
         ASSERT_TRUE(RunUntil([] { return Active("Home"); }, 20))
             << "the splash screen never opened the lobby";
+        // The lobby's Play button opens the trip screen with the Drive button.
+        GameObject* play = GameObject::Find("PlayButton");
+        ASSERT_NE(play, nullptr);
+        play->GetComponent<Button>()->Click();
         GameObject* start = GameObject::Find("StartButton");
         ASSERT_NE(start, nullptr);
         start->GetComponent<Button>()->Click();

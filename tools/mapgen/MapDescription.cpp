@@ -1,5 +1,7 @@
 #include "mapgen/MapDescription.h"
 
+#include "mapgen/RoadRules.h"
+
 #include "platform/data/Content.h"
 
 #include <fmt/format.h>
@@ -14,11 +16,10 @@ void MapErrors::Add(const std::string& where, const std::string& text) {
 
 bool DescriptionReader::ReadRoads(const json& d) {
     const size_t before = errors_.count();
-    if (!Keys(d,
-              {"format", "name", "origin", "seed", "ground", "roadDefaults", "nodes", "roads", "stops",
-               "terminals", "spawns", "routes"},
-              ""))
-        return false;
+    std::set<std::string> keys = {"format", "name",  "origin", "seed",      "ground", "roadDefaults",
+                                  "nodes",  "roads", "stops",  "terminals", "spawns", "routes"};
+    keys.insert(RoadRules::Keys().begin(), RoadRules::Keys().end());
+    if (!Keys(d, keys, "")) return false;
     if (!d.contains("format") || d["format"] != 1) Error("", "\"format\" must be 1");
     if (!Name(d, "name", "", mapName_)) return false;
     if (d.contains("origin")) Point(d["origin"], "origin", origin_);

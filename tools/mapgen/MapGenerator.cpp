@@ -2,6 +2,7 @@
 
 #include "mapgen/MapDescription.h"
 #include "mapgen/RoadNetwork.h"
+#include "mapgen/RoadRules.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/Content.h"
 #include "platform/engine/Mathf.h"
@@ -144,8 +145,8 @@ float FootprintLine(const Footprint& f, const std::vector<glm::vec3>& line) {
 // Writes the scene's objects from a description whose roads the network has trimmed.
 class Generator {
 public:
-    Generator(const MapDescription& map, const RoadNetwork& network, MapErrors& errors)
-        : map_(map), network_(network), errors_(errors) {}
+    Generator(const MapDescription& map, const RoadNetwork& network, MapErrors& errors, RoadRules& rules)
+        : map_(map), network_(network), errors_(errors), rules_(rules) {}
 
     void Objects(ojson& objects);
 
@@ -169,6 +170,7 @@ private:
     const MapDescription& map_;
     const RoadNetwork& network_;
     MapErrors& errors_;
+    RoadRules& rules_;
     // The description's and the network's parts under the names the writing code uses.
     const std::string& mapName_ = map_.mapName;
     const glm::vec3& origin_ = map_.origin;
@@ -251,6 +253,10 @@ void Generator::Objects(ojson& objects) {
     AddTerminals(objects);
     AddSpawns(objects);
     AddRoutes(objects);
+    // Traffic lights, fine areas, fuel stations and tolls; buildings and props keep off them.
+    rules_.Add(objects);
+    for (const RoadRules::Area& a : rules_.Areas())
+        taken_.push_back({a.centre, a.axis, a.halfAlong, a.halfAcross});
     AddBuildings(objects);
     AddProps(objects);
 }
@@ -670,10 +676,12 @@ bool MapGenerator::Generate(const json& description, const std::string& file, oj
     if (!reader.ReadRoads(description)) return false;
     mapgen::RoadNetwork network(map, report);
     reader.ReadPlaces(description);
+    mapgen::RoadRules rules(map, network, report);
+    rules.Read(description);
     if (report.count() != before) return false;
 
     ojson objects = ojson::array();
-    mapgen::Generator(map, network, report).Objects(objects);
+    mapgen::Generator(map, network, report, rules).Objects(objects);
     if (report.count() != before) return false;
     scene = ojson::object();
     scene["format"] = 1;

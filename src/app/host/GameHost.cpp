@@ -10,6 +10,7 @@
 #include "platform/engine/Log.h"
 #include "platform/store/StoreDatabase.h"
 #include "platform/ui/Selectable.h"
+#include "ui/Vant_GestureManager.h"
 #include "ui/Vant_HudBusLink.h"
 #include "world/Vant_ForcedReset.h"
 #include "world/Vant_RoatateCamera.h"
@@ -151,6 +152,8 @@ void GameHost::BeginFrame(double runTime) {
         camera = hud->drivingCamera.Get();
     }
     driver_.Apply(input_, vehicle, camera);
+    // A drag over the view also turns the lobby's camera round its bus.
+    Vant_GestureManager::Drag(input_.look);
     // The HUD's cabin keys (door, lights, horns, pause...) get the same input.
     if (Vant_HudBusLink* link = Vant_HudBusLink::Instance.Get(); link && link->isActiveAndEnabled())
         link->ApplyInput(input_);

@@ -114,7 +114,9 @@ void FeedControls(const SDL_Event& e, InputMapper& mapper, Gamepads& pads, bool&
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             if (e.button.which == SDL_TOUCH_MOUSEID) return;
-            if (e.button.button == SDL_BUTTON_RIGHT) rightDrag = e.type == SDL_MOUSEBUTTONDOWN;
+            // Either button held over the view drags the camera (the widgets keep their own presses).
+            if (e.button.button == SDL_BUTTON_RIGHT || e.button.button == SDL_BUTTON_LEFT)
+                rightDrag = e.type == SDL_MOUSEBUTTONDOWN;
             mapper.SetDown({InputSource::Kind::MouseButton, int(e.button.button), 0},
                            e.type == SDL_MOUSEBUTTONDOWN);
             return;

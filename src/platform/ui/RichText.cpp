@@ -38,6 +38,9 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
 
 enum class TagKind { None, BoldOpen, BoldClose, ColorOpen, ColorClose };
 
+constexpr std::string_view kNoParseOpen = "<noparse>";
+constexpr std::string_view kNoParseClose = "</noparse>";
+
 // Reads the tag whose body (between '<' and '>') is `body`.
 TagKind ReadTag(std::string_view body, Color& color) {
     if (body == "b") return TagKind::BoldOpen;
@@ -65,6 +68,15 @@ void Walk(std::string_view s, OnText&& onText, OnTag&& onTag) {
             return;
         }
         if (lt > i) onText(s.substr(i, lt - i));
+        // <noparse>…</noparse>: everything up to the closing tag is text, tags and all.
+        if (s.substr(lt, kNoParseOpen.size()) == kNoParseOpen) {
+            size_t from = lt + kNoParseOpen.size();
+            size_t close = s.find(kNoParseClose, from);
+            onText(s.substr(from, close == std::string_view::npos ? std::string_view::npos : close - from));
+            if (close == std::string_view::npos) return;
+            i = close + kNoParseClose.size();
+            continue;
+        }
         size_t gt = s.find('>', lt + 1);
         // A '<' that opens no tag is text; the next '<' may still open one.
         size_t nextLt = s.find('<', lt + 1);
@@ -149,6 +161,26 @@ void RichText::Parse(std::string_view text, Color baseColor, bool baseBold, std:
 std::vector<RichText::Span> RichText::Parse(std::string_view text, Color baseColor, bool baseBold) {
     std::vector<Span> out;
     Parse(text, baseColor, baseBold, out);
+    return out;
+}
+
+std::string RichText::Escape(std::string_view text) {
+    std::string out(kNoParseOpen);
+    size_t i = 0;
+    while (i < text.size()) {
+        size_t at = text.find(kNoParseClose, i);
+        if (at == std::string_view::npos) {
+            out.append(text.substr(i));
+            break;
+        }
+        // A closing tag in the text itself: its '<' ends one section and the rest starts the next.
+        out.append(text.substr(i, at - i));
+        out.append("<");
+        out.append(kNoParseClose);
+        out.append(kNoParseOpen);
+        i = at + 1;
+    }
+    out.append(kNoParseClose);
     return out;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The markup labels may carry: <color=red>…</color>, <color=#rrggbb>…</color> (or #rrggbbaa) and
-// <b>…</b>. Parsing turns a text into runs of one colour and weight for drawing. Tags it does not
+// The markup labels may carry: <color=red>…</color>, <color=#rrggbb>…</color> (or #rrggbbaa),
+// <b>…</b>, and <noparse>…</noparse>, inside which tags are plain text. Parsing turns a text into
+// runs of one colour and weight for drawing. Tags it does not
 // know, and closing tags with nothing open, stay in the text as written; tags left open close at
 // the end of the text.
 #include "platform/engine/Color.h"
@@ -25,6 +26,10 @@ public:
     static std::vector<Span> Parse(std::string_view text, Color baseColor = Color::white,
                                    bool baseBold = false);
     static void Parse(std::string_view text, Color baseColor, bool baseBold, std::vector<Span>& out);
+
+    // The text wrapped so that it reads exactly as written in a label with rich text on: for texts
+    // a player typed (a driver's name), whose tags must not style or break the label.
+    static std::string Escape(std::string_view text);
 
     // The text with the recognised tags removed (what a player reads).
     static std::string PlainText(std::string_view text);

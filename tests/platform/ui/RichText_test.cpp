@@ -61,3 +61,17 @@ TEST(RichTextTest, LabelWithRichTextOffShowsTheTags) {
 }
 
 }  // namespace
+
+TEST(RichTextEscape, AnEscapedTextReadsExactlyAsWritten) {
+    for (const char* typed :
+         {"plain", "<b>bold</b>", "<color=red>x</color>", "a</noparse>b<b>", "", "<noparse>"}) {
+        auto spans = trayek::RichText::Parse(trayek::RichText::Escape(typed), trayek::Color::white);
+        std::string shown;
+        for (const auto& s : spans) {
+            EXPECT_FALSE(s.bold) << typed;
+            EXPECT_EQ(s.color, trayek::Color::white) << typed;
+            shown += s.text;
+        }
+        EXPECT_EQ(shown, typed);
+    }
+}

@@ -1,0 +1,57 @@
+#include "ui/Vant_GestureManager.h"
+
+#include "platform/data/ComponentRegistry.h"
+#include "platform/engine/Engine.h"
+
+#include <cmath>
+
+trayek::Event<glm::vec2> Vant_GestureManager::OnBegin;
+trayek::Event<glm::vec2> Vant_GestureManager::OnMoving;
+trayek::Event<glm::vec2> Vant_GestureManager::OnEnd;
+
+namespace {
+glm::vec2 pendingDrag(0.0f);
+}
+
+TRAYEK_STATIC_RESET(Vant_GestureManager) {
+    Vant_GestureManager::OnBegin.Clear();
+    Vant_GestureManager::OnMoving.Clear();
+    Vant_GestureManager::OnEnd.Clear();
+    pendingDrag = glm::vec2(0.0f);
+}
+
+REGISTER_COMPONENT(Vant_GestureManager, trayek::Component)
+    .Field("registered", &Vant_GestureManager::registered)
+    .Operation("SetRegister", &Vant_GestureManager::SetRegister);
+
+glm::vec2 Vant_GestureManager::Direction(glm::vec2 movement) {
+    float length = std::sqrt(movement.x * movement.x + movement.y * movement.y);
+    if (length <= 0.00001f) return glm::vec2(0.0f);
+    return movement / length;
+}
+
+void Vant_GestureManager::Drag(glm::vec2 pixels) { pendingDrag += pixels; }
+
+void Vant_GestureManager::Update() {
+    // Gestures use y up, as the screen's coordinates do.
+    glm::vec2 movement(pendingDrag.x, -pendingDrag.y);
+    pendingDrag = glm::vec2(0.0f);
+    bool moved = movement.x != 0 || movement.y != 0;
+    if (moved && !dragging_) {
+        dragging_ = true;
+        OnBegin.Raise(glm::vec2(0.0f));
+    }
+    if (moved) {
+        OnMoving.Raise(Direction(movement));
+    } else if (dragging_) {
+        dragging_ = false;
+        OnEnd.Raise(glm::vec2(0.0f));
+    }
+}
+
+void Vant_GestureManager::OnDisable() {
+    dragging_ = false;
+    OnBegin.Clear();
+    OnMoving.Clear();
+    OnEnd.Clear();
+}

@@ -1,0 +1,360 @@
+#include "ui/Vant_LobbyManager.h"
+
+#include "core/Vant_EasySaveManager.h"
+#include "flow/Vant_LoadingManager.h"
+#include "platform/audio/AudioManager.h"
+#include "platform/data/ComponentRegistry.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/store/PlayerPrefs.h"
+#include "platform/store/SaveStore.h"
+#include "platform/ui/NumberFormat.h"
+#include "platform/ui/RichText.h"
+#include "services/Admanager.h"
+#include "services/GooglePlayGameServices.h"
+#include "services/Vant_CheckAppInstalled.h"
+#include "services/Vant_DeviceServices.h"
+
+#include <cmath>
+#include <cstdio>
+
+using M = Vant_EasySaveManager;
+using trayek::GameObject;
+using trayek::Log;
+using trayek::PlayerPrefs;
+using trayek::Ref;
+using trayek::SaveStore;
+
+trayek::Ref<Vant_LobbyManager> Vant_LobbyManager::Instance;
+
+TRAYEK_STATIC_RESET(Vant_LobbyManager) {
+    Vant_LobbyManager::Instance = nullptr;
+    Vant_LobbyManager::TBM = 0;
+    Vant_LobbyManager::TRM = 0;
+}
+
+REGISTER_COMPONENT(Vant_LobbyManager, trayek::Component)
+    .Field("bottomMenusScreen", &Vant_LobbyManager::bottomMenusScreen)
+    .Field("rightMenusScreen", &Vant_LobbyManager::rightMenusScreen)
+    .Field("accList", &Vant_LobbyManager::accList)
+    .Field("activatedScreen", &Vant_LobbyManager::activatedScreen)
+    .Field("activatedAccList", &Vant_LobbyManager::activatedAccList)
+    .Field("lastSessionScreen", &Vant_LobbyManager::lastSessionScreen)
+    .Field("hoonkaPromotion", &Vant_LobbyManager::hoonkaPromotion)
+    .Field("highGraphicToggle", &Vant_LobbyManager::highGraphicToggle)
+    .Field("steerToggle", &Vant_LobbyManager::steerToggle)
+    .Field("languageToggle", &Vant_LobbyManager::languageToggle)
+    .Field("positionToggle", &Vant_LobbyManager::positionToggle)
+    .Field("muteSound", &Vant_LobbyManager::muteSound)
+    .Field("spionToggle", &Vant_LobbyManager::spionToggle)
+    .Field("notifToggle", &Vant_LobbyManager::notifToggle)
+    .Field("playerName", &Vant_LobbyManager::playerName)
+    .Field("playerName2", &Vant_LobbyManager::playerName2)
+    .Field("statisticIncome", &Vant_LobbyManager::statisticIncome)
+    .Field("statisticPassenger", &Vant_LobbyManager::statisticPassenger)
+    .Field("statisticDistance", &Vant_LobbyManager::statisticDistance)
+    .Field("statisticPlaytime", &Vant_LobbyManager::statisticPlaytime)
+    .Field("statisticSpent", &Vant_LobbyManager::statisticSpent)
+    .Field("DayDark", &Vant_LobbyManager::DayDark)
+    .Field("NightDark", &Vant_LobbyManager::NightDark)
+    .Field("AutoDark", &Vant_LobbyManager::AutoDark)
+    .Field("CloudDark", &Vant_LobbyManager::CloudDark)
+    .Field("journey_destination", &Vant_LobbyManager::journey_destination)
+    .Field("hoonkaBundleId", &Vant_LobbyManager::hoonkaBundleId)
+    .Field("hoonkaStoreAddress", &Vant_LobbyManager::hoonkaStoreAddress)
+    .Operation("SelectSteerMethod", &Vant_LobbyManager::SelectSteerMethod)
+    .Operation("SetHighQuality", &Vant_LobbyManager::SetHighQuality)
+    .Operation("SetMute", &Vant_LobbyManager::SetMute)
+    .Operation("SetSpion", &Vant_LobbyManager::SetSpion)
+    .Operation("SetNotification", &Vant_LobbyManager::SetNotification)
+    .Operation("ToggleLeftRight", &Vant_LobbyManager::ToggleLeftRight)
+    .Operation("SelectLanguage", &Vant_LobbyManager::SelectLanguage)
+    .Operation("SavePlayerName", &Vant_LobbyManager::SavePlayerName)
+    .Operation("SelectCity", &Vant_LobbyManager::SelectCity)
+    .Operation("CheckLastSession", &Vant_LobbyManager::CheckLastSession)
+    .Operation("DeleteLastSession", &Vant_LobbyManager::DeleteLastSession)
+    .Operation("ContinueLastSession", &Vant_LobbyManager::ContinueLastSession)
+    .Operation("ToggleBottomMenu", &Vant_LobbyManager::ToggleBottomMenu)
+    .Operation("ToggleRightMenu", &Vant_LobbyManager::ToggleRightMenu)
+    .Operation("ToggleAccList", &Vant_LobbyManager::ToggleAccList)
+    .Operation("DeactivateMenu", &Vant_LobbyManager::DeactivateMenu)
+    .Operation("SelectWheatherFromCustom", &Vant_LobbyManager::SelectWheatherFromCustom)
+    .Operation("HideHoonkaPromotion", &Vant_LobbyManager::HideHoonkaPromotion)
+    .Operation("GoToHoonka", &Vant_LobbyManager::GoToHoonka)
+    .Operation("ShowAchievement", &Vant_LobbyManager::ShowAchievement)
+    .Operation("ShowLeaderboard", &Vant_LobbyManager::ShowLeaderboard)
+    .Operation("show_Banner", &Vant_LobbyManager::show_Banner)
+    .Operation("hide_Banner", &Vant_LobbyManager::hide_Banner)
+    .Operation("Show_Int", &Vant_LobbyManager::Show_Int);
+
+namespace {
+
+void Show(const Ref<GameObject>& go, bool active) {
+    if (GameObject* g = go.Get()) g->SetActive(active);
+}
+
+void TurnOn(const std::vector<Ref<trayek::Toggle>>& toggles, int index) {
+    if (index < 0 || index >= int(toggles.size())) return;
+    if (trayek::Toggle* t = toggles[size_t(index)].Get()) t->SetIsOn(true);
+}
+
+void SetToggle(const Ref<trayek::Toggle>& toggle, bool on) {
+    if (trayek::Toggle* t = toggle.Get()) t->SetIsOn(on);
+}
+
+}  // namespace
+
+// ---- Helpers ----------------------------------------------------------------------------------
+
+std::string Vant_LobbyManager::CleanName(std::string_view typed) {
+    std::string out;
+    int characters = 0;
+    for (size_t i = 0; i < typed.size() && characters < kNameLimit;) {
+        unsigned char lead = static_cast<unsigned char>(typed[i]);
+        size_t length = lead < 0x80           ? 1
+                        : (lead >> 5) == 0x6  ? 2
+                        : (lead >> 4) == 0xe  ? 3
+                        : (lead >> 3) == 0x1e ? 4
+                                              : 1;
+        if (i + length > typed.size()) break;
+        // Line breaks, tabs and other control characters would break the labels' one-line layout.
+        if (length == 1 && (lead < 0x20 || lead == 0x7f)) {
+            ++i;
+            continue;
+        }
+        out.append(typed.substr(i, length));
+        ++characters;
+        i += length;
+    }
+    return out;
+}
+
+std::string Vant_LobbyManager::PlayTimeText(std::chrono::seconds span) {
+    long long total = std::max<long long>(span.count(), 0);
+    long long days = total / 86400, hours = total / 3600 % 24, minutes = total / 60 % 60,
+              seconds = total % 60;
+    char text[48];
+    if (days > 0)
+        std::snprintf(text, sizeof text, "%lld.%02lld:%02lld:%02lld", days, hours, minutes, seconds);
+    else
+        std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", hours, minutes, seconds);
+    return text;
+}
+
+int Vant_LobbyManager::ClampIndex(int value, int count, std::string_view what) {
+    if (value >= 0 && value < count) return value;
+    Log::Error("Vant_LobbyManager: the stored {} {} is not one of 0..{}; using 0", what, value, count - 1);
+    return 0;
+}
+
+// ---- Life cycle -------------------------------------------------------------------------------
+
+void Vant_LobbyManager::Awake() { Instance = this; }
+
+void Vant_LobbyManager::Start() {
+    if (!Vant_CheckAppInstalled::IsAppInstalled(hoonkaBundleId) && !SaveStore::KeyExists("HidePromotion") &&
+        !SaveStore::KeyExists("START")) {
+        SaveStore::Save("START", true);
+        Show(hoonkaPromotion, true);
+    }
+    bool swapped = M::ReverseControl();
+    if (positionToggle.size() > 0) SetToggle(positionToggle[0], swapped);
+    if (positionToggle.size() > 1) SetToggle(positionToggle[1], !swapped);
+    if (Vant_LoadingManager* loading = Vant_LoadingManager::Instance.Get())
+        if (loading->gameObject().activeInHierarchy() && trayek::SceneManager::IsLoaded("Splash"))
+            trayek::SceneManager::UnloadSceneAsync("Splash");
+    if (!PlayerPrefs::HasKey(kWeatherKey)) PlayerPrefs::SetString(kWeatherKey, "autoWheather");
+    SelectWheatherFromCustom(PlayerPrefs::GetString(kWeatherKey));
+}
+
+void Vant_LobbyManager::OnEnable() {
+    std::string name = M::PlayerName();
+    if (trayek::InputField* field = playerName.Get()) field->SetTextWithoutNotify(name);
+    if (trayek::Text* label = playerName2.Get()) label->text = trayek::RichText::Escape(name);
+
+    TurnOn(highGraphicToggle, ClampIndex(M::Quality(), 3, "quality"));
+    TurnOn(languageToggle, ClampIndex(PlayerPrefs::GetInt(kLanguageKey, 0), kLanguages, "language"));
+    bool mute = M::Mute();
+    SetToggle(muteSound, mute);
+    SetToggle(spionToggle, M::Spion());
+    SetToggle(notifToggle, M::Notification());
+    trayek::AudioManager::SetMute(mute);
+
+    if (trayek::Text* t = statisticDistance.Get())
+        t->text = trayek::NumberFormat::Format(std::round(M::Distance()), "N0");
+    if (trayek::Text* t = statisticIncome.Get()) t->text = trayek::NumberFormat::Format(M::Income(), "N0");
+    if (trayek::Text* t = statisticPassenger.Get())
+        t->text = trayek::NumberFormat::Format(M::Passenger(), "N0");
+    if (trayek::Text* t = statisticSpent.Get()) t->text = trayek::NumberFormat::Format(M::MoneySpent(), "N0");
+    if (trayek::Text* t = statisticPlaytime.Get()) t->text = PlayTimeText(M::PlayTime());
+
+    int steer = ClampIndex(M::SteerInput(), 3, "steering method");
+    TurnOn(steerToggle, steer);
+    SelectSteerMethod(steer);
+
+    std::string city = PlayerPrefs::GetString("StartCity", "Jakarta");
+    if (trayek::Text* t = journey_destination.Get()) t->text = city;
+}
+
+// ---- Settings ---------------------------------------------------------------------------------
+
+void Vant_LobbyManager::SelectSteerMethod(int index) {
+    // The lobby has no bus to steer: the drive applies the stored method.
+    M::SetSteerInput(ClampIndex(index, 3, "steering method"));
+    trayek::AudioManager::Play("Button_OK");
+}
+
+void Vant_LobbyManager::SetHighQuality(int i) {
+    trayek::AudioManager::Play("Button_OK");
+    M::SetQuality(ClampIndex(i, 3, "quality"));
+}
+
+void Vant_LobbyManager::SetMute(bool b) {
+    trayek::AudioManager::SetMute(b);
+    M::SetMute(b);
+    trayek::AudioManager::Play("Button_OK");
+}
+
+void Vant_LobbyManager::SetSpion(bool b) { M::SetSpion(b); }
+void Vant_LobbyManager::SetNotification(bool b) { M::SetNotification(b); }
+void Vant_LobbyManager::ToggleLeftRight(bool b) { M::SetReverseControl(b); }
+
+void Vant_LobbyManager::SelectLanguage(int index) {
+    PlayerPrefs::SetInt(kLanguageKey, ClampIndex(index, kLanguages, "language"));
+}
+
+void Vant_LobbyManager::SavePlayerName(const std::string& n) {
+    // Kept short and shown escaped, so a typed name cannot overflow or restyle the labels.
+    std::string name = CleanName(n);
+    M::SetPlayerName(name);
+    if (trayek::Text* label = playerName2.Get()) label->text = trayek::RichText::Escape(name);
+    if (trayek::InputField* field = playerName.Get())
+        if (field->text() != name) field->SetTextWithoutNotify(name);
+}
+
+// ---- City, weather and the saved drive --------------------------------------------------------
+
+void Vant_LobbyManager::SelectCity(const std::string& c) {
+    Log::Info("{}", c);
+    if (trayek::Text* t = journey_destination.Get()) t->text = c;
+    PlayerPrefs::SetString("StartCity", c);
+    // A saved drive belongs to its map: starting in another city must not put the bus at the old
+    // map's coordinates, so choosing another city discards it.
+    if (SaveStore::KeyExists(M::LAST_POS) && c != M::LastMap()) {
+        Log::Info("The saved drive in \"{}\" is discarded for \"{}\"", M::LastMap(), c);
+        DeleteLastSession();
+        Show(lastSessionScreen, false);
+    }
+    show_Banner();
+}
+
+void Vant_LobbyManager::CheckLastSession() {
+    Show_Int();
+    if (!SaveStore::KeyExists(M::LAST_POS)) return;
+    SelectCity(M::LastMap());
+    Show(lastSessionScreen, true);
+}
+
+void Vant_LobbyManager::DeleteLastSession() {
+    for (std::string_view key : {M::LAST_POS, M::LAST_ROT, M::LAST_DISTANCE, M::LAST_PASSENGER})
+        SaveStore::DeleteKey(key);
+}
+
+void Vant_LobbyManager::ContinueLastSession() {}
+
+void Vant_LobbyManager::SelectWheatherFromCustom(const std::string& getWheatherName) {
+    struct Mode {
+        const char* name;
+        bool autoDark, dayDark, nightDark, cloudDark;
+    };
+    static constexpr Mode kModes[] = {{"autoWheather", false, true, true, true},
+                                      {"dayWheather", true, false, true, true},
+                                      {"nightWheather", true, true, false, true},
+                                      {"sunsetWheather", true, true, true, false}};
+    for (const Mode& m : kModes) {
+        if (getWheatherName != m.name) continue;
+        PlayerPrefs::SetString(kWeatherKey, getWheatherName);
+        Show(AutoDark, m.autoDark);
+        Show(DayDark, m.dayDark);
+        Show(NightDark, m.nightDark);
+        Show(CloudDark, m.cloudDark);
+        return;
+    }
+}
+
+// ---- Screens ----------------------------------------------------------------------------------
+
+void Vant_LobbyManager::OpenScreen(const Ref<GameObject>& screen) {
+    activatedScreen = screen;
+    Show(screen, true);
+}
+
+void Vant_LobbyManager::ToggleBottomMenu(int id) {
+    ++TBM;
+    Show(activatedScreen, false);
+    if (TBM == 3) {
+        Show_Int();
+        TBM = 0;
+    }
+    if (id < 0 || id >= int(bottomMenusScreen.size())) {
+        Log::Error("Vant_LobbyManager: no bottom menu screen {}", id);
+        activatedScreen = nullptr;
+        return;
+    }
+    OpenScreen(bottomMenusScreen[size_t(id)]);
+}
+
+void Vant_LobbyManager::ToggleRightMenu(int id) {
+    ++TRM;
+    Show(activatedScreen, false);
+    if (TRM == 2) {
+        Show_Int();
+        TRM = 0;
+    }
+    if (id < 0 || id >= int(rightMenusScreen.size())) {
+        Log::Error("Vant_LobbyManager: no right menu screen {}", id);
+        activatedScreen = nullptr;
+        return;
+    }
+    OpenScreen(rightMenusScreen[size_t(id)]);
+}
+
+void Vant_LobbyManager::ToggleAccList(int id) {
+    Show(activatedAccList, false);
+    if (id < 0 || id >= int(accList.size())) {
+        Log::Error("Vant_LobbyManager: no catalogue list {}", id);
+        activatedAccList = nullptr;
+        return;
+    }
+    activatedAccList = accList[size_t(id)];
+    Show(activatedAccList, true);
+}
+
+void Vant_LobbyManager::DeactivateMenu() {
+    GameObject* g = activatedScreen.Get();
+    if (g && g->activeSelf()) g->SetActive(false);
+}
+
+// ---- Services ---------------------------------------------------------------------------------
+
+void Vant_LobbyManager::HideHoonkaPromotion(bool b) {
+    if (b)
+        SaveStore::Save("HidePromotion", true);
+    else
+        SaveStore::DeleteKey("HidePromotion");
+}
+
+void Vant_LobbyManager::GoToHoonka() { Vant_DeviceServices::OpenURL(hoonkaStoreAddress); }
+
+void Vant_LobbyManager::ShowAchievement() {
+    if (GooglePlayGameServices* s = GooglePlayGameServices::_Instance.Get()) s->ShowAchievements();
+}
+
+void Vant_LobbyManager::ShowLeaderboard() {
+    if (GooglePlayGameServices* s = GooglePlayGameServices::_Instance.Get()) s->ShowLeaderboard();
+}
+
+void Vant_LobbyManager::show_Banner() { Admanager::ShowBigBanner(); }
+void Vant_LobbyManager::hide_Banner() { Admanager::HideBigBanner(); }
+void Vant_LobbyManager::Show_Int() { Admanager::ShowInterstitial(); }

@@ -1,0 +1,267 @@
+// The lobby as the player meets it: first start, the menu screens and their interstitials, the
+// weather buttons, the driver's name, the statistics, the saved-drive prompt and the camera.
+#include "ui/Vant_LobbyManager.h"
+
+#include "LobbyFixture.h"
+
+#include "core/Vant_EasySaveManager.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Transform.h"
+#include "platform/store/PlayerPrefs.h"
+#include "platform/store/SaveStore.h"
+#include "platform/ui/RichText.h"
+#include "services/Admanager.h"
+#include "ui/Vant_GestureManager.h"
+#include "ui/Vant_LobbyCameraManager.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+using namespace trayek;
+using lobby_test::LobbyTest;
+using M = Vant_EasySaveManager;
+
+namespace {
+
+TEST_F(LobbyTest, AFirstStartShowsTheDefaultsAndStoresTheAutomaticWeather) {
+    Open();
+    EXPECT_EQ(PlayerPrefs::GetString("SELECTED_WHEATHER_CUSTOM"), "autoWheather");
+    EXPECT_FALSE(Object("AutoDark").activeSelf());
+    EXPECT_TRUE(Object("DayDark").activeSelf());
+    EXPECT_TRUE(Object("NightDark").activeSelf());
+    EXPECT_TRUE(Object("CloudDark").activeSelf());
+    EXPECT_EQ(RichText::PlainText(Label("playerName2")), "- Driver Name -");
+    EXPECT_EQ(Label("statisticDistance"), "0");
+    EXPECT_EQ(Label("statisticIncome"), "0");
+    EXPECT_EQ(Label("statisticPlaytime"), "00:00:00");
+    EXPECT_EQ(Label("moneyLabel"), "10,000");
+    EXPECT_TRUE(IsOn("qualityToggle1")) << "medium quality by default";
+    EXPECT_TRUE(IsOn("steerToggle0"));
+    EXPECT_TRUE(IsOn("languageToggle0"));
+    EXPECT_TRUE(IsOn("positionToggle0")) << "the controls start swapped";
+    EXPECT_FALSE(IsOn("positionToggle1"));
+    EXPECT_TRUE(IsOn("notifToggle"));
+    EXPECT_FALSE(Shown("hoonkaPromotion")) << "the companion app counts as installed";
+    EXPECT_FALSE(Shown("playScreen"));
+    EXPECT_FALSE(Shown("Garage"));
+}
+
+TEST_F(LobbyTest, MenuOpeningsAskForInterstitialsAtTheirOwnRhythm) {
+    struct Case {
+        const char* name;
+        bool bottom;
+        int expected;
+    };
+    for (const Case& c :
+         {Case{"bottom: at the third", true, 1}, Case{"right: at the second and fourth", false, 2}}) {
+        SCOPED_TRACE(c.name);
+        Vant_LobbyManager::TBM = Vant_LobbyManager::TRM = 0;
+        if (!lobby) Open();
+        int before = Admanager::InterstitialRequests();
+        for (int i = 0; i < 5; ++i) c.bottom ? lobby->ToggleBottomMenu(i % 3) : lobby->ToggleRightMenu(i % 2);
+        EXPECT_EQ(Admanager::InterstitialRequests() - before, c.expected);
+    }
+}
+
+TEST_F(LobbyTest, BothMenuBarsShareTheOpenScreen) {
+    Open();
+    Click("PlayButton");
+    EXPECT_TRUE(Shown("playScreen"));
+    Click("right0");
+    EXPECT_FALSE(Shown("playScreen"));
+    EXPECT_TRUE(Shown("settingsScreen"));
+    Click("settingsScreenClose");
+    EXPECT_FALSE(Shown("settingsScreen"));
+}
+
+TEST_F(LobbyTest, EachWeatherButtonStoresItsPresetAndLightsOnlyItself) {
+    Open();
+    Click("PlayButton");
+    struct Case {
+        const char* button;
+        const char* preset;
+        const char* lit;
+    };
+    for (const Case& c :
+         {Case{"weatherDay", "dayWheather", "DayDark"}, Case{"weatherNight", "nightWheather", "NightDark"},
+          Case{"weatherRain", "sunsetWheather", "CloudDark"},
+          Case{"weatherAuto", "autoWheather", "AutoDark"}}) {
+        SCOPED_TRACE(c.button);
+        Click(c.button);
+        EXPECT_EQ(PlayerPrefs::GetString("SELECTED_WHEATHER_CUSTOM"), c.preset);
+        for (const char* dark : {"AutoDark", "DayDark", "NightDark", "CloudDark"})
+            EXPECT_EQ(Object(dark).activeSelf(), std::string(dark) != c.lit) << dark;
+    }
+    lobby->SelectWheatherFromCustom("stormWheather");
+    EXPECT_EQ(PlayerPrefs::GetString("SELECTED_WHEATHER_CUSTOM"), "autoWheather")
+        << "an unknown name changes nothing";
+    EXPECT_FALSE(Object("AutoDark").activeSelf());
+}
+
+TEST(LobbyPlayTime, ShowsHoursMinutesAndSecondsWithTheDaysInFront) {
+    using namespace std::chrono;
+    struct Case {
+        seconds span;
+        const char* text;
+    };
+    for (const Case& c :
+         {Case{seconds(0), "00:00:00"}, Case{seconds(59), "00:00:59"},
+          Case{hours(26) + minutes(5) + seconds(3), "1.02:05:03"}, Case{hours(24), "1.00:00:00"},
+          Case{hours(23) + minutes(59) + seconds(59), "23:59:59"}})
+        EXPECT_EQ(Vant_LobbyManager::PlayTimeText(c.span), c.text) << c.span.count();
+}
+
+TEST_F(LobbyTest, TheStatisticsComeFromTheStore) {
+    Open([] {
+        M::SetDistance(12345.6f);
+        M::SetIncome(2500000);
+        M::SetPassenger(321);
+        M::AddMoneySpent(150000);
+        M::AddPlayTime(std::chrono::hours(3) + std::chrono::minutes(4) + std::chrono::seconds(5));
+    });
+    EXPECT_EQ(Label("statisticDistance"), "12,346");
+    EXPECT_EQ(Label("statisticIncome"), "2,500,000");
+    EXPECT_EQ(Label("statisticPassenger"), "321");
+    EXPECT_EQ(Label("statisticSpent"), "150,000");
+    EXPECT_EQ(Label("statisticPlaytime"), "03:04:05");
+}
+
+TEST_F(LobbyTest, ATypedNameIsShortenedAndShownAsTypedWithoutStylingTheLabel) {
+    Open();
+    struct Case {
+        const char* typed;
+        const char* kept;
+    };
+    for (const Case& c :
+         {Case{"Budi", "Budi"}, Case{"<color=red>Budi</color>", "<color=red>Budi</col"},
+          Case{"<b>Sari</b>", "<b>Sari</b>"}, Case{"Line\nbreak\ttab", "Linebreaktab"},
+          Case{"Supir yang sangat panjang sekali", "Supir yang sangat pa"},
+          Case{"\u00dcmit \u00c7elik \u00fc\u00f6\u00e4\u00df\u00e9\u00e1\u00f1\u00f5\u00e2\u00ea\u00ee",
+               "\u00dcmit \u00c7elik \u00fc\u00f6\u00e4\u00df\u00e9\u00e1\u00f1\u00f5\u00e2"},
+          Case{"a</noparse><b>x", "a</noparse><b>x"}}) {
+        SCOPED_TRACE(c.typed);
+        lobby->SavePlayerName(c.typed);
+        EXPECT_EQ(M::PlayerName(), c.kept);
+        const std::string& shown = Label("playerName2");
+        auto spans = RichText::Parse(shown, Color::white);
+        ASSERT_EQ(spans.size(), 1u) << "one run, in the label's own style";
+        EXPECT_EQ(spans[0].text, c.kept);
+        EXPECT_FALSE(spans[0].bold);
+    }
+}
+
+TEST_F(LobbyTest, CheckingForASavedDriveAlwaysAsksForAnInterstitialAndPromptsOnlyWithOne) {
+    Open();
+    int before = Admanager::InterstitialRequests();
+    lobby->CheckLastSession();
+    EXPECT_EQ(Admanager::InterstitialRequests() - before, 1);
+    EXPECT_FALSE(Shown("lastSession"));
+
+    M::SetLastPosition({10, 0, 20});
+    M::SetLastMap("Bandung");
+    lobby->CheckLastSession();
+    EXPECT_TRUE(Shown("lastSession"));
+    EXPECT_EQ(Label("journey_destination"), "Bandung");
+    EXPECT_EQ(PlayerPrefs::GetString("StartCity"), "Bandung");
+}
+
+TEST_F(LobbyTest, DiscardingTheSavedDriveKeepsWhatTheNextDriveStillReads) {
+    Open([] {
+        M::SetLastPosition({1, 2, 3});
+        M::SetLastRotation(glm::quat(1, 0, 0, 0));
+        SaveStore::Save(M::LAST_DISTANCE, 4.0f);
+        SaveStore::Save(M::LAST_PASSENGER, 5);
+        SaveStore::Save(M::LAST_HOONKA, 6);
+        M::SetFuel(30);
+        M::SetLastMap("Bandung");
+        M::SetStart_Location("Bandung");
+    });
+    Click("PlayButton");
+    ASSERT_TRUE(Shown("lastSession"));
+    Click("newTripButton");
+    EXPECT_FALSE(Shown("lastSession"));
+    for (auto key : {M::LAST_POS, M::LAST_ROT, M::LAST_DISTANCE, M::LAST_PASSENGER})
+        EXPECT_FALSE(SaveStore::KeyExists(key)) << key;
+    for (auto key : {M::LAST_HOONKA, M::START_SESSION, M::LAST_FUEL, M::LAST_MAP})
+        EXPECT_TRUE(SaveStore::KeyExists(key)) << key;
+}
+
+TEST_F(LobbyTest, ChoosingAnotherCityAfterDismissingThePromptDiscardsTheSavedDrive) {
+    Open([] {
+        M::SetLastPosition({1, 2, 3});
+        M::SetLastMap("Bandung");
+    });
+    Click("PlayButton");
+    ASSERT_TRUE(Shown("lastSession"));
+    Object("lastSession").SetActive(false);  // dismissed without an answer
+    Click("cityBandung");
+    EXPECT_TRUE(SaveStore::KeyExists(M::LAST_POS)) << "its own city keeps it";
+    Click("cityJakarta");
+    EXPECT_FALSE(SaveStore::KeyExists(M::LAST_POS));
+    EXPECT_EQ(PlayerPrefs::GetString("StartCity"), "Jakarta");
+    EXPECT_EQ(Label("journey_destination"), "Jakarta");
+}
+
+TEST_F(LobbyTest, StoredSettingsOutsideTheirRangeFallBackToTheFirstChoice) {
+    LogCapture log;
+    Open([] {
+        M::SetQuality(7);
+        M::SetSteerInput(-2);
+        PlayerPrefs::SetInt("Localization", 9);
+    });
+    EXPECT_TRUE(IsOn("qualityToggle0"));
+    EXPECT_TRUE(IsOn("steerToggle0"));
+    EXPECT_TRUE(IsOn("languageToggle0"));
+    EXPECT_EQ(M::SteerInput(), 0);
+    EXPECT_TRUE(log.ContainsSubstring("the stored quality 7 is not one of 0..2"));
+}
+
+TEST_F(LobbyTest, SettingTogglesStoreTheirSettings) {
+    Open();
+    Click("right0");
+    Object("qualityToggle2").GetComponent<Toggle>()->Click();
+    Object("steerToggle1").GetComponent<Toggle>()->Click();
+    Object("muteSound").GetComponent<Toggle>()->Click();
+    Object("spionToggle").GetComponent<Toggle>()->Click();
+    Object("positionToggle1").GetComponent<Toggle>()->Click();
+    Object("languageToggle1").GetComponent<Toggle>()->Click();
+    EXPECT_EQ(M::Quality(), 2);
+    EXPECT_EQ(M::SteerInput(), 1);
+    EXPECT_TRUE(M::Mute());
+    EXPECT_TRUE(M::Spion());
+    EXPECT_FALSE(M::ReverseControl());
+    EXPECT_EQ(PlayerPrefs::GetInt("Localization", 0), 1);
+}
+
+TEST_F(LobbyTest, TheCameraTurnsRoundTheBusWithADragAndNeverDipsBelowIt) {
+    Open();
+    auto* cam = Object("Main Camera").GetComponent<Vant_LobbyCameraManager>();
+    ASSERT_NE(cam, nullptr);
+    cam->circleSpeed = 0;
+    Transform& t = cam->transform();
+    glm::vec3 centre = cam->rotationCenter->position();
+    glm::vec3 start = t.position();
+    Vant_GestureManager::OnMoving.Raise({1, 0});
+    EXPECT_NEAR(glm::distance(t.position(), centre), glm::distance(start, centre), 1e-3f) << "it circles";
+    EXPECT_NEAR(t.position().y, start.y, 1e-3f);
+    EXPECT_GT(glm::distance(t.position(), start), 0.05f);
+
+    cam->isX = false;
+    cam->isY = true;
+    t.SetPosition({centre.x + 10, centre.y - 0.5f, centre.z});
+    glm::vec3 low = t.position();
+    Vant_GestureManager::OnMoving.Raise({0, 1});
+    EXPECT_EQ(t.position(), low) << "an upward drag does nothing at or below the centre";
+    Vant_GestureManager::OnMoving.Raise({0, -1});
+    EXPECT_NE(t.position(), low) << "a downward drag still turns it";
+}
+
+TEST(GestureDirection, KeepsOnlyTheDragsDirection) {
+    EXPECT_EQ(Vant_GestureManager::Direction({50, 0}), glm::vec2(1, 0));
+    EXPECT_EQ(Vant_GestureManager::Direction({2, 0}), glm::vec2(1, 0));
+    EXPECT_EQ(Vant_GestureManager::Direction({0.000005f, 0}), glm::vec2(0, 0));
+}
+
+}  // namespace
