@@ -4,6 +4,7 @@
 #include "platform/data/ComponentRegistry.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/GameTrace.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Transform.h"
 #include "platform/vehicle/DrivingCamera.h"
@@ -49,25 +50,36 @@ namespace {
 // Where the fine scene stands in the bus's frame: 2 units to its left and 5.5 ahead of its origin.
 constexpr glm::vec3 kTilangScenePlace(-2.0f, 0.0f, 5.5f);
 constexpr int kDoorView = 3;
+
+// Every raise of a session event goes to the trace, with its text where it has one.
+void Raise(const trayek::Event<>& event, const char* name) {
+    if (trayek::GameTrace::Enabled()) trayek::GameTrace::Write("session-event", {{"event", name}});
+    event.Raise();
+}
+void Raise(const trayek::Event<std::string>& event, const char* name, const std::string& text) {
+    if (trayek::GameTrace::Enabled())
+        trayek::GameTrace::Write("session-event", {{"event", name}, {"text", text}});
+    event.Raise(text);
+}
 }  // namespace
 
 void Vant_GameManager::Awake() { _Instance = this; }
 
-void Vant_GameManager::StartTransaction() { OnTransactionStart.Raise(); }
-void Vant_GameManager::EndTransaction() { OnTransactionEnd.Raise(); }
+void Vant_GameManager::StartTransaction() { Raise(OnTransactionStart, "OnTransactionStart"); }
+void Vant_GameManager::EndTransaction() { Raise(OnTransactionEnd, "OnTransactionEnd"); }
 
 void Vant_GameManager::StartTollPayment() {
     StartTransaction();
-    OnTollPaymentStart.Raise();
+    Raise(OnTollPaymentStart, "OnTollPaymentStart");
 }
 
 void Vant_GameManager::PaidTollPayment() {
     EndTransaction();
-    OnTollPaymentEnd.Raise();
+    Raise(OnTollPaymentEnd, "OnTollPaymentEnd");
 }
 
-void Vant_GameManager::StartTrip() { OnTripStart.Raise(); }
-void Vant_GameManager::EndTrip() { OnTripEnd.Raise(); }
+void Vant_GameManager::StartTrip() { Raise(OnTripStart, "OnTripStart"); }
+void Vant_GameManager::EndTrip() { Raise(OnTripEnd, "OnTripEnd"); }
 
 void Vant_GameManager::StartTilang() {
     StartTransaction();
@@ -79,7 +91,7 @@ void Vant_GameManager::StartTilang() {
             "Vant_GameManager: no active session hub in the scene to stage the fine; the fine "
             "dialog opens at once");
         StageTilang();
-        OnTilangStart.Raise();
+        Raise(OnTilangStart, "OnTilangStart");
         return;
     }
     hub->tilangPending_ = true;
@@ -90,7 +102,7 @@ trayek::Routine Vant_GameManager::TilangSequence() {
     StageTilang();
     co_await trayek::Wait(3.0f);
     tilangPending_ = false;
-    OnTilangStart.Raise();
+    Raise(OnTilangStart, "OnTilangStart");
 }
 
 void Vant_GameManager::OnDisable() {
@@ -145,18 +157,20 @@ void Vant_GameManager::EndTilang() {
     // store the view it replaced.
     if ((bus = Vant_BusElementAssistant::_Instance.Get()))
         if (trayek::DrivingCamera* cam = bus->cam.Get()) cam->SwitchView(bus->camID);
-    OnTilangEnd.Raise();
+    Raise(OnTilangEnd, "OnTilangEnd");
 }
 
 void Vant_GameManager::StartEmptyFuel() {
     StartTransaction();
-    OnEmptyFuelStart.Raise();
+    Raise(OnEmptyFuelStart, "OnEmptyFuelStart");
 }
 
 void Vant_GameManager::EndEmptyFuel() {
     EndTransaction();
-    OnEmptyFuelEnd.Raise();
+    Raise(OnEmptyFuelEnd, "OnEmptyFuelEnd");
 }
 
-void Vant_GameManager::StartTrafficStuck(const std::string& text) { OnTrafficStuck.Raise(text); }
-void Vant_GameManager::EndTrafficStuck(const std::string& text) { OnTrafficEnd.Raise(text); }
+void Vant_GameManager::StartTrafficStuck(const std::string& text) {
+    Raise(OnTrafficStuck, "OnTrafficStuck", text);
+}
+void Vant_GameManager::EndTrafficStuck(const std::string& text) { Raise(OnTrafficEnd, "OnTrafficEnd", text); }

@@ -12,4 +12,11 @@ public:
         "achievement_accessories_enthusiast";
     static constexpr std::string_view achievement_accessories_mania = "achievement_accessories_mania";
     static constexpr std::string_view achievement_hoonka_mania = "achievement_hoonka_mania";
+    static constexpr std::string_view achievement_beginner_bus_driver = "achievement_beginner_bus_driver";
+    static constexpr std::string_view achievement_serious_bus_driver = "achievement_serious_bus_driver";
+    static constexpr std::string_view achievement_experienced_bus_driver =
+        "achievement_experienced_bus_driver";
+    static constexpr std::string_view achievement_newbie_driver = "achievement_newbie_driver";
+    static constexpr std::string_view achievement_senior_driver = "achievement_senior_driver";
+    static constexpr std::string_view achievement_elite_driver = "achievement_elite_driver";
 };

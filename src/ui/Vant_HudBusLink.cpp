@@ -27,7 +27,6 @@ REGISTER_COMPONENT(Vant_HudBusLink, trayek::Component)
     .Field("seinKiri", &Vant_HudBusLink::seinKiri)
     .Field("seinKanan", &Vant_HudBusLink::seinKanan)
     .Field("spawnerLabel", &Vant_HudBusLink::spawnerLabel)
-    .Field("pauseGO", &Vant_HudBusLink::pauseGO)
     .Operation("ToggleLight", &Vant_HudBusLink::ToggleLight)
     .Operation("ToggleSeinKiri", &Vant_HudBusLink::ToggleSeinKiri)
     .Operation("ToggleSeinKanan", &Vant_HudBusLink::ToggleSeinKanan)
@@ -156,10 +155,5 @@ void Vant_HudBusLink::ToggleEngine() {
 }
 
 void Vant_HudBusLink::TogglePauseMenu() {
-    GameObject* panel = pauseGO.Get();
-    Vant_UIManager* ui = Vant_UIManager::Instance.Get();
-    if (!panel || !ui) return;
-    bool pause = !panel->activeSelf();
-    panel->SetActive(pause);
-    ui->TogglePause(pause);
+    if (Vant_UIManager* ui = Vant_UIManager::Instance.Get()) ui->TogglePauseMenu();
 }

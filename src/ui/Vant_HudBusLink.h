@@ -24,7 +24,6 @@ public:
     trayek::Ref<trayek::GameObject> seinKiri;
     trayek::Ref<trayek::GameObject> seinKanan;
     trayek::Ref<trayek::Text> spawnerLabel;
-    trayek::Ref<trayek::GameObject> pauseGO;  // the pause panel
 
     // The HUD's cabin buttons, passed on to the player's bus (nothing happens without one).
     void ToggleLight();
@@ -37,7 +36,7 @@ public:
     void Hoonka2On();
     void ToggleSpawner();
     void ToggleEngine();
-    // Shows or hides the pause panel, pausing the game while it is shown.
+    // Shows or hides the HUD manager's pause menu.
     void TogglePauseMenu();
 
     // The frame's keys: pause, and the cabin keys once the driving HUD is on screen.

@@ -8,16 +8,30 @@
 #include "platform/audio/AudioManager.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/GameTrace.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Mathf.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
+#include "platform/render/Light.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/store/PlayerPrefs.h"
+#include "platform/store/SaveStore.h"
 #include "platform/ui/NumberFormat.h"
 #include "platform/ui/WidgetInput.h"
 #include "platform/vehicle/DrivingCamera.h"
 #include "platform/vehicle/VehicleController.h"
+#include "roads/Vant_SPBUManager.h"
+#include "services/AdOrchestration.h"
+#include "services/GooglePlayGameServices.h"
+#include "services/Vant_GPGSIds.h"
+#include "traffic/Vant_AIManager.h"
 
 #include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cmath>
+#include <cstdint>
 
 using namespace trayek;
 using M = Vant_EasySaveManager;
@@ -29,6 +43,9 @@ Event<bool> Vant_UIManager::OnReverse;
 Event<bool> Vant_UIManager::OnMute;
 Event<> Vant_UIManager::OnContinue;
 bool Vant_UIManager::Removed = false;
+namespace {
+float skyHour = -1;
+}
 
 TRAYEK_STATIC_RESET(Vant_UIManager) {
     Vant_UIManager::Instance.Reset();
@@ -38,6 +55,7 @@ TRAYEK_STATIC_RESET(Vant_UIManager) {
     Vant_UIManager::OnMute.Clear();
     Vant_UIManager::OnContinue.Clear();
     Vant_UIManager::Removed = false;
+    skyHour = -1;
 }
 
 REGISTER_COMPONENT(Vant_UIManager, Component)
@@ -70,6 +88,22 @@ REGISTER_COMPONENT(Vant_UIManager, Component)
     .Field("hoonkaResult", &Vant_UIManager::hoonkaResult)
     .Field("hoonkaBonusResult", &Vant_UIManager::hoonkaBonusResult)
     .Field("totalLabel", &Vant_UIManager::totalLabel)
+    .Field("tilangGO", &Vant_UIManager::tilangGO)
+    .Field("tilangAds", &Vant_UIManager::tilangAds)
+    .Field("tilangLabel", &Vant_UIManager::tilangLabel)
+    .Field("tollPaymentGo", &Vant_UIManager::tollPaymentGo)
+    .Field("tollAds", &Vant_UIManager::tollAds)
+    .Field("tollLabel", &Vant_UIManager::tollLabel)
+    .Field("emptyFuelGo", &Vant_UIManager::emptyFuelGo)
+    .Field("emptyFuelPriceLabel", &Vant_UIManager::emptyFuelPriceLabel)
+    .Field("aiRemovalAd", &Vant_UIManager::aiRemovalAd)
+    .Field("aiRemovalText", &Vant_UIManager::aiRemovalText)
+    .Field("pauseGO", &Vant_UIManager::pauseGO)
+    .Field("settingsGO", &Vant_UIManager::settingsGO)
+    .Field("timeToggle", &Vant_UIManager::timeToggle)
+    .Field("muteToggle", &Vant_UIManager::muteToggle)
+    .Field("spionToggle", &Vant_UIManager::spionToggle)
+    .Field("notifToggle", &Vant_UIManager::notifToggle)
     .Operation("SelectSteerMethod", &Vant_UIManager::SelectSteerMethod)
     .Operation("TogglePause", &Vant_UIManager::TogglePause)
     .Operation("ToggleSceneObject", &Vant_UIManager::ToggleSceneObject)
@@ -89,10 +123,35 @@ REGISTER_COMPONENT(Vant_UIManager, Component)
     .Operation("SetSpion", &Vant_UIManager::SetSpion)
     .Operation("SetNotif", &Vant_UIManager::SetNotif)
     .Operation("ToggleLeftRight", &Vant_UIManager::ToggleLeftRight)
+    .Operation("SetDay", &Vant_UIManager::SetDay)
+    .Operation("SetEvening", &Vant_UIManager::SetEvening)
+    .Operation("SetNight", &Vant_UIManager::SetNight)
+    .Operation("TogglePauseMenu", &Vant_UIManager::TogglePauseMenu)
+    .Operation("ShowSettings", &Vant_UIManager::ShowSettings)
+    .Operation("HideSettings", &Vant_UIManager::HideSettings)
+    .Operation("LeaveMap", &Vant_UIManager::LeaveMap)
     .Operation("ShowResult", &Vant_UIManager::ShowResult)
     .Operation("CloseResult", &Vant_UIManager::CloseResult)
+    .Operation("DoubleResult", &Vant_UIManager::DoubleResult)
+    .Operation("double_reward", &Vant_UIManager::double_reward)
+    .Operation("ShowTilang", &Vant_UIManager::ShowTilang)
+    .Operation("BayarTilang", &Vant_UIManager::BayarTilang)
+    .Operation("traffic_reward", &Vant_UIManager::traffic_reward)
+    .Operation("HideTilang", &Vant_UIManager::HideTilang)
+    .Operation("petrolReward", &Vant_UIManager::petrolReward)
+    .Operation("ShowEmptyFuel", &Vant_UIManager::ShowEmptyFuel)
+    .Operation("BuyEmptyFuel", &Vant_UIManager::BuyEmptyFuel)
+    .Operation("fuel_reward", &Vant_UIManager::fuel_reward)
+    .Operation("HideEmptyFuel", &Vant_UIManager::HideEmptyFuel)
+    .Operation("ShowTollPayment", &Vant_UIManager::ShowTollPayment)
+    .Operation("BayarToll", &Vant_UIManager::BayarToll)
+    .Operation("Toll_Reward", &Vant_UIManager::Toll_Reward)
+    .Operation("HideTollPayment", &Vant_UIManager::HideTollPayment)
+    .Operation("reward_toll", &Vant_UIManager::reward_toll)
     .Operation("ShowAIRemoval", &Vant_UIManager::ShowAIRemoval)
-    .Operation("HideAIRemoval", &Vant_UIManager::HideAIRemoval);
+    .Operation("HideAIRemoval", &Vant_UIManager::HideAIRemoval)
+    .Operation("RequestAIRemoval", &Vant_UIManager::RequestAIRemoval)
+    .Operation("DismissAIRemoval", &Vant_UIManager::DismissAIRemoval);
 
 namespace {
 
@@ -125,32 +184,84 @@ void SetActive(const Ref<GameObject>& go, bool active) {
     if (GameObject* g = go.Get()) g->SetActive(active);
 }
 
+bool IsShown(const Ref<GameObject>& go) {
+    GameObject* g = go.Get();
+    return g && g->activeSelf();
+}
+
+// A stored choice outside the toggles' range falls back to the nearest one.
+int ClampedChoice(int stored, int count) { return std::clamp(stored, 0, std::max(0, count - 1)); }
+
+void TraceHudEvent(const char* event) {
+    if (GameTrace::Enabled()) GameTrace::Write("hud-event", {{"event", event}});
+}
+template <typename T>
+void TraceHudEvent(const char* event, T value) {
+    if (GameTrace::Enabled()) GameTrace::Write("hud-event", {{"event", event}, {"value", value}});
+}
+
+void TraceDialog(const char* dialog, const char* action, const char* how = nullptr) {
+    if (!GameTrace::Enabled()) return;
+    nlohmann::json line = {{"dialog", dialog}, {"action", action}};
+    if (how) line["settled"] = how;
+    GameTrace::Write("dialog", line);
+}
+
+AdOrchestration& Ads() { return AdOrchestration::Current(); }
+
 }  // namespace
 
 void Vant_UIManager::Awake() { Instance = Ref<Vant_UIManager>(this); }
 
 void Vant_UIManager::OnEnable() {
-    TurnOn(steerToggle, M::SteerInput());
-    SelectSteerMethod(M::SteerInput());
-    Vant_GameManager::OnTripEnd.Add(this, &Vant_UIManager::ShowResult);
+    // A stored method from another version or a damaged store must not index past the toggles.
+    int steer = ClampedChoice(M::SteerInput(), 3);
+    TurnOn(steerToggle, steer);
+    SelectSteerMethod(steer);
+    Vant_GameManager::OnTripEnd.Add(this, &Vant_UIManager::OnTripEnded);
+    Vant_GameManager::OnTilangStart.Add(this, &Vant_UIManager::ShowTilang);
+    Vant_GameManager::OnEmptyFuelStart.Add(this, &Vant_UIManager::ShowEmptyFuel);
+    Vant_GameManager::OnTrafficStuck.Add(this, &Vant_UIManager::ShowAIRemoval);
+    Vant_GameManager::OnTrafficEnd.Add(this, &Vant_UIManager::HideAIRemoval);
+    Vant_GameManager::OnTollPaymentStart.Add(this, &Vant_UIManager::ShowTollPayment);
     Vant_IntereriorChair::OnSeatTaken.Add(this, &Vant_UIManager::UpdatePassengerLabel);
     DrivingCamera::OnCabinView.Add(this, &Vant_UIManager::ShowDashboard);
     DrivingCamera::OnTopView.Add(this, &Vant_UIManager::ShowDashboard);
+    // A gear change missed while the HUD was away (a scene load) cannot outlive its return.
+    SyncGearIcon();
 }
 
 void Vant_UIManager::Start() {
-    TurnOn(highGraphicToggle, M::Quality());
+    AdOrchestration& ads = Ads();
+    if (ads.AppOpenAllowed()) {
+        if (ads.AppOpenAdLoaded())
+            ads.ShowAppOpenAd();
+        else
+            Log::Error("Open ads not loaded First Scene");
+    }
+    TurnOn(highGraphicToggle, ClampedChoice(M::Quality(), 3));
     AudioManager::SetMute(M::Mute());
     bool reverse = M::ReverseControl();
     ToggleLeftRight(reverse);
     TurnOn(positionToggle, reverse ? 0 : 1);
+    // The remaining settings toggles show what is stored, without storing it again.
+    if (Toggle* t = muteToggle.Get()) t->SetIsOnWithoutNotify(M::Mute());
+    if (Toggle* t = spionToggle.Get()) t->SetIsOnWithoutNotify(M::Spion());
+    if (Toggle* t = notifToggle.Get()) t->SetIsOnWithoutNotify(M::Notification());
+    SyncGearIcon();
 }
 
 void Vant_UIManager::OnDisable() {
-    Vant_GameManager::OnTripEnd.Remove(this, &Vant_UIManager::ShowResult);
+    Vant_GameManager::OnTripEnd.Remove(this, &Vant_UIManager::OnTripEnded);
+    Vant_GameManager::OnTilangStart.Remove(this, &Vant_UIManager::ShowTilang);
+    Vant_GameManager::OnEmptyFuelStart.Remove(this, &Vant_UIManager::ShowEmptyFuel);
+    Vant_GameManager::OnTrafficStuck.Remove(this, &Vant_UIManager::ShowAIRemoval);
+    Vant_GameManager::OnTrafficEnd.Remove(this, &Vant_UIManager::HideAIRemoval);
+    Vant_GameManager::OnTollPaymentStart.Remove(this, &Vant_UIManager::ShowTollPayment);
     Vant_IntereriorChair::OnSeatTaken.Remove(this, &Vant_UIManager::UpdatePassengerLabel);
     DrivingCamera::OnCabinView.Remove(this, &Vant_UIManager::ShowDashboard);
     DrivingCamera::OnTopView.Remove(this, &Vant_UIManager::ShowDashboard);
+    WatchGear(false);
 }
 
 // ---- Driving controls and settings --------------------------------------------------------------
@@ -163,13 +274,51 @@ void Vant_UIManager::SelectSteerMethod(int index) {
     M::SetSteerInput(index);
 }
 
-void Vant_UIManager::TogglePause(bool b) { Time::SetTimeScale(b ? 0.01f : 1.0f); }
+void Vant_UIManager::TogglePause(bool b) {
+    Time::SetTimeScale(b ? 0.01f : 1.0f);
+    if (b)
+        Ads().ShowBigBanner();
+    else
+        Ads().HideBigBanner();
+}
+
+void Vant_UIManager::TogglePauseMenu() {
+    GameObject* panel = pauseGO.Get();
+    if (!panel) return;
+    bool pause = !panel->activeSelf();
+    if (!pause) SetActive(settingsGO, false);
+    panel->SetActive(pause);
+    TogglePause(pause);
+    TraceDialog("Pause", pause ? "shown" : "closed", pause ? nullptr : "resumed");
+}
+
+void Vant_UIManager::ShowSettings() {
+    SetActive(settingsGO, true);
+    TraceDialog("Settings", "shown");
+}
+
+void Vant_UIManager::HideSettings() {
+    if (!IsShown(settingsGO)) return;
+    SetActive(settingsGO, false);
+    TraceDialog("Settings", "closed", "back");
+}
+
+void Vant_UIManager::LeaveMap() {
+    TraceDialog("Pause", "closed", "left the map");
+    // The lobby gets its own scene for the map's; with a paused clock its timers would crawl.
+    ChangeScebe(1);
+}
 
 void Vant_UIManager::ToggleSceneObject(GameObject* go) {
     if (go) go->SetActive(!go->activeSelf());
 }
 
-void Vant_UIManager::ChangeScebe(int i) { SceneManager::LoadScene(i); }
+void Vant_UIManager::ChangeScebe(int i) {
+    // Leaving a paused map must not carry the pause into the next scene.
+    Time::SetTimeScale(1.0f);
+    Ads().HideBigBanner();
+    SceneManager::LoadScene(i);
+}
 
 void Vant_UIManager::ToggleBusDoor() { Vant_BusElementAssistant::ToggleDoor(); }
 
@@ -212,7 +361,34 @@ void Vant_UIManager::ReverseGearIcon() {
     }
 }
 
-void Vant_UIManager::ToggleTree() { OnTreeToggle.Raise(); }
+void Vant_UIManager::SyncGearIcon() {
+    WatchGear(true);
+    RectTransform* icon = gear.Get();
+    VehicleController* v = Vant_BusElementAssistant::Vehicle();
+    if (!icon || !v) return;
+    bool showsReverse = icon->transform().localScale().y < 0;
+    bool inReverse = v->direction() < 0;
+    if (showsReverse != inReverse) ReverseGearIcon();
+}
+
+void Vant_UIManager::WatchGear(bool on) {
+    if (VehicleController* old = gearVehicle_.Get())
+        old->OnDirectionChanged.Remove(this, &Vant_UIManager::GearChanged);
+    gearVehicle_.Reset();
+    if (!on) return;
+    if (VehicleController* v = Vant_BusElementAssistant::Vehicle()) {
+        // The vehicle reports a change of direction once, only when it changes.
+        v->OnDirectionChanged.Add(this, &Vant_UIManager::GearChanged);
+        gearVehicle_ = Ref<VehicleController>(v);
+    }
+}
+
+void Vant_UIManager::GearChanged(int) { ReverseGearIcon(); }
+
+void Vant_UIManager::ToggleTree() {
+    TraceHudEvent("OnTreeToggle");
+    OnTreeToggle.Raise();
+}
 
 void Vant_UIManager::TogglePowerButton() {
     Image* img = powerBtnImg.Get();
@@ -249,6 +425,7 @@ void Vant_UIManager::ToggleHUDVisibility() {
 
 void Vant_UIManager::SetQuality(int quality) {
     M::SetQuality(quality);
+    TraceHudEvent("OnQualitySet", quality);
     OnQualitySet.Raise(quality);
 }
 
@@ -264,9 +441,44 @@ void Vant_UIManager::SetHighQuality(bool b) {
     if (b) SetQuality(2);
 }
 
+void Vant_UIManager::SetDay(bool) { SetSkyHour(DAY_HOUR); }
+void Vant_UIManager::SetEvening(bool) { SetSkyHour(EVENING_HOUR); }
+void Vant_UIManager::SetNight(bool) { SetSkyHour(NIGHT_HOUR); }
+
+float Vant_UIManager::SkyHour() { return skyHour; }
+
+void Vant_UIManager::SetSkyHour(float hour) {
+    skyHour = hour;
+    // Until the day-night cycle drives the sky, the sun follows the hour here: it rises at 6,
+    // stands highest at noon and sets at 18; after dusk a faint blue moonlight remains.
+    Light* sun = RenderSettings::sun.Get();
+    if (!sun) {
+        for (Light* l : FindObjectsOfType<Light>())
+            if (l->type == LightType::Directional && (!sun || l->intensity > sun->intensity)) sun = l;
+        if (sun) RenderSettings::sun = Ref<Light>(sun);
+    }
+    if (!sun) return;
+    float day = std::clamp((hour - 6.0f) / 12.0f, 0.0f, 1.0f);  // 0 sunrise .. 1 sunset
+    bool daylight = hour >= 6 && hour <= 18;
+    float elevation = daylight ? 5.0f + 70.0f * std::sin(day * 3.14159265f) : 40.0f;
+    float heading = daylight ? -125.0f + 180.0f * day : -35.0f;  // east in the morning, west at dusk
+    sun->transform().SetEulerAngles({elevation, heading, 0});
+    if (hour >= 19 || hour < 5) {
+        sun->color = Color(0.55f, 0.62f, 0.9f, 1);
+        sun->intensity = 0.25f;
+    } else if (hour >= 16) {
+        sun->color = Color(1.0f, 0.7f, 0.45f, 1);
+        sun->intensity = 0.8f;
+    } else {
+        sun->color = Color(1.0f, 0.96f, 0.88f, 1);
+        sun->intensity = 1.1f;
+    }
+}
+
 void Vant_UIManager::SetMute(bool b) {
     M::SetMute(b);
     AudioManager::SetMute(M::Mute());
+    TraceHudEvent("OnMute", b);
     OnMute.Raise(b);
     AudioManager::Play("Button_OK");
 }
@@ -281,13 +493,17 @@ void Vant_UIManager::ToggleLeftRight(bool isReverse) {
     Place(brakeControl, kBrake[side]);
     Place(directionControl, kSteer[side]);
     M::SetReverseControl(isReverse);
+    TraceHudEvent("OnReverse", isReverse);
     OnReverse.Raise(isReverse);
 }
 
 // ---- Trip result --------------------------------------------------------------------------------
 
 void Vant_UIManager::ShowResult() {
+    Ads().ShowBigBanner();
     if (Button* b = resultIklan.Get()) b->interactable = true;
+    doubled = false;
+    resultPaid = false;
     const Vant_TripTotal trip = Vant_BusElementAssistant::TripTotal();
     SetText(distanceResult, NumberFormat::Format(trip.distance, "N2"));
     SetText(distanceBonusResult, NumberFormat::Format(trip.distanceBonus, "N0"));
@@ -296,22 +512,300 @@ void Vant_UIManager::ShowResult() {
     SetText(hoonkaResult, std::to_string(trip.hoonkaCount));
     SetText(hoonkaBonusResult, std::to_string(trip.hoonkaBonus));
     total = trip.total;
+    // The games service counts the whole kilometres reported and the passengers carried.
+    const int wholeDistance = static_cast<int>(std::clamp<double>(std::floor(trip.distance), 0, INT_MAX));
+    for (std::string_view id :
+         {Vant_GPGSIds::achievement_beginner_bus_driver, Vant_GPGSIds::achievement_serious_bus_driver,
+          Vant_GPGSIds::achievement_experienced_bus_driver})
+        GooglePlayGameServices::IncrementAchievement(id, wholeDistance);
+    for (std::string_view id :
+         {Vant_GPGSIds::achievement_newbie_driver, Vant_GPGSIds::achievement_senior_driver,
+          Vant_GPGSIds::achievement_elite_driver})
+        GooglePlayGameServices::IncrementAchievement(id, trip.passengers);
     SetText(totalLabel, NumberFormat::Format(total, "N0"));
     SetText(passengerLabel, "0");
     SetText(passengerLabel2, "0");
     if (GameObject* go = resultGO.Get()) go->SetActive(true);
+    if (GameTrace::Enabled())
+        GameTrace::Write("dialog", {{"dialog", "Result"}, {"action", "shown"}, {"total", total}});
 }
 
 void Vant_UIManager::CloseResult() {
+    // A second close (a double click, a click and a key) finds the total paid and does nothing.
+    if (resultPaid) return;
+    resultPaid = true;
+    Ads().HideBigBanner();
     Vant_MoneyManager::PayTrip(total);
+    TraceHudEvent("OnContinue");
     OnContinue.Raise();
     if (GameObject* go = resultGO.Get()) go->SetActive(false);
+    if (GameTrace::Enabled())
+        GameTrace::Write("dialog", {{"dialog", "Result"},
+                                    {"action", "closed"},
+                                    {"settled", doubled ? "doubled" : "closed"},
+                                    {"credited", total}});
     Vant_GameManager::StartTrip();
 }
 
-void Vant_UIManager::ShowAIRemoval(std::string text) { (void)text; }
+void Vant_UIManager::DoubleResult() {
+    if (!ResultOpen() || doubled) return;
+    Ads().HideBigBanner();
+    Ads().ShowRewardAd(AdOrchestration::ResultReward);
+}
+
+void Vant_UIManager::double_reward() {
+    if (!ResultOpen() || doubled) return;
+    Ads().HideBigBanner();
+    Ads().ShowRewardAd(AdOrchestration::RewardDouble);
+}
+
+bool Vant_UIManager::ResultReward() {
+    // The trip's earnings double once, and only while their dialog is open and unpaid.
+    if (!ResultOpen() || resultPaid || doubled) return false;
+    doubled = true;
+    if (Button* b = resultIklan.Get()) b->interactable = false;
+    total = static_cast<int>(std::min<int64_t>(int64_t(total) * 2, INT_MAX));
+    SetText(totalLabel, NumberFormat::Format(total, "N0"));
+    TraceDialog("Result", "rewarded", "doubled");
+    return true;
+}
+
+bool Vant_UIManager::RewardDouble() { return ResultReward(); }
+
+bool Vant_UIManager::ResultOpen() const { return IsShown(resultGO); }
+
+// ---- Fine ---------------------------------------------------------------------------------------
+
+void Vant_UIManager::ShowTilang() {
+    Ads().ShowBigBanner();
+    SetActive(tilangAds, true);
+    int fine = PlayerPrefs::GetInt(DENDA_TILANG, DEFAULT_DENDA_TILANG);
+    SetText(tilangLabel, NumberFormat::Format(fine, "N0"));
+    SetActive(tilangGO, true);
+    if (GameTrace::Enabled())
+        GameTrace::Write("dialog", {{"dialog", "Tilang"}, {"action", "shown"}, {"amount", fine}});
+}
+
+void Vant_UIManager::BayarTilang() {
+    if (!TilangOpen()) return;
+    if (!Vant_MoneyManager::UseMoney(PlayerPrefs::GetInt(DENDA_TILANG, DEFAULT_DENDA_TILANG))) return;
+    CloseTilang("paid");
+}
+
+void Vant_UIManager::traffic_reward() {
+    if (!TilangOpen()) return;
+    Ads().HideBigBanner();
+    Ads().ShowRewardAd(AdOrchestration::RewardTraffic);
+}
+
+void Vant_UIManager::HideTilang() {
+    if (!TilangOpen()) return;
+    CloseTilang("closed");
+}
+
+void Vant_UIManager::petrolReward() {
+    if (!TilangOpen()) return;
+    SetActive(tilangGO, false);
+    ReleaseBus();
+    TraceDialog("Tilang", "closed", "reward");
+    Vant_GameManager::EndTilang();
+}
+
+void Vant_UIManager::CloseTilang(const char* how) {
+    Ads().HideBigBanner();
+    SetActive(tilangGO, false);
+    ReleaseBus();
+    TraceDialog("Tilang", "closed", how);
+    Vant_GameManager::EndTilang();
+}
+
+bool Vant_UIManager::RewardTraffic() {
+    // Only an open fine is waived: a late or repeated grant must not end a fine twice.
+    if (!TilangOpen()) return false;
+    SetActive(tilangGO, false);
+    ReleaseBus();
+    TraceDialog("Tilang", "closed", "reward");
+    Vant_GameManager::EndTilang();
+    return true;
+}
+
+bool Vant_UIManager::TilangOpen() const { return IsShown(tilangGO); }
+
+void Vant_UIManager::ReleaseBus() {
+    if (VehicleController* v = Vant_BusElementAssistant::Vehicle()) {
+        v->SetCanControl(true);
+        v->SetGasCut(false);
+        // The brake set while the bus was held goes with the hold.
+        v->SetBrakeInput(0);
+    }
+}
+
+// ---- Empty fuel ---------------------------------------------------------------------------------
+
+void Vant_UIManager::ShowEmptyFuel() {
+    Ads().ShowBigBanner();
+    SetActive(tilangAds, true);
+    if (VehicleController* v = Vant_BusElementAssistant::Vehicle()) {
+        v->SetBrakeInput(1);
+        v->SetGasCut(true);
+        v->SetCanControl(false);
+    }
+    float litres = Vant_BusElementAssistant::GetCapacityByPercentage(0.15f);
+    int p = static_cast<int>(std::clamp<double>(Vant_SPBUManager::GetPrice(litres), INT_MIN, INT_MAX));
+    // 20 % above the station's price, in whole money: floor(6p / 5).
+    emptyFuelPrice = static_cast<int>(std::clamp<int64_t>(int64_t(p) * 6 / 5, INT_MIN, INT_MAX));
+    SetText(emptyFuelPriceLabel, NumberFormat::Format(emptyFuelPrice, "N0"));
+    SetActive(emptyFuelGo, true);
+    if (GameTrace::Enabled())
+        GameTrace::Write("dialog",
+                         {{"dialog", "EmptyFuel"}, {"action", "shown"}, {"amount", emptyFuelPrice}});
+}
+
+void Vant_UIManager::BuyEmptyFuel() {
+    if (!EmptyFuelOpen()) return;
+    if (!Vant_MoneyManager::UseMoney(emptyFuelPrice)) return;
+    Ads().HideBigBanner();
+    HideFuelDialog("paid");
+}
+
+void Vant_UIManager::fuel_reward() {
+    if (!EmptyFuelOpen()) return;
+    Ads().HideBigBanner();
+    Ads().ShowRewardAd(AdOrchestration::RewardFuel);
+}
+
+void Vant_UIManager::HideEmptyFuel() {
+    if (!EmptyFuelOpen()) return;
+    Ads().HideBigBanner();
+    HideFuelDialog("closed");
+}
+
+bool Vant_UIManager::RewardFuel() {
+    if (!EmptyFuelOpen()) return false;
+    HideFuelDialog("reward");
+    return true;
+}
+
+void Vant_UIManager::HideFuelDialog(const char* how) {
+    // Added to whatever the tank holds, even the small deficit of its last step; no clamp.
+    Vant_BusElementAssistant::SetFuel(Vant_BusElementAssistant::Fuel() +
+                                      Vant_BusElementAssistant::GetCapacityByPercentage(0.15f));
+    SetActive(emptyFuelGo, false);
+    TraceDialog("EmptyFuel", "closed", how);
+    Vant_GameManager::EndEmptyFuel();
+    ReleaseBus();
+}
+
+bool Vant_UIManager::EmptyFuelOpen() const { return IsShown(emptyFuelGo); }
+
+// ---- Toll ---------------------------------------------------------------------------------------
+
+void Vant_UIManager::ShowTollPayment() {
+    Ads().ShowBigBanner();
+    SetActive(tollAds, true);
+    int toll = PlayerPrefs::GetInt(BIAYA_TOLL, DEFAULT_BIAYA_TOLL);
+    SetText(tollLabel, NumberFormat::Format(toll, "N0"));
+    SetActive(tollPaymentGo, true);
+    if (GameTrace::Enabled())
+        GameTrace::Write("dialog", {{"dialog", "Toll Payment"}, {"action", "shown"}, {"amount", toll}});
+}
+
+void Vant_UIManager::BayarToll() {
+    if (!TollOpen()) return;
+    if (!Vant_MoneyManager::UseMoney(PlayerPrefs::GetInt(BIAYA_TOLL, DEFAULT_BIAYA_TOLL))) return;
+    CloseToll("paid");
+}
+
+void Vant_UIManager::Toll_Reward() {
+    if (!TollOpen()) return;
+    Ads().HideBigBanner();
+    Ads().ShowRewardAd(AdOrchestration::RewardToll);
+}
+
+void Vant_UIManager::HideTollPayment() {
+    if (!TollOpen()) return;
+    CloseToll("closed");
+}
+
+void Vant_UIManager::CloseToll(const char* how) {
+    Ads().HideBigBanner();
+    TraceDialog("Toll Payment", "closed", how);
+    Vant_GameManager::PaidTollPayment();
+    SetActive(tollPaymentGo, false);
+}
+
+bool Vant_UIManager::RewardToll() {
+    if (!TollOpen()) return false;
+    TraceDialog("Toll Payment", "closed", "reward");
+    Vant_GameManager::PaidTollPayment();
+    SetActive(tollPaymentGo, false);
+    return true;
+}
+
+void Vant_UIManager::reward_toll() { RewardToll(); }
+
+bool Vant_UIManager::TollOpen() const { return IsShown(tollPaymentGo); }
+
+// ---- Traffic removal ----------------------------------------------------------------------------
+
+std::string_view Vant_UIManager::TrafficRewardKind(std::string_view text) {
+    std::string upper(text);
+    for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
+    // The offer zones show their text in the player's language; the ad carries a fixed kind.
+    if (upper.find("TRAIN") != std::string::npos || upper.find("KERETA") != std::string::npos)
+        return AdOrchestration::RemoveTheTrain;
+    return AdOrchestration::RemoveTheQueue;
+}
+
+void Vant_UIManager::ShowAIRemoval(std::string text) {
+    if (Removed) return;
+    // The zone renews its offer while the bus crawls; an offer already shown is not asked again.
+    if (AIRemovalOpen()) return;
+    Vant_AIManager::AssignAIRemoval();
+    SetText(aiRemovalText, text);
+    SetActive(aiRemovalAd, true);
+    if (GameTrace::Enabled())
+        GameTrace::Write("dialog", {{"dialog", "AIRemoval"}, {"action", "shown"}, {"text", text}});
+    Ads().ShowRewardAd(TrafficRewardKind(text));
+}
 
 void Vant_UIManager::HideAIRemoval(std::string text) {
     (void)text;
     Removed = false;
+    Log::Info("Removed: {}", Removed);
+    Vant_AIManager::ResignAIRemoval();
+    if (AIRemovalOpen()) TraceDialog("AIRemoval", "closed", "left");
+    SetActive(aiRemovalAd, false);
 }
+
+void Vant_UIManager::RequestAIRemoval() {
+    if (!AIRemovalOpen() || Removed) return;
+    const Text* label = aiRemovalText.Get();
+    Ads().ShowRewardAd(TrafficRewardKind(label ? label->text : std::string()));
+}
+
+void Vant_UIManager::DismissAIRemoval() {
+    if (!AIRemovalOpen()) return;
+    SetActive(aiRemovalAd, false);
+    TraceDialog("AIRemoval", "closed", "dismissed");
+}
+
+bool Vant_UIManager::RemoveQueueReward() {
+    if (!AIRemovalOpen()) return false;
+    Removed = true;
+    SetActive(aiRemovalAd, false);
+    TraceDialog("AIRemoval", "closed", "reward");
+    if (Vant_AIManager* ai = Vant_AIManager::_Instance.Get()) ai->remove_queue_reward();
+    return true;
+}
+
+bool Vant_UIManager::RemoveTrainReward() {
+    if (!AIRemovalOpen()) return false;
+    SetActive(aiRemovalAd, false);
+    TraceDialog("AIRemoval", "closed", "reward");
+    // No railway crossing in the maps holds a train yet; the offer closes.
+    Log::Info("Vant_UIManager: no railway crossing is waiting with a train to skip");
+    return true;
+}
+
+bool Vant_UIManager::AIRemovalOpen() const { return IsShown(aiRemovalAd); }

@@ -15,8 +15,10 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
+#include "platform/vehicle/VehicleController.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 class Vant_UIManager : public trayek::Component {
@@ -61,6 +63,34 @@ public:
     trayek::Ref<trayek::Text> hoonkaBonusResult;
     trayek::Ref<trayek::Text> totalLabel;
 
+    // Fine, toll, empty-fuel and traffic-removal dialogs.
+    trayek::Ref<trayek::GameObject> tilangGO;
+    trayek::Ref<trayek::GameObject> tilangAds;  // the ad offer beside the fine and empty-fuel dialogs
+    trayek::Ref<trayek::Text> tilangLabel;
+    trayek::Ref<trayek::GameObject> tollPaymentGo;
+    trayek::Ref<trayek::GameObject> tollAds;
+    trayek::Ref<trayek::Text> tollLabel;
+    trayek::Ref<trayek::GameObject> emptyFuelGo;
+    trayek::Ref<trayek::Text> emptyFuelPriceLabel;
+    trayek::Ref<trayek::GameObject> aiRemovalAd;
+    trayek::Ref<trayek::Text> aiRemovalText;
+
+    // Pause menu and in-game settings.
+    trayek::Ref<trayek::GameObject> pauseGO;              // the pause menu
+    trayek::Ref<trayek::GameObject> settingsGO;           // the settings panel opened from it
+    std::vector<trayek::Ref<trayek::Toggle>> timeToggle;  // day, evening, night
+    trayek::Ref<trayek::Toggle> muteToggle;
+    trayek::Ref<trayek::Toggle> spionToggle;
+    trayek::Ref<trayek::Toggle> notifToggle;
+
+    // Preference keys of the fine and the toll, and their amounts while the keys are absent.
+    static constexpr std::string_view DENDA_TILANG = "DendaTilang";
+    static constexpr std::string_view BIAYA_TOLL = "BiayaToll";
+    static constexpr int DEFAULT_DENDA_TILANG = 1000;
+    static constexpr int DEFAULT_BIAYA_TOLL = 500;
+    // The hours of the time-of-day settings.
+    static constexpr float DAY_HOUR = 9, EVENING_HOUR = 17, NIGHT_HOUR = 20;
+
     static trayek::Ref<Vant_UIManager> Instance;
     static trayek::Event<> OnTreeToggle;
     static trayek::Event<int> OnQualitySet;
@@ -103,6 +133,22 @@ public:
     // Puts the pedals on the right and the steering control on the left when true.
     void ToggleLeftRight(bool isReverse);
 
+    // Sky hour of the time-of-day toggles; the flag is ignored, so switching a toggle off also
+    // sets its hour (the toggles are exclusive: the one switched off goes first).
+    void SetDay(bool D);
+    void SetEvening(bool D);
+    void SetNight(bool D);
+    // The hour the time-of-day settings set last, or -1 before any.
+    static float SkyHour();
+    // Pause menu: shows or hides it, pausing the game while it is shown.
+    void TogglePauseMenu();
+    void ShowSettings();
+    void HideSettings();
+    // Back from the pause menu to the lobby: the game clock runs at full speed again first.
+    void LeaveMap();
+    // The gear icon shows the vehicle's actual gear.
+    void SyncGearIcon();
+
     // ---- Trip result -----------------------------------------------------------------------
     // Shows the trip's distance, passengers and horn answers with their bonuses and keeps their
     // sum, which closing pays out. The totals come from the bus (Vant_TripTotal); the lifetime
@@ -113,11 +159,61 @@ public:
     void CloseResult();
     // The trip's earnings as last shown.
     int Total() const { return total; }
+    void DoubleResult();
+    void double_reward();
 
-    // The AI-removal offer (queue or train ahead).
+    // ---- Fine -------------------------------------------------------------------------------
+    void ShowTilang();
+    // Pays the fine; on a refusal the dialog stays open beside the money panel.
+    void BayarTilang();
+    void traffic_reward();
+    // Settles the fine without payment.
+    void HideTilang();
+    void petrolReward();
+
+    // ---- Empty fuel -------------------------------------------------------------------------
+    void ShowEmptyFuel();
+    void BuyEmptyFuel();
+    void fuel_reward();
+    // Adds the emergency fuel, releases the bus and closes.
+    void HideEmptyFuel();
+    // 20 % above the fuel stations' price of 15 % of the tank.
+    int EmergencyFuelPrice() const { return emptyFuelPrice; }
+
+    // ---- Toll -------------------------------------------------------------------------------
+    void ShowTollPayment();
+    void BayarToll();
+    void Toll_Reward();
+    void HideTollPayment();
+    void reward_toll();
+
+    // ---- Traffic removal --------------------------------------------------------------------
+    // The offer to remove the queue or the train ahead, with the offer zone's text.
     virtual void ShowAIRemoval(std::string text);
     // Also a listener of the hub's OnTrafficEnd, which passes the offer's text.
     virtual void HideAIRemoval(std::string text = {});
+    // The offer's own buttons: ask for the ad again, or put the offer away.
+    void RequestAIRemoval();
+    void DismissAIRemoval();
+    // The fixed reward kind of an offer text in either language: the train's when it names one.
+    static std::string_view TrafficRewardKind(std::string_view text);
+
+    // ---- Grants of rewarded ads (the ad orchestration calls them once per granted kind) ------
+    // Each grants only while its dialog is open and returns whether it did.
+    bool ResultReward();
+    bool RewardDouble();
+    bool RewardTraffic();
+    bool RewardFuel();
+    bool RewardToll();
+    bool RemoveQueueReward();
+    bool RemoveTrainReward();
+
+    // Which session dialogs are open now.
+    bool ResultOpen() const;
+    bool TilangOpen() const;
+    bool EmptyFuelOpen() const;
+    bool TollOpen() const;
+    bool AIRemovalOpen() const;
 
 protected:
     void Awake() override;
@@ -127,10 +223,24 @@ protected:
 
 private:
     void SetQuality(int quality);
+    void SetSkyHour(float hour);
     // The driving camera switched to its cabin or top view.
     void ShowDashboard();
+    // Session-event listeners (the hub's events carry no argument).
+    void OnTripEnded() { ShowResult(); }
+    void GearChanged(int direction);
+    void WatchGear(bool on);
+    // Gives the bus back to the player after a fine or an empty tank.
+    static void ReleaseBus();
+    void HideFuelDialog(const char* how);
+    void CloseTilang(const char* how);
+    void CloseToll(const char* how);
 
     int total = 0;
+    bool doubled = false;    // the shown result was doubled by an ad
+    bool resultPaid = true;  // the shown result's total has been credited
+    int emptyFuelPrice = 0;
+    trayek::Ref<trayek::VehicleController> gearVehicle_;
     bool isTouchEmptyArea = false;
     std::vector<float> hudVisibility = {1.0f, 0.5f, 0.0f};
     int visibilityIndex = 0;

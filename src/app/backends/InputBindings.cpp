@@ -42,9 +42,12 @@ constexpr const char* kBuiltIn = R"({
     "cameraView3": ["F4"],
     "cameraView4": ["F5"],
     "pause": ["P", "Pad start"],
-    "back": ["Escape", "Pad back"],
+    "back": ["Escape", "Pad back", "Pad b"],
     "screenshot": ["F12"],
-    "fullscreen": ["F11"]
+    "fullscreen": ["F11"],
+    "submit": ["Return", "Keypad Enter", "Space", "Pad a"],
+    "focusNext": ["Tab", "Down", "Right", "Pad dpdown", "Pad dpright"],
+    "focusPrevious": ["Up", "Left", "Pad dpup", "Pad dpleft"]
   }
 })";
 

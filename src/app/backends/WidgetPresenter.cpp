@@ -3,6 +3,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/WidgetInput.h"
 
@@ -142,6 +143,13 @@ void WidgetPresenter::Draw(ImDrawList& list, ImFont* font, const SpriteSource& s
             list.AddRectFilled(ImVec2(item.rect.x, item.rect.y), ImVec2(item.rect.xMax(), item.rect.yMax()),
                                ToImColor(item.color));
         if (item.clipped) list.PopClipRect();
+    }
+    // The widget that Enter or the pad's A button presses in the listening dialog.
+    if (Selectable* focused = WidgetInput::FocusedWidget()) {
+        UIRect r = CanvasLayout::ComputeScreenRect(focused->gameObject(), screen_);
+        float pad = 3.0f * std::max(1.0f, screen_.y / 720.0f);
+        list.AddRect(ImVec2(r.x - pad, r.y - pad), ImVec2(r.xMax() + pad, r.yMax() + pad),
+                     IM_COL32(255, 255, 255, 235), 4.0f, 0, pad);
     }
 }
 

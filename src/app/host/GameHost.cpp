@@ -10,6 +10,7 @@
 #include "platform/engine/Log.h"
 #include "platform/store/StoreDatabase.h"
 #include "platform/ui/Selectable.h"
+#include "platform/ui/WidgetInput.h"
 #include "ui/Vant_GestureManager.h"
 #include "ui/Vant_HudBusLink.h"
 #include "world/Vant_ForcedReset.h"
@@ -141,6 +142,19 @@ void GameHost::BeginFrame(double runTime) {
             autopilotEngaged_ = BusAutopilot::Engage(options_.demoQuitsAfterTrip) != nullptr;
     }
     mapper_.Update(input_);
+    // A dialog shown with the keyboard's focus takes the frame's keys first; while it is modal
+    // the game sees only the controls that belong to no dialog.
+    bool modal = WidgetInput::Navigate(input_);
+    std::array<float, kInputControlCount> values{};
+    for (int i = 0; i < kInputControlCount; ++i) {
+        auto c = static_cast<InputControl>(i);
+        bool passes =
+            c == InputControl::Pause || c == InputControl::Screenshot || c == InputControl::Fullscreen;
+        if (!modal || passes) values[size_t(i)] = input_.Axis(c);
+    }
+    gameInput_.Advance(values);
+    gameInput_.look = modal ? glm::vec2(0.0f) : input_.look;
+    gameInput_.zoom = modal ? 0.0f : input_.zoom;
     // The player drives the game's bus, or the bus of the demo scene built in code.
     VehicleController* vehicle = nullptr;
     DrivingCamera* camera = nullptr;
@@ -151,15 +165,15 @@ void GameHost::BeginFrame(double runTime) {
         vehicle = hud->vehicle.Get();
         camera = hud->drivingCamera.Get();
     }
-    driver_.Apply(input_, vehicle, camera);
+    driver_.Apply(gameInput_, vehicle, camera);
     // A drag over the view also turns the lobby's camera round its bus.
-    Vant_GestureManager::Drag(input_.look);
+    Vant_GestureManager::Drag(gameInput_.look);
     // The HUD's cabin keys (door, lights, horns, pause...) get the same input.
     if (Vant_HudBusLink* link = Vant_HudBusLink::Instance.Get(); link && link->isActiveAndEnabled())
-        link->ApplyInput(input_);
+        link->ApplyInput(gameInput_);
     // The world's free-look cameras and the developer reset key.
-    Vant_RoatateCamera::ApplyInputToAll(input_);
-    Vant_ForcedReset::ApplyInputToAll(input_);
+    Vant_RoatateCamera::ApplyInputToAll(gameInput_);
+    Vant_ForcedReset::ApplyInputToAll(gameInput_);
 }
 
 }  // namespace trayek

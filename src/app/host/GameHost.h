@@ -62,6 +62,7 @@ private:
     ContentSceneLoader loader_;
     InputMapper mapper_;
     InputState input_;
+    InputState gameInput_;  // what the game sees of input_: the driving controls wait for dialogs
     static constexpr const char* kDemoDriveScene = "Essential";
     bool autopilotWanted_ = false;
     bool autopilotEngaged_ = false;

@@ -34,6 +34,9 @@ enum class InputControl {
     Back,
     Screenshot,
     Fullscreen,
+    Submit,         // presses the focused button of a dialog
+    FocusNext,      // the dialog's next button
+    FocusPrevious,  // the dialog's previous button
     Count
 };
 
@@ -45,7 +48,7 @@ inline constexpr std::array<std::string_view, kInputControlCount> kInputControlN
     "gearDown",    "door",        "lights",       "indicatorLeft", "indicatorRight", "hazards",
     "wiper",       "horn",        "musicalHorn1", "musicalHorn2",  "cameraNext",     "cameraView0",
     "cameraView1", "cameraView2", "cameraView3",  "cameraView4",   "pause",          "back",
-    "screenshot",  "fullscreen"};
+    "screenshot",  "fullscreen",  "submit",       "focusNext",     "focusPrevious"};
 
 inline constexpr std::string_view InputControlName(InputControl c) {
     return kInputControlNames[static_cast<int>(c)];

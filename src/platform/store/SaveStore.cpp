@@ -1,5 +1,6 @@
 #include "platform/store/SaveStore.h"
 
+#include "platform/engine/GameTrace.h"
 #include "platform/store/StoreTable.h"
 
 namespace trayek {
@@ -18,19 +19,46 @@ T TypeDefault() {
         return T{};
 }
 
+// Every key written goes to the trace (what the session stored, and when), at no cost without one.
+template <typename T>
+bool Traced(std::string_view key, const T& value, bool ok) {
+    if (!GameTrace::Enabled()) return ok;
+    nlohmann::json v;
+    if constexpr (std::same_as<T, glm::vec3>)
+        v = {value.x, value.y, value.z};
+    else if constexpr (std::same_as<T, glm::quat>)
+        v = {value.x, value.y, value.z, value.w};
+    else
+        v = value;
+    GameTrace::Write("store", {{"key", std::string(key)}, {"value", v}, {"saved", ok}});
+    return ok;
+}
+
 }  // namespace
 
 bool SaveStore::KeyExists(std::string_view key) { return Table().Exists(key); }
 
-bool SaveStore::Save(std::string_view key, int value) { return Table().Write(key, value); }
-bool SaveStore::Save(std::string_view key, float value) { return Table().Write(key, value); }
-bool SaveStore::Save(std::string_view key, bool value) { return Table().Write(key, value); }
-bool SaveStore::Save(std::string_view key, std::string_view value) { return Table().Write(key, value); }
+bool SaveStore::Save(std::string_view key, int value) {
+    return Traced(key, value, Table().Write(key, value));
+}
+bool SaveStore::Save(std::string_view key, float value) {
+    return Traced(key, value, Table().Write(key, value));
+}
+bool SaveStore::Save(std::string_view key, bool value) {
+    return Traced(key, value, Table().Write(key, value));
+}
+bool SaveStore::Save(std::string_view key, std::string_view value) {
+    return Traced(key, std::string(value), Table().Write(key, value));
+}
 bool SaveStore::Save(std::string_view key, const char* value) {
     return Table().Write(key, std::string_view(value ? value : ""));
 }
-bool SaveStore::Save(std::string_view key, const glm::vec3& value) { return Table().Write(key, value); }
-bool SaveStore::Save(std::string_view key, const glm::quat& value) { return Table().Write(key, value); }
+bool SaveStore::Save(std::string_view key, const glm::vec3& value) {
+    return Traced(key, value, Table().Write(key, value));
+}
+bool SaveStore::Save(std::string_view key, const glm::quat& value) {
+    return Traced(key, value, Table().Write(key, value));
+}
 
 template <SaveStoreValue T>
 T SaveStore::Load(std::string_view key) {
@@ -42,7 +70,11 @@ T SaveStore::Load(std::string_view key, const T& defaultValue) {
     return Table().Read<T>(key, false).value_or(defaultValue);
 }
 
-bool SaveStore::DeleteKey(std::string_view key) { return Table().Delete(key); }
+bool SaveStore::DeleteKey(std::string_view key) {
+    bool ok = Table().Delete(key);
+    if (GameTrace::Enabled()) GameTrace::Write("store", {{"key", std::string(key)}, {"deleted", ok}});
+    return ok;
+}
 
 template int SaveStore::Load<int>(std::string_view);
 template float SaveStore::Load<float>(std::string_view);

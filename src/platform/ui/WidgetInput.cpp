@@ -2,8 +2,10 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/input/InputState.h"
 #include "platform/ui/CanvasLayout.h"
 #include "platform/ui/EventTrigger.h"
+#include "platform/ui/FocusScope.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/RaycastFilter.h"
 #include "platform/ui/ScrollRect.h"
@@ -11,6 +13,8 @@
 #include "platform/ui/Slider.h"
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 #include <vector>
 
 namespace trayek {
@@ -34,10 +38,48 @@ struct Pointer {
 
 std::vector<Pointer> pointers;
 Ref<InputField> focus;
+Ref<FocusScope> keyScope;  // the panel the key focus below belongs to
+Ref<Selectable> keyFocus;  // chosen with the focus keys; none: the panel's default
 
 TRAYEK_STATIC_RESET(WidgetInput) {
     pointers.clear();
     focus.Reset();
+    keyScope.Reset();
+    keyFocus.Reset();
+}
+
+// The panel's usable widgets in the order they appear in it (depth first).
+void CollectUsable(Transform& t, std::vector<Selectable*>& out) {
+    if (!t.gameObject().activeInHierarchy()) return;
+    for (const auto& c : t.gameObject().components())
+        if (auto* s = dynamic_cast<Selectable*>(c.get()); s && s->IsUsable()) out.push_back(s);
+    for (Transform* child : t.children()) CollectUsable(*child, out);
+}
+
+// Reading order on the screen: rows from the top, left to right in a row. The layout's own
+// reference size is enough: the order does not depend on the screen.
+void SortAsShown(std::vector<Selectable*>& widgets) {
+    const glm::vec2 screen(1280.0f, 720.0f);
+    std::vector<std::pair<glm::vec2, Selectable*>> placed;
+    placed.reserve(widgets.size());
+    for (Selectable* s : widgets)
+        placed.emplace_back(CanvasLayout::ComputeScreenRect(s->gameObject(), screen).center(), s);
+    // Widgets whose centres lie within a few pixels of each other vertically share a row.
+    std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) {
+        if (std::abs(a.first.y - b.first.y) > 8.0f) return a.first.y < b.first.y;
+        return a.first.x < b.first.x;
+    });
+    for (size_t i = 0; i < placed.size(); ++i) widgets[i] = placed[i].second;
+}
+
+// The focus belongs to the listening panel; a new panel starts from its default.
+FocusScope* SyncScope() {
+    FocusScope* scope = WidgetInput::KeyScope();
+    if (keyScope.Get() != scope) {
+        keyScope = Ref<FocusScope>(scope);
+        keyFocus.Reset();
+    }
+    return scope;
 }
 
 template <typename T>
@@ -187,6 +229,91 @@ void WidgetInput::Scroll(float x, float y, float w, float h, float wheel) {
         scroll->ScrollBy({0.0f, -step});
     else
         scroll->ScrollBy({step, 0.0f});
+}
+
+// Whether `a` is drawn over `b`: later in their common canvas's order (a child over its parent,
+// a later sibling over an earlier one). Panels of different canvases go by when they were shown.
+bool DrawnOver(const FocusScope& a, const FocusScope& b) {
+    auto path = [](const Transform& t) {
+        std::vector<int> p;
+        for (const Transform* x = &t; x; x = x->parent()) p.push_back(x->GetSiblingIndex());
+        std::reverse(p.begin(), p.end());
+        return p;
+    };
+    const Transform* ra = &a.transform();
+    while (ra->parent()) ra = ra->parent();
+    const Transform* rb = &b.transform();
+    while (rb->parent()) rb = rb->parent();
+    if (ra != rb) return a.shownOrder() > b.shownOrder();
+    std::vector<int> pa = path(a.transform()), pb = path(b.transform());
+    return std::lexicographical_compare(pb.begin(), pb.end(), pa.begin(), pa.end());
+}
+
+FocusScope* WidgetInput::KeyScope() {
+    FocusScope* top = nullptr;
+    const Scene templates = TemplateScene();
+    for (size_t i = 0; i < FocusScope::InstanceCount(); ++i) {
+        FocusScope& s = FocusScope::Instance(i);
+        if (!s.isActiveAndEnabled() || s.gameObject().scene() == templates) continue;
+        if (!top || DrawnOver(s, *top)) top = &s;
+    }
+    return top;
+}
+
+Selectable* WidgetInput::FocusedWidget() {
+    FocusScope* scope = SyncScope();
+    if (!scope) return nullptr;
+    if (Selectable* chosen = keyFocus.Get(); chosen && chosen->IsUsable()) return chosen;
+    if (Selectable* d = scope->defaultButton.Get(); d && d->IsUsable()) return d;
+    std::vector<Selectable*> usable;
+    CollectUsable(scope->transform(), usable);
+    SortAsShown(usable);
+    return usable.empty() ? nullptr : usable.front();
+}
+
+void WidgetInput::MoveFocus(int step) {
+    FocusScope* scope = SyncScope();
+    if (!scope || step == 0) return;
+    std::vector<Selectable*> usable;
+    CollectUsable(scope->transform(), usable);
+    SortAsShown(usable);
+    if (usable.empty()) return;
+    Selectable* current = FocusedWidget();
+    auto it = std::find(usable.begin(), usable.end(), current);
+    int n = int(usable.size());
+    int at = it == usable.end() ? (step > 0 ? -1 : 0) : int(it - usable.begin());
+    int next = ((at + step) % n + n) % n;
+    keyFocus = Ref<Selectable>(usable[size_t(next)]);
+}
+
+bool WidgetInput::PressFocused() {
+    Selectable* target = FocusedWidget();
+    if (!target || !target->IsUsable()) return false;
+    target->Click();
+    return true;
+}
+
+bool WidgetInput::Back() {
+    FocusScope* scope = SyncScope();
+    Selectable* back = scope ? scope->backButton.Get() : nullptr;
+    if (!back || !back->IsUsable()) return false;
+    back->Click();
+    return true;
+}
+
+bool WidgetInput::Navigate(const InputState& in) {
+    FocusScope* scope = SyncScope();
+    if (!scope || focus.Get()) return false;  // a text field being edited keeps its keys
+    Ref<FocusScope> listening(scope);
+    if (in.Pressed(InputControl::FocusNext)) MoveFocus(1);
+    if (in.Pressed(InputControl::FocusPrevious)) MoveFocus(-1);
+    if (in.Pressed(InputControl::Submit))
+        PressFocused();
+    else if (in.Pressed(InputControl::Back))
+        Back();
+    // A press may have closed the panel; the frame's controls still belonged to it.
+    FocusScope* still = listening.Get();
+    return still ? still->modal : true;
 }
 
 InputField* WidgetInput::FocusedInputField() { return focus.Get(); }

@@ -18,8 +18,11 @@
 
 namespace trayek {
 
+class FocusScope;
 class GameObject;
 class InputField;
+class InputState;
+class Selectable;
 
 class WidgetInput {
 public:
@@ -46,6 +49,23 @@ public:
     static void Backspace();
     // Enter: ends the edit of the focused field.
     static void Submit();
+
+    // ---- Keyboard and gamepad -------------------------------------------------------------
+    // The panel that listens to the keys: the shown focus scope drawn on top, or none.
+    static FocusScope* KeyScope();
+    // The widget Enter presses now: the one chosen with the focus keys while it can still be
+    // used, else the panel's default button, else its first usable widget; none without a panel.
+    static Selectable* FocusedWidget();
+    // Moves the focus to the panel's next (+1) or previous (-1) usable widget, wrapping round,
+    // in the order the widgets appear in the panel.
+    static void MoveFocus(int step);
+    // Presses the focused widget as a click would; false when nothing was pressed.
+    static bool PressFocused();
+    // Presses the panel's back button; false when it has none that can be used.
+    static bool Back();
+    // Applies this frame's submit, focus and back controls to the listening panel. True when a
+    // modal panel listens: the game should then not see the driving controls.
+    static bool Navigate(const InputState& in);
 
 private:
     friend class InputField;

@@ -1,0 +1,103 @@
+// The driving HUD and every dialog laid out at 1280x720 and 1920x1080: nothing drawn leaves the
+// screen, and no two drawn widgets of a panel cover each other (a caption inside its button is
+// the button's, not an overlap). Both sides of the control layout are checked.
+#include "HudFixture.h"
+
+#include "platform/engine/Transform.h"
+#include "platform/ui/CanvasLayout.h"
+#include "platform/ui/Selectable.h"
+#include "services/AdOrchestration.h"
+#include "ui/Vant_UIManager.h"
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace trayek;
+using ui_test::HudTest;
+
+namespace {
+
+bool Inside(const GameObject& g, const GameObject& root) {
+    for (const Transform* t = &g.transform(); t; t = t->parent())
+        if (&t->gameObject() == &root) return true;
+    return false;
+}
+
+// The widget (button, toggle) a graphic belongs to: its pieces lie on each other by design.
+const GameObject* WidgetOf(const GameObject& g) {
+    for (const Transform* t = &g.transform(); t; t = t->parent())
+        if (t->gameObject().GetComponent<Selectable>()) return &t->gameObject();
+    return nullptr;
+}
+
+bool Overlap(const UIRect& a, const UIRect& b) {
+    // A shared edge is not an overlap; half a pixel absorbs rounding.
+    return a.x + 0.5f < b.xMax() && b.x + 0.5f < a.xMax() && a.y + 0.5f < b.yMax() && b.y + 0.5f < a.yMax();
+}
+
+struct HudLayoutTest : HudTest {
+    void SetUp() override {
+        Load();
+        ASSERT_NE(ui, nullptr);
+        Spawn();
+    }
+
+    // The problems of the panel `name` as drawn on a screen of `size`.
+    std::vector<std::string> Problems(const std::string& name, glm::vec2 size) {
+        GameObject& root = Object(name);
+        std::vector<DrawItem> items;
+        CanvasLayout::BuildDrawList(size, items);
+        std::vector<const DrawItem*> mine;
+        for (const DrawItem& i : items)
+            if (i.visible && i.color.a > 0 && Inside(*i.object, root) && i.object != &root)
+                mine.push_back(&i);
+        std::vector<std::string> problems;
+        const UIRect screen{0, 0, size.x, size.y};
+        for (const DrawItem* i : mine)
+            if (i->rect.x < -0.5f || i->rect.y < -0.5f || i->rect.xMax() > screen.width + 0.5f ||
+                i->rect.yMax() > screen.height + 0.5f)
+                problems.push_back(i->object->name + " leaves the screen");
+        for (size_t a = 0; a < mine.size(); ++a)
+            for (size_t b = a + 1; b < mine.size(); ++b) {
+                const GameObject& x = *mine[a]->object;
+                const GameObject& y = *mine[b]->object;
+                if (Inside(x, y) || Inside(y, x)) continue;
+                if (WidgetOf(x) && WidgetOf(x) == WidgetOf(y)) continue;
+                if (Overlap(mine[a]->rect, mine[b]->rect)) problems.push_back(x.name + " covers " + y.name);
+            }
+        return problems;
+    }
+};
+
+}  // namespace
+
+TEST_F(HudLayoutTest, NothingCoversAnythingElseAtEitherScreenSize) {
+    struct Panel {
+        const char* name;
+        std::function<void(Vant_UIManager&)> open;
+    };
+    const Panel panels[] = {
+        {"Drive", [](Vant_UIManager& ui) { ui.ToggleLeftRight(true); }},
+        {"Drive", [](Vant_UIManager& ui) { ui.ToggleLeftRight(false); }},
+        {"Result", [](Vant_UIManager& ui) { ui.ShowResult(); }},
+        {"Tilang", [](Vant_UIManager& ui) { ui.ShowTilang(); }},
+        {"EmptyFuel", [](Vant_UIManager& ui) { ui.ShowEmptyFuel(); }},
+        {"Toll Payment", [](Vant_UIManager& ui) { ui.ShowTollPayment(); }},
+        {"AIRemoval", [](Vant_UIManager&) { Vant_GameManager::StartTrafficStuck("REMOVE THE QUEUE"); }},
+        {"Pause", [](Vant_UIManager& ui) { ui.TogglePauseMenu(); }},
+        {"Settings", [](Vant_UIManager& ui) { ui.ShowSettings(); }},
+        {"NotEnoughMoney",
+         [](Vant_UIManager&) { Vant_MoneyManager::UseMoney(Vant_MoneyManager::MAX_MONEY); }},
+        {"LoadingAds", [](Vant_UIManager&) { AdOrchestration::Current().ShowInterstitial(); }},
+    };
+    for (const Panel& p : panels) {
+        p.open(*ui);
+        ASSERT_TRUE(Shown(p.name)) << p.name;
+        for (glm::vec2 size : {glm::vec2(1280, 720), glm::vec2(1920, 1080)})
+            EXPECT_EQ(Problems(p.name, size), std::vector<std::string>{}) << p.name << " at " << size.x;
+    }
+}
