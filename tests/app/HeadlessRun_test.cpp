@@ -5,6 +5,8 @@
 #include "app/host/Trace.h"
 
 #include "AppTestSupport.h"
+#include "platform/data/SceneFile.h"
+#include "platform/data/TemplateLibrary.h"
 #include "platform/engine/GameTrace.h"
 #include "platform/engine/Log.h"
 #include "platform/ui/Button.h"
@@ -90,7 +92,7 @@ TEST(HeadlessRun, ScriptedDriveRepeatsExactly) {
         << a.trace;
     EXPECT_NE(
         a.trace.find(
-            R"("kind":"log","level":"error","text":"Script step 3: no active object \"NoSuchButton\" to click"})"),
+            R"("kind":"log","level":"error","text":"Script step 3: no active object with id \"NoSuchButton\" to click"})"),
         std::string::npos)
         << a.trace;
     EXPECT_NE(a.trace.find(R"("kind":"money","delta":25})"), std::string::npos) << a.trace;
@@ -114,10 +116,17 @@ TEST(HeadlessRun, QuitStepEndsTheRun) {
     EXPECT_EQ(r.frames, 61);
 }
 
-TEST(HeadlessRun, ScriptClicksAWidget) {
+// "#id" is the id a scene or template file gave the object (a template copy's inner objects keep
+// their template's ids, as the HUD's door button does); a plain text is the object's name.
+TEST(HeadlessRun, ScriptClicksAWidgetByIdOrByName) {
     TempDir dir;
-    WriteFile(dir / "script.json",
-              R"([{"at": 0.5, "click": "#Horn Button"}, {"at": 0.6, "click": "Locked"}])");
+    WriteFile(dir / "script.json", R"([
+        {"at": 0.5, "click": "#doorButton"},
+        {"at": 0.52, "click": "DoorButton"},
+        {"at": 0.54, "click": "#hud"},
+        {"at": 0.56, "click": "doorButton"},
+        {"at": 0.58, "click": "#DoorButton"},
+        {"at": 0.6, "click": "Locked"}])");
     AppOptions o;
     o.mode = AppMode::Headless;
     o.scene = "Demo";  // the small built-in test drive
@@ -128,17 +137,33 @@ TEST(HeadlessRun, ScriptClicksAWidget) {
     ASSERT_TRUE(host.Start(error)) << error;
     host.BeginFrame(0);
     host.Step(HeadlessRunner::kFrameStep);
-    int clicks = 0, lockedClicks = 0;
-    Button& horn = GameObject::Create("Horn Button").AddComponent<Button>();
-    horn.onClick.AddListener(Delegate<>::Bind(&clicks, 1, [&] { ++clicks; }));
+    TemplateLibrary::AddSource("Panel", R"({"format": 1, "objects": [
+        {"id": "panel", "name": "Panel", "components": [{"type": "Button"}]},
+        {"id": "doorButton", "name": "DoorButton", "parent": "#panel", "components": [{"type": "Button"}]}]})");
+    ASSERT_TRUE(SceneFile::LoadFromString(R"({"format": 1, "objects": [{"id": "hud", "template": "Panel"}]})",
+                                          "scenes/Test.json", SceneManager::GetActiveScene()));
+    int doorClicks = 0, panelClicks = 0, lockedClicks = 0;
+    GameObject* door = GameObject::Find("DoorButton");
+    ASSERT_NE(door, nullptr);
+    EXPECT_EQ(door->sceneId, "doorButton");
+    door->GetComponent<Button>()->onClick.AddListener(
+        Delegate<>::Bind(&doorClicks, 1, [&] { ++doorClicks; }));
+    GameObject* panel = GameObject::Find("Panel");
+    ASSERT_NE(panel, nullptr);
+    panel->GetComponent<Button>()->onClick.AddListener(
+        Delegate<>::Bind(&panelClicks, 1, [&] { ++panelClicks; }));
     Button& locked = GameObject::Create("Locked").AddComponent<Button>();
     locked.interactable = false;
     locked.onClick.AddListener(Delegate<>::Bind(&lockedClicks, 1, [&] { ++lockedClicks; }));
     LogCapture log;
     HeadlessRunner::RunFrames(host, 60);
-    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(doorClicks, 2) << "by its id and by its name";
+    EXPECT_EQ(panelClicks, 1) << "the copy goes by the id its scene gave it";
     EXPECT_EQ(lockedClicks, 0);
-    EXPECT_TRUE(log.Contains("Script step 1: \"Locked\" cannot be used now; the click does nothing"));
+    EXPECT_EQ(log.Errors(),
+              (std::vector<std::string>{"Script step 3: no active object \"doorButton\" to click",
+                                        "Script step 4: no active object with id \"DoorButton\" to click"}));
+    EXPECT_TRUE(log.Contains("Script step 5: \"Locked\" cannot be used now; the click does nothing"));
 }
 
 TEST(HeadlessRun, StartRefusesWhatCannotBeHad) {

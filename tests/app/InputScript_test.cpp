@@ -75,6 +75,10 @@ TEST(InputScript, MistakesNameStepAndField) {
         {R"([{"at": 1, "key": "Pad leftx"}])",
          "step 0, field \"key\": \"Pad leftx\" is a gamepad axis, not a button; use a control step"},
         {R"([{"at": 1, "click": ""}])", "step 0, field \"click\": expected \"#id\" or the name of an object"},
+        {R"([{"at": 1, "click": "#Horn Button"}])",
+         "step 0, field \"click\": \"#Horn Button\": an id may only use letters, digits, '_' and '-' (a name "
+         "is "
+         "written without \"#\")"},
         {R"([{"at": 1, "quit": false}])", "step 0, field \"quit\": expected true"},
         {R"([{"at": 0, "quit": true}, {"at": 1, "kee": "E"}])",
          "step 1, field \"kee\": unknown field (expected at, control and value, key, click or quit)"},

@@ -117,10 +117,12 @@ void GameHost::ApplyStep(const InputScriptStep& step) {
 }
 
 bool GameHost::Click(const std::string& target, const std::string& who) {
-    std::string name = !target.empty() && target[0] == '#' ? target.substr(1) : target;
-    GameObject* g = GameObject::Find(name);
+    // "#doorButton" is the id a scene or template file gave the object; "DoorButton" its name.
+    const bool byId = !target.empty() && target[0] == '#';
+    const std::string name = byId ? target.substr(1) : target;
+    GameObject* g = byId ? GameObject::FindById(name) : GameObject::Find(name);
     if (!g) {
-        Log::Error("{}: no active object \"{}\" to click", who, name);
+        Log::Error("{}: no active object {}\"{}\" to click", who, byId ? "with id " : "", name);
         return false;
     }
     auto* widget = g->GetComponent<Selectable>();

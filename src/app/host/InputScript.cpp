@@ -1,5 +1,7 @@
 #include "app/host/InputScript.h"
 
+#include "platform/data/Content.h"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -80,6 +82,11 @@ bool ParseStep(const nlohmann::json& j, InputScriptStep& step, std::string& erro
         if (!t->is_string() || t->get<std::string>().empty() || t->get<std::string>() == "#")
             return fail("click", "expected \"#id\" or the name of an object");
         step.target = t->get<std::string>();
+        if (step.target[0] == '#' && !Content::IsSafeName(std::string_view(step.target).substr(1)))
+            return fail("click",
+                        fmt::format("\"{}\": an id may only use letters, digits, '_' and '-' (a name "
+                                    "is written without \"#\")",
+                                    step.target));
     } else {
         step.kind = InputScriptStep::Kind::Quit;
         const auto& q = j.at("quit");

@@ -165,6 +165,7 @@ void SceneFileReader::ReadObjects(const nlohmann::json& objects, Scope& scope) {
 
 GameObject* SceneFileReader::ReadPlain(const nlohmann::json& o, Scope& scope, const std::string& id) {
     GameObject& g = GameObject::Create(id, scene_);
+    g.sceneId = id;
     // Built inactive: nothing wakes before every field is set (see Finish).
     g.SetActive(false);
     madeIndex_[&g] = made_.size();
@@ -198,7 +199,9 @@ GameObject* SceneFileReader::ReadInstance(const nlohmann::json& o, Scope& scope,
     auto r = inner.ids.find(rootId);
     if (r == inner.ids.end()) return nullptr;  // the template's own errors are reported
     GameObject& root = *r->second;
-    // The copy's inner objects are reachable from this file as "#<id>/<inner id>".
+    // The copy goes by this file's id; its inner objects keep their template's ids and are
+    // reachable from this file as "#<id>/<inner id>".
+    root.sceneId = id;
     for (const auto& [innerId, g] : inner.ids)
         if (g != &root) scope.ids[id + "/" + innerId] = g;
     ReadObjectKeys(o, root, scope.file, where);

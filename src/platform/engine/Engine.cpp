@@ -760,6 +760,7 @@ void CopyTree(const GameObject& src, GameObject& dst, RefRemap& map,
     dst.SetTag(src.tag());
     dst.SetLayer(src.layer());
     dst.isStatic = src.isStatic;
+    dst.sceneId = src.sceneId;
     Transform& dt = dst.transform();
     const Transform& st = src.transform();
     dt.SetLocalPosition(st.localPosition());

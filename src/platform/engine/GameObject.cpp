@@ -183,6 +183,15 @@ GameObject* GameObject::Find(std::string_view n) {
     return found;
 }
 
+GameObject* GameObject::FindById(std::string_view id) {
+    GameObject* found = nullptr;
+    if (id.empty()) return found;
+    Engine::Current().ForEachObject([&](GameObject& g) {
+        if (!found && g.activeInHierarchy_ && g.sceneId == id) found = &g;
+    });
+    return found;
+}
+
 GameObject* GameObject::FindWithTag(std::string_view tag) {
     auto all = FindGameObjectsWithTag(tag, false);
     return all.empty() ? nullptr : all.front();

@@ -31,6 +31,9 @@ public:
     int layer() const { return layer_; }
     void SetLayer(int layer);
     bool isStatic = false;
+    // The id the scene or template file that made it gave it ("doorButton"), kept by copies; empty
+    // for objects made in code. Names may repeat and change; a file's ids are its own.
+    std::string sceneId;
 
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }
@@ -100,7 +103,8 @@ public:
     void BroadcastMessage(std::string_view operation, const Value& argument = {}, bool includeInactive = false);
 
     // Finding objects across the loaded scenes.
-    static GameObject* Find(std::string_view name);  // active objects only
+    static GameObject* Find(std::string_view name);         // active objects only
+    static GameObject* FindById(std::string_view sceneId);  // active objects only
     static GameObject* FindWithTag(std::string_view tag);
     static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag, bool includeInactive = false);
 
