@@ -10,6 +10,7 @@
 #include "platform/data/ComponentRegistry.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Mathf.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
 #include "platform/render/Shader.h"
@@ -34,19 +35,11 @@ using trayek::Log;
 using trayek::SaveStore;
 using M = Vant_EasySaveManager;
 
-trayek::Ref<Vant_BusElementAssistant> Vant_BusElementAssistant::_Instance;
-trayek::SceneEventRef Vant_BusElementAssistant::OnDoorOpen;
-trayek::Event<> Vant_BusElementAssistant::OnBusDoorOpen;
-trayek::Event<> Vant_BusElementAssistant::OnBusDoorClose;
-trayek::Event<> Vant_BusElementAssistant::OnHoonka;
-
-TRAYEK_STATIC_RESET(Vant_BusElementAssistant) {
-    Vant_BusElementAssistant::_Instance = nullptr;
-    Vant_BusElementAssistant::OnDoorOpen.Reset();
-    Vant_BusElementAssistant::OnBusDoorOpen.Clear();
-    Vant_BusElementAssistant::OnBusDoorClose.Clear();
-    Vant_BusElementAssistant::OnHoonka.Clear();
-}
+trayek::Static<trayek::Ref<Vant_BusElementAssistant>> Vant_BusElementAssistant::_Instance;
+trayek::Static<trayek::SceneEventRef> Vant_BusElementAssistant::OnDoorOpen;
+trayek::Static<trayek::Event<>> Vant_BusElementAssistant::OnBusDoorOpen;
+trayek::Static<trayek::Event<>> Vant_BusElementAssistant::OnBusDoorClose;
+trayek::Static<trayek::Event<>> Vant_BusElementAssistant::OnHoonka;
 
 REGISTER_COMPONENT(Vant_BusElementAssistant, trayek::Component)
     // Trip.
@@ -125,8 +118,6 @@ constexpr float kReportedDistancePerKm = 16;
 constexpr int kFareSDD = 350;
 constexpr int kFareSHD = 225;
 constexpr float kDropOffInterval = 0.5f;
-
-int Saturate(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX)); }
 
 Vant_BusElementAssistant* Bus() { return Vant_BusElementAssistant::_Instance.Get(); }
 
@@ -445,5 +436,5 @@ void Vant_BusElementAssistant::SpawnBus(const glm::vec3& pos, const glm::quat& r
 
 void Vant_BusElementAssistant::IncreaseHoonkaScore(int i) {
     if (Vant_BusElementAssistant* bus = BusFor("IncreaseHoonkaScore"))
-        bus->hoonkaCount = Saturate(int64_t(bus->hoonkaCount) + i);
+        bus->hoonkaCount = trayek::Mathf::ClampToInt(int64_t(bus->hoonkaCount) + i);
 }

@@ -13,6 +13,7 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/SceneEvent.h"
+#include "platform/engine/StaticState.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshFilter.h"
@@ -95,13 +96,13 @@ public:
     std::vector<std::shared_ptr<trayek::Mesh>> bumperRear;
 
     // The player's bus of the current scene; none when there is none.
-    static trayek::Ref<Vant_BusElementAssistant> _Instance;
+    static trayek::Static<trayek::Ref<Vant_BusElementAssistant>> _Instance;
     // The event of the stop or terminal where the bus may open its door; none until a zone offers
     // it, and none again once that zone is gone.
-    static trayek::SceneEventRef OnDoorOpen;
-    static trayek::Event<> OnBusDoorOpen;
-    static trayek::Event<> OnBusDoorClose;
-    static trayek::Event<> OnHoonka;
+    static trayek::Static<trayek::SceneEventRef> OnDoorOpen;
+    static trayek::Static<trayek::Event<>> OnBusDoorOpen;
+    static trayek::Static<trayek::Event<>> OnBusDoorClose;
+    static trayek::Static<trayek::Event<>> OnHoonka;
 
     // ---- Static accessors (the instance's values; 0, false or none without a bus) -----------
     static float Distance();       // km as integrated

@@ -10,39 +10,21 @@
 #include "platform/vehicle/DrivingCamera.h"
 #include "traffic/Vant_PassengerWaypoint.h"
 
-trayek::Event<> Vant_GameManager::OnTransactionStart;
-trayek::Event<> Vant_GameManager::OnTransactionEnd;
-trayek::Event<> Vant_GameManager::OnTollPaymentStart;
-trayek::Event<> Vant_GameManager::OnTollPaymentEnd;
-trayek::Event<> Vant_GameManager::OnTripStart;
-trayek::Event<> Vant_GameManager::OnTripEnd;
-trayek::Event<> Vant_GameManager::OnTilangStart;
-trayek::Event<> Vant_GameManager::OnTilangEnd;
-trayek::Event<> Vant_GameManager::OnEmptyFuelStart;
-trayek::Event<> Vant_GameManager::OnEmptyFuelEnd;
-trayek::Event<std::string> Vant_GameManager::OnTrafficStuck;
-trayek::Event<std::string> Vant_GameManager::OnTrafficEnd;
-trayek::Ref<Vant_GameManager> Vant_GameManager::_Instance;
-bool Vant_GameManager::masukTilangArea = false;
-trayek::Ref<Vant_PassengerWaypoint> Vant_GameManager::terminal;
-
-TRAYEK_STATIC_RESET(Vant_GameManager) {
-    Vant_GameManager::OnTransactionStart.Clear();
-    Vant_GameManager::OnTransactionEnd.Clear();
-    Vant_GameManager::OnTollPaymentStart.Clear();
-    Vant_GameManager::OnTollPaymentEnd.Clear();
-    Vant_GameManager::OnTripStart.Clear();
-    Vant_GameManager::OnTripEnd.Clear();
-    Vant_GameManager::OnTilangStart.Clear();
-    Vant_GameManager::OnTilangEnd.Clear();
-    Vant_GameManager::OnEmptyFuelStart.Clear();
-    Vant_GameManager::OnEmptyFuelEnd.Clear();
-    Vant_GameManager::OnTrafficStuck.Clear();
-    Vant_GameManager::OnTrafficEnd.Clear();
-    Vant_GameManager::_Instance = nullptr;
-    Vant_GameManager::masukTilangArea = false;
-    Vant_GameManager::terminal = nullptr;
-}
+trayek::Static<trayek::Event<>> Vant_GameManager::OnTransactionStart;
+trayek::Static<trayek::Event<>> Vant_GameManager::OnTransactionEnd;
+trayek::Static<trayek::Event<>> Vant_GameManager::OnTollPaymentStart;
+trayek::Static<trayek::Event<>> Vant_GameManager::OnTollPaymentEnd;
+trayek::Static<trayek::Event<>> Vant_GameManager::OnTripStart;
+trayek::Static<trayek::Event<>> Vant_GameManager::OnTripEnd;
+trayek::Static<trayek::Event<>> Vant_GameManager::OnTilangStart;
+trayek::Static<trayek::Event<>> Vant_GameManager::OnTilangEnd;
+trayek::Static<trayek::Event<>> Vant_GameManager::OnEmptyFuelStart;
+trayek::Static<trayek::Event<>> Vant_GameManager::OnEmptyFuelEnd;
+trayek::Static<trayek::Event<std::string>> Vant_GameManager::OnTrafficStuck;
+trayek::Static<trayek::Event<std::string>> Vant_GameManager::OnTrafficEnd;
+trayek::Static<trayek::Ref<Vant_GameManager>> Vant_GameManager::_Instance;
+trayek::Static<bool> Vant_GameManager::masukTilangArea = false;
+trayek::Static<trayek::Ref<Vant_PassengerWaypoint>> Vant_GameManager::terminal;
 
 REGISTER_COMPONENT(Vant_GameManager, trayek::Component);
 

@@ -8,6 +8,7 @@
 #include "platform/engine/Event.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Routine.h"
+#include "platform/engine/StaticState.h"
 
 #include <string>
 
@@ -23,25 +24,25 @@ public:
 
     // Subscribe with Add(handler), unsubscribe with Remove(handler); raise through the operations
     // below. A transaction is any moment in which money may change hands.
-    static trayek::Event<> OnTransactionStart;
-    static trayek::Event<> OnTransactionEnd;
-    static trayek::Event<> OnTollPaymentStart;
-    static trayek::Event<> OnTollPaymentEnd;
-    static trayek::Event<> OnTripStart;
-    static trayek::Event<> OnTripEnd;
-    static trayek::Event<> OnTilangStart;
-    static trayek::Event<> OnTilangEnd;
-    static trayek::Event<> OnEmptyFuelStart;
-    static trayek::Event<> OnEmptyFuelEnd;
-    static trayek::Event<std::string> OnTrafficStuck;
-    static trayek::Event<std::string> OnTrafficEnd;
+    static trayek::Static<trayek::Event<>> OnTransactionStart;
+    static trayek::Static<trayek::Event<>> OnTransactionEnd;
+    static trayek::Static<trayek::Event<>> OnTollPaymentStart;
+    static trayek::Static<trayek::Event<>> OnTollPaymentEnd;
+    static trayek::Static<trayek::Event<>> OnTripStart;
+    static trayek::Static<trayek::Event<>> OnTripEnd;
+    static trayek::Static<trayek::Event<>> OnTilangStart;
+    static trayek::Static<trayek::Event<>> OnTilangEnd;
+    static trayek::Static<trayek::Event<>> OnEmptyFuelStart;
+    static trayek::Static<trayek::Event<>> OnEmptyFuelEnd;
+    static trayek::Static<trayek::Event<std::string>> OnTrafficStuck;
+    static trayek::Static<trayek::Event<std::string>> OnTrafficEnd;
 
     // The hub of the current scene; the fine sequence runs on it.
-    static trayek::Ref<Vant_GameManager> _Instance;
+    static trayek::Static<trayek::Ref<Vant_GameManager>> _Instance;
     // The bus is inside a traffic-light fine area.
-    static bool masukTilangArea;
+    static trayek::Static<bool> masukTilangArea;
     // The meeting point of the terminal entered last; none once that terminal's map is gone.
-    static trayek::Ref<Vant_PassengerWaypoint> terminal;
+    static trayek::Static<trayek::Ref<Vant_PassengerWaypoint>> terminal;
 
     static void StartTransaction();
     static void EndTransaction();

@@ -4,9 +4,7 @@
 #include "platform/data/ComponentRegistry.h"
 #include "platform/engine/Random.h"
 
-trayek::Event<> Vant_IntereriorChair::OnSeatTaken;
-
-TRAYEK_STATIC_RESET(Vant_IntereriorChair) { Vant_IntereriorChair::OnSeatTaken.Clear(); }
+trayek::Static<trayek::Event<>> Vant_IntereriorChair::OnSeatTaken;
 
 REGISTER_COMPONENT(Vant_IntereriorChair, trayek::Component)
     .Field("chairs", &Vant_IntereriorChair::chairs)

@@ -5,6 +5,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/StaticState.h"
 #include "platform/engine/Transform.h"
 
 #include <vector>
@@ -16,7 +17,7 @@ public:
 
     // Raised each time a passenger takes a seat, after the seat has left the free list; the HUD
     // refreshes its passenger label on it.
-    static trayek::Event<> OnSeatTaken;
+    static trayek::Static<trayek::Event<>> OnSeatTaken;
 
     // Seats held back: 11 with the SDD body, else 0 with the upgraded SHD body and 8 without.
     // Read from the stored choices at every use, so a change of body counts at once.

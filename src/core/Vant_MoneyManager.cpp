@@ -10,6 +10,7 @@
 #include "platform/store/PlayerPrefs.h"
 #include "platform/store/SaveStore.h"
 #include "platform/ui/NumberFormat.h"
+#include "platform/ui/RefSetters.h"
 #include "services/GooglePlayGameServices.h"
 #include "services/Vant_DeviceServices.h"
 #include "services/Vant_GPGSIds.h"
@@ -18,9 +19,7 @@
 
 using trayek::SaveStore;
 
-trayek::Ref<Vant_MoneyManager> Vant_MoneyManager::_Instance;
-
-TRAYEK_STATIC_RESET(Vant_MoneyManager) { Vant_MoneyManager::_Instance.Reset(); }
+trayek::Static<trayek::Ref<Vant_MoneyManager>> Vant_MoneyManager::_Instance;
 
 REGISTER_COMPONENT(Vant_MoneyManager, trayek::Component)
     .Field("moneyLabel", &Vant_MoneyManager::moneyLabel)
@@ -49,10 +48,6 @@ Vant_MoneyManager* Current(const char* operation) {
     Vant_MoneyManager* m = Vant_MoneyManager::_Instance.Get();
     if (!m) trayek::Log::Error("Vant_MoneyManager.{}: no money manager in the scene", operation);
     return m;
-}
-
-void SetActive(const trayek::Ref<trayek::GameObject>& go, bool active) {
-    if (trayek::GameObject* g = go.Get()) g->SetActive(active);
 }
 
 }  // namespace

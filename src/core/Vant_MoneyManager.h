@@ -7,6 +7,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Routine.h"
+#include "platform/engine/StaticState.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 
@@ -34,7 +35,7 @@ public:
     std::string storePageAddress = "https://play.google.com/store/apps/details?id=";
     std::string appIdentifier = "com.trayek.bus";
 
-    static trayek::Ref<Vant_MoneyManager> _Instance;
+    static trayek::Static<trayek::Ref<Vant_MoneyManager>> _Instance;
 
     // Adds `value` (a negative one takes away), kept within 0..MAX_MONEY.
     static void GetMoney(int value);

@@ -16,9 +16,7 @@ REGISTER_COMPONENT(Vant_LoadingManager, trayek::Component)
     .Field("progressValue", &Vant_LoadingManager::progressValue)
     .Operation("hoy_invoke", &Vant_LoadingManager::hoy_invoke);
 
-Ref<Vant_LoadingManager> Vant_LoadingManager::Instance;
-
-TRAYEK_STATIC_RESET(Vant_LoadingManager) { Vant_LoadingManager::Instance = nullptr; }
+trayek::Static<Ref<Vant_LoadingManager>> Vant_LoadingManager::Instance;
 
 namespace {
 constexpr const char* kStartKey = "START";

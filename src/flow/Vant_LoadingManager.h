@@ -6,6 +6,7 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/engine/StaticState.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
@@ -20,7 +21,7 @@ public:
     trayek::Ref<trayek::Text> progressValue;
 
     // The loading manager that was created last.
-    static trayek::Ref<Vant_LoadingManager> Instance;
+    static trayek::Static<trayek::Ref<Vant_LoadingManager>> Instance;
 
     // Goes on to build index 1 at once (the first interstitial is ready).
     void hoy_invoke();

@@ -22,9 +22,7 @@ REGISTER_COMPONENT(Vant_MapManager, trayek::Component)
     .Operation("RemoveScene", &Vant_MapManager::RemoveScene)
     .Operation("MoveBusPosition", &Vant_MapManager::MoveBusPosition);
 
-Ref<Vant_MapManager> Vant_MapManager::_Instance;
-
-TRAYEK_STATIC_RESET(Vant_MapManager) { Vant_MapManager::_Instance = nullptr; }
+trayek::Static<Ref<Vant_MapManager>> Vant_MapManager::_Instance;
 
 std::string Vant_MapManager::StartMap() {
     Vant_MapManager* m = _Instance.Get();

@@ -5,6 +5,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Routine.h"
+#include "platform/engine/StaticState.h"
 
 #include <string>
 #include <vector>
@@ -21,7 +22,7 @@ public:
     bool start = false;                  // the latest request was the start city
 
     // The manager of the current scene; set when the component is created.
-    static trayek::Ref<Vant_MapManager> _Instance;
+    static trayek::Static<trayek::Ref<Vant_MapManager>> _Instance;
     // The start city of the current manager; empty without one.
     static std::string StartMap();
     // Whether this drive's bus has been placed, by a spawn point or by continuing the saved drive.

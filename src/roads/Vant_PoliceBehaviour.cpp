@@ -7,6 +7,7 @@
 #include "platform/engine/Mathf.h"
 #include "platform/engine/Transform.h"
 #include "stops/Vant_NPCAnimation.h"
+#include "stops/Walking.h"
 #include "traffic/Vant_Waypoint.h"
 
 REGISTER_COMPONENT(Vant_PoliceBehaviour, trayek::Component)
@@ -15,10 +16,6 @@ REGISTER_COMPONENT(Vant_PoliceBehaviour, trayek::Component)
     .Field("speed", &Vant_PoliceBehaviour::speed)
     .Field("canMove", &Vant_PoliceBehaviour::canMove)
     .Field("targetRotation", &Vant_PoliceBehaviour::targetRotation);
-
-namespace {
-constexpr float kArrived = 0.1f;
-}
 
 void Vant_PoliceBehaviour::Awake() { startLocal_ = transform().localPosition(); }
 
@@ -51,7 +48,7 @@ void Vant_PoliceBehaviour::Update() {
     targetRotation = glm::vec3(goal.x, t.position().y, goal.z);
     const glm::vec3 look = targetRotation - t.position();
     if (glm::dot(look, look) > 1e-8f) t.SetRotation(trayek::Mathf::LookRotation(look));
-    if (glm::distance(t.position(), goal) < kArrived) {
+    if (glm::distance(t.position(), goal) < kWalkArrived) {
         if (Vant_NPCAnimation* a = anim.Get()) a->Play(0);
         canMove = false;
     }

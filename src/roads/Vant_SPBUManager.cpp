@@ -11,13 +11,12 @@
 #include "platform/ui/CanvasLayout.h"
 #include "platform/ui/NumberFormat.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/RefSetters.h"
 #include "ui/Vant_UIManager.h"
 
 #include <algorithm>
 
-trayek::Ref<Vant_SPBUManager> Vant_SPBUManager::_Instance;
-
-TRAYEK_STATIC_RESET(Vant_SPBUManager) { Vant_SPBUManager::_Instance = nullptr; }
+trayek::Static<trayek::Ref<Vant_SPBUManager>> Vant_SPBUManager::_Instance;
 
 REGISTER_COMPONENT(Vant_SPBUManager, trayek::Component)
     .Field("engineBtn", &Vant_SPBUManager::engineBtn)
@@ -44,15 +43,6 @@ REGISTER_COMPONENT(Vant_SPBUManager, trayek::Component)
     .Operation("HideRefillImage", &Vant_SPBUManager::HideRefillImage)
     .Operation("Refill_reward", &Vant_SPBUManager::Refill_reward)
     .Operation("buy_reward_fuel", &Vant_SPBUManager::buy_reward_fuel);
-
-namespace {
-void SetText(const trayek::Ref<trayek::Text>& label, const std::string& text) {
-    if (trayek::Text* t = label.Get()) t->text = text;
-}
-void SetActive(const trayek::Ref<trayek::GameObject>& g, bool on) {
-    if (trayek::GameObject* o = g.Get()) o->SetActive(on);
-}
-}  // namespace
 
 void Vant_SPBUManager::Awake() {
     _Instance = this;

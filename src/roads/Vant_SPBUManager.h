@@ -5,6 +5,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/StaticState.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
@@ -30,7 +31,7 @@ public:
     trayek::Ref<trayek::GameObject> spbuWarning;
     float refillIncrement = 0;  // not used
 
-    static trayek::Ref<Vant_SPBUManager> _Instance;
+    static trayek::Static<trayek::Ref<Vant_SPBUManager>> _Instance;
 
     static bool Refilling();
     static trayek::Button* EngineButton();

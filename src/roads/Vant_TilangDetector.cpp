@@ -12,9 +12,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/vehicle/VehicleController.h"
 
-bool Vant_TilangDetector::finePending = false;
-
-TRAYEK_STATIC_RESET(Vant_TilangDetector) { Vant_TilangDetector::finePending = false; }
+trayek::Static<bool> Vant_TilangDetector::finePending = false;
 
 REGISTER_COMPONENT(Vant_TilangDetector, Vant_PlayerDetector)
     .Field("tilangSpot", &Vant_TilangDetector::tilangSpot)

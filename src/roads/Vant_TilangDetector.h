@@ -4,6 +4,7 @@
 // bus with the police whistle and, 3 s later, puts it on the roadside fine spot and starts the
 // session's fine sequence.
 #include "platform/engine/Object.h"
+#include "platform/engine/StaticState.h"
 #include "platform/engine/Transform.h"
 #include "stops/Vant_PlayerDetector.h"
 
@@ -19,7 +20,7 @@ public:
 
     // A fine is under way: from the whistle until the fine ends. A second offence meanwhile (another
     // exit, or the teleport taking the bus out of one) is not fined again.
-    static bool finePending;
+    static trayek::Static<bool> finePending;
 
     void Tilang();
     void SetPlayerVehicle();

@@ -5,17 +5,11 @@
 #include "platform/engine/Log.h"
 
 namespace {
-std::vector<std::string> unlockRequests;
-std::vector<std::string> incrementRequests;
+trayek::Static<std::vector<std::string>> unlockRequests;
+trayek::Static<std::vector<std::string>> incrementRequests;
 }  // namespace
 
-trayek::Ref<GooglePlayGameServices> GooglePlayGameServices::_Instance;
-
-TRAYEK_STATIC_RESET(GooglePlayGameServices) {
-    GooglePlayGameServices::_Instance.Reset();
-    unlockRequests.clear();
-    incrementRequests.clear();
-}
+trayek::Static<trayek::Ref<GooglePlayGameServices>> GooglePlayGameServices::_Instance;
 
 REGISTER_COMPONENT(GooglePlayGameServices, trayek::Component)
     .Operation("ShowAchievements", &GooglePlayGameServices::ShowAchievements)

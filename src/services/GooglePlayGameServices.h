@@ -4,6 +4,7 @@
 // the run, so callers can be followed.
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/StaticState.h"
 
 #include <string>
 #include <string_view>
@@ -12,7 +13,7 @@
 
 class GooglePlayGameServices : public trayek::Component {
 public:
-    static trayek::Ref<GooglePlayGameServices> _Instance;
+    static trayek::Static<trayek::Ref<GooglePlayGameServices>> _Instance;
 
     // The service's local user is signed in.
     static bool LoggedIn();

@@ -4,10 +4,8 @@
 #include "platform/engine/Log.h"
 
 namespace {
-std::vector<std::string> opened;
+trayek::Static<std::vector<std::string>> opened;
 }
-
-TRAYEK_STATIC_RESET(Vant_DeviceServices) { opened.clear(); }
 
 void Vant_DeviceServices::OpenURL(std::string_view address) {
     trayek::Log::Info("Opening {}", address);

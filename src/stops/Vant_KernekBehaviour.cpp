@@ -7,6 +7,7 @@
 #include "platform/engine/Mathf.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
+#include "stops/Walking.h"
 
 REGISTER_COMPONENT(Vant_KernekBehaviour, trayek::Component)
     .Field("anim", &Vant_KernekBehaviour::anim)
@@ -20,7 +21,6 @@ REGISTER_COMPONENT(Vant_KernekBehaviour, trayek::Component)
     .Operation("StopMoving", &Vant_KernekBehaviour::StopMoving);
 
 namespace {
-constexpr float kArrived = 0.1f;
 constexpr int kWalkClip = 1;
 constexpr int kDownClip = 3;
 constexpr int kUpClip = 4;
@@ -77,7 +77,7 @@ void Vant_KernekBehaviour::Update() {
         self.LookAtYaw(goalPosition);
     position = trayek::Mathf::MoveTowards(position, goalPosition, speed * trayek::Time::deltaTime());
     self.SetPosition(position);
-    if (trayek::Mathf::Distance(position, goalPosition) >= kArrived) return;
+    if (trayek::Mathf::Distance(position, goalPosition) >= kWalkArrived) return;
 
     Vant_Waypoint* next = isDown ? goal->Prev() : goal->Next();
     if (!next) {

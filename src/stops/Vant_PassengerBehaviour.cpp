@@ -10,6 +10,7 @@
 #include "platform/engine/Random.h"
 #include "platform/engine/Time.h"
 #include "platform/physics/Physics.h"
+#include "stops/Walking.h"
 #include "traffic/Vant_ObjectPool.h"
 #include "ui/Vant_UIManager.h"
 
@@ -28,7 +29,6 @@ REGISTER_COMPONENT(Vant_PassengerBehaviour, trayek::Component)
     .Operation("RecyclePassenger", &Vant_PassengerBehaviour::RecyclePassenger);
 
 namespace {
-constexpr float kArrived = 0.1f;
 constexpr int kClimbClip = 2;
 constexpr int kSeatedClip = 3;
 }  // namespace
@@ -146,7 +146,7 @@ void Vant_PassengerBehaviour::Update() {
         Halt();
         return;
     }
-    if (trayek::Mathf::Distance(position, goalPosition) >= kArrived) {
+    if (trayek::Mathf::Distance(position, goalPosition) >= kWalkArrived) {
         if (speed == walkSpeed) SetWalking(true);
         return;
     }

@@ -10,9 +10,7 @@
 
 #include <algorithm>
 
-trayek::Ref<Vant_AIManager> Vant_AIManager::_Instance;
-
-TRAYEK_STATIC_RESET(Vant_AIManager) { Vant_AIManager::_Instance = nullptr; }
+trayek::Static<trayek::Ref<Vant_AIManager>> Vant_AIManager::_Instance;
 
 REGISTER_COMPONENT(Vant_AIManager, trayek::Component)
     .Field("ais", &Vant_AIManager::ais)
@@ -23,10 +21,6 @@ REGISTER_COMPONENT(Vant_AIManager, trayek::Component)
     .Operation("Recycle", &Vant_AIManager::Recycle)
     .Operation("remove_queue_reward", &Vant_AIManager::remove_queue_reward)
     .Operation("SetMaxAI", &Vant_AIManager::SetMaxAI);
-
-namespace {
-uint64_t KeyOf(const trayek::Object& o) { return (uint64_t(o.GetInstanceID()) << 32) | o.Generation(); }
-}  // namespace
 
 void Vant_AIManager::Awake() { _Instance = this; }
 

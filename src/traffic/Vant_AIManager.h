@@ -6,6 +6,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/StaticState.h"
 
 #include <cstdint>
 #include <unordered_map>
@@ -25,7 +26,7 @@ public:
     // without OnRecycle, are dropped first.
     int SpawnedAI();
 
-    static trayek::Ref<Vant_AIManager> _Instance;
+    static trayek::Static<trayek::Ref<Vant_AIManager>> _Instance;
 
     // The counted request of the spawners: a car from the pool, or none once `maxAI` are out.
     static trayek::GameObject* AI();

@@ -9,15 +9,11 @@
 #include <utility>
 #include <vector>
 
-trayek::Ref<Vant_ObjectPool> Vant_ObjectPool::_instance;
-
-TRAYEK_STATIC_RESET(Vant_ObjectPool) { Vant_ObjectPool::_instance = nullptr; }
+trayek::Static<trayek::Ref<Vant_ObjectPool>> Vant_ObjectPool::_instance;
 
 REGISTER_COMPONENT(Vant_ObjectPool, trayek::Component);
 
 namespace {
-
-uint64_t KeyOf(const trayek::Object& o) { return (uint64_t(o.GetInstanceID()) << 32) | o.Generation(); }
 
 // The component of `copy` that corresponds to `prefab` on the template object: the same type at
 // the same rank among the components of that type.

@@ -8,6 +8,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/StaticState.h"
 #include "platform/engine/Transform.h"
 
 #include <glm/glm.hpp>
@@ -21,7 +22,7 @@
 
 class Vant_ObjectPool : public trayek::Component {
 public:
-    static trayek::Ref<Vant_ObjectPool> _instance;
+    static trayek::Static<trayek::Ref<Vant_ObjectPool>> _instance;
 
     // Gives the template an empty idle list, unless it has one.
     static void CreatePool(const trayek::GameObject& prefab);

@@ -3,6 +3,7 @@
 #include "core/Vant_BusElementAssistant.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/ui/NumberFormat.h"
+#include "platform/ui/RefSetters.h"
 #include "platform/vehicle/VehicleController.h"
 #include "ui/Vant_UIManager.h"
 
@@ -32,10 +33,6 @@ int64_t Hundredths(float value) {
 }
 
 std::string TwoDecimals(int64_t hundredths) { return trayek::NumberFormat::Format(hundredths / 100.0, "N2"); }
-
-void SetText(const trayek::Ref<Text>& label, std::string text) {
-    if (Text* t = label.Get()) t->text = std::move(text);
-}
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include "platform/store/PlayerPrefs.h"
 #include "platform/store/SaveStore.h"
 #include "platform/ui/NumberFormat.h"
+#include "platform/ui/RefSetters.h"
 #include "platform/ui/RichText.h"
 #include "services/Admanager.h"
 #include "services/GooglePlayGameServices.h"
@@ -92,11 +93,6 @@ namespace {
 
 void Show(const Ref<GameObject>& go, bool active) {
     if (GameObject* g = go.Get()) g->SetActive(active);
-}
-
-void TurnOn(const std::vector<Ref<trayek::Toggle>>& toggles, int index) {
-    if (index < 0 || index >= int(toggles.size())) return;
-    if (trayek::Toggle* t = toggles[size_t(index)].Get()) t->SetIsOn(true);
 }
 
 void SetToggle(const Ref<trayek::Toggle>& toggle, bool on) {

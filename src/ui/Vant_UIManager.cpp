@@ -18,6 +18,7 @@
 #include "platform/store/PlayerPrefs.h"
 #include "platform/store/SaveStore.h"
 #include "platform/ui/NumberFormat.h"
+#include "platform/ui/RefSetters.h"
 #include "platform/ui/WidgetInput.h"
 #include "platform/vehicle/DrivingCamera.h"
 #include "platform/vehicle/VehicleController.h"
@@ -36,26 +37,15 @@
 using namespace trayek;
 using M = Vant_EasySaveManager;
 
-Ref<Vant_UIManager> Vant_UIManager::Instance;
-Event<> Vant_UIManager::OnTreeToggle;
-Event<int> Vant_UIManager::OnQualitySet;
-Event<bool> Vant_UIManager::OnReverse;
-Event<bool> Vant_UIManager::OnMute;
-Event<> Vant_UIManager::OnContinue;
-bool Vant_UIManager::Removed = false;
+trayek::Static<Ref<Vant_UIManager>> Vant_UIManager::Instance;
+trayek::Static<Event<>> Vant_UIManager::OnTreeToggle;
+trayek::Static<Event<int>> Vant_UIManager::OnQualitySet;
+trayek::Static<Event<bool>> Vant_UIManager::OnReverse;
+trayek::Static<Event<bool>> Vant_UIManager::OnMute;
+trayek::Static<Event<>> Vant_UIManager::OnContinue;
+trayek::Static<bool> Vant_UIManager::Removed = false;
 namespace {
-float skyHour = -1;
-}
-
-TRAYEK_STATIC_RESET(Vant_UIManager) {
-    Vant_UIManager::Instance.Reset();
-    Vant_UIManager::OnTreeToggle.Clear();
-    Vant_UIManager::OnQualitySet.Clear();
-    Vant_UIManager::OnReverse.Clear();
-    Vant_UIManager::OnMute.Clear();
-    Vant_UIManager::OnContinue.Clear();
-    Vant_UIManager::Removed = false;
-    skyHour = -1;
+trayek::Static<float> skyHour = -1;
 }
 
 REGISTER_COMPONENT(Vant_UIManager, Component)
@@ -155,10 +145,6 @@ REGISTER_COMPONENT(Vant_UIManager, Component)
 
 namespace {
 
-void SetText(const Ref<Text>& label, const std::string& text) {
-    if (Text* t = label.Get()) t->text = text;
-}
-
 // One anchor point (both anchors) and an anchored position per control and side.
 struct ControlPlace {
     glm::vec2 anchor;
@@ -173,15 +159,6 @@ void Place(const Ref<RectTransform>& control, const ControlPlace& place) {
         r->SetAnchor(place.anchor);
         r->anchoredPosition = place.position;
     }
-}
-
-void TurnOn(const std::vector<Ref<Toggle>>& toggles, int index) {
-    if (index < 0 || index >= static_cast<int>(toggles.size())) return;
-    if (Toggle* t = toggles[static_cast<size_t>(index)].Get()) t->SetIsOn(true);
-}
-
-void SetActive(const Ref<GameObject>& go, bool active) {
-    if (GameObject* g = go.Get()) g->SetActive(active);
 }
 
 bool IsShown(const Ref<GameObject>& go) {

@@ -9,6 +9,7 @@
 #include "platform/engine/Event.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/StaticState.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
@@ -91,15 +92,15 @@ public:
     // The hours of the time-of-day settings.
     static constexpr float DAY_HOUR = 9, EVENING_HOUR = 17, NIGHT_HOUR = 20;
 
-    static trayek::Ref<Vant_UIManager> Instance;
-    static trayek::Event<> OnTreeToggle;
-    static trayek::Event<int> OnQualitySet;
-    static trayek::Event<bool> OnReverse;
-    static trayek::Event<bool> OnMute;
-    static trayek::Event<> OnContinue;
+    static trayek::Static<trayek::Ref<Vant_UIManager>> Instance;
+    static trayek::Static<trayek::Event<>> OnTreeToggle;
+    static trayek::Static<trayek::Event<int>> OnQualitySet;
+    static trayek::Static<trayek::Event<bool>> OnReverse;
+    static trayek::Static<trayek::Event<bool>> OnMute;
+    static trayek::Static<trayek::Event<>> OnContinue;
     // Set when a rewarded ad removed the queue ahead or a fuel pump's panel opened; cleared when
     // the traffic offer is hidden. The speed-checked zones read it.
-    static bool Removed;
+    static trayek::Static<bool> Removed;
 
     // ---- Driving controls and settings (bound to the HUD's buttons and toggles) ------------
     // 0 the on-screen steering control, 1 the on-screen steering wheel, 2 tilting the device.

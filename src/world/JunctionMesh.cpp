@@ -3,6 +3,7 @@
 #include "platform/data/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Mathf.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
@@ -19,9 +20,6 @@ REGISTER_COMPONENT(JunctionMesh, trayek::Component)
     .Field("pavementMaterial", &JunctionMesh::pavementMaterial);
 
 namespace {
-
-constexpr float kGroundDrop = 0.05f;
-const glm::vec3 kUp(0, 1, 0);
 
 void Show(GameObject& g, const MeshBuilder& b, const char* meshName, std::shared_ptr<Material> material) {
     MeshFilter* filter = g.GetComponent<MeshFilter>();
@@ -57,7 +55,7 @@ void JunctionMesh::Build() {
         return;
     }
     MeshBuilder road;
-    road.Polygon(points, kUp);
+    road.Polygon(points, trayek::Mathf::Up);
     Show(gameObject(), road, "Junction",
          CityMaterials::Or(roadMaterial, "Asphalt", Color(0.2f, 0.2f, 0.22f)));
 
@@ -71,7 +69,8 @@ void JunctionMesh::Build() {
         for (auto& p : top) p.y += kerbHeight;
         // A fan from the outer corner, which sees the whole piece even round the outside of a bend.
         for (int e = 0; e < 7; ++e)
-            if (e != 5 && e != 4) side.Triangle(top[5], top[size_t(e)], top[size_t((e + 1) % 7)], kUp);
+            if (e != 5 && e != 4)
+                side.Triangle(top[5], top[size_t(e)], top[size_t((e + 1) % 7)], trayek::Mathf::Up);
         for (int e = 0; e < 3; ++e)
             side.Quad(low[size_t(e)], low[size_t(e + 1)], top[size_t(e + 1)], top[size_t(e)],
                       Outward(low[size_t(e)], low[size_t(e + 1)], low[5]));

@@ -9,6 +9,9 @@
 #include <memory>
 #include <vector>
 
+// The ground under the city lies this far below the asphalt, in metres.
+inline constexpr float kGroundDrop = 0.05f;
+
 class MeshBuilder {
 public:
     // A triangle seen from the side `facing` points to (its normal is the true face normal,

@@ -3,6 +3,7 @@
 #include "platform/data/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Mathf.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
@@ -28,12 +29,9 @@ REGISTER_COMPONENT(RoadMesh, trayek::Component)
 
 namespace {
 
-constexpr float kGroundDrop = 0.05f;  // the ground lies this far below the asphalt
 constexpr float kMarkingLift = 0.01f;
 constexpr float kMarkingWidth = 0.15f;
 constexpr float kDash = 3.0f, kGap = 5.0f;
-
-const glm::vec3 kUp(0, 1, 0);
 
 // The child object `name` of `owner`, made (static, in the owner's scene) when missing.
 GameObject& Part(GameObject& owner, const char* name, int layer) {
@@ -81,7 +79,7 @@ void Pavement(MeshBuilder& b, const std::vector<glm::vec3>& centre, float side, 
     std::vector<glm::vec3> outer = CityGeometry::Offset(centre, side * (halfWidth + width));
     std::vector<glm::vec3> innerTop = Raised(inner, kerb), outerTop = Raised(outer, kerb);
     std::vector<glm::vec3> outerLow = Raised(outer, -kGroundDrop);
-    Strip(b, innerTop, outerTop, kUp);
+    Strip(b, innerTop, outerTop, trayek::Mathf::Up);
     for (size_t i = 1; i < centre.size(); ++i) {
         glm::vec3 toRoad = -side * CityGeometry::LeftOf(CityGeometry::Direction(centre[i - 1], centre[i]));
         b.Quad(inner[i - 1], inner[i], innerTop[i], innerTop[i - 1], toRoad);
@@ -101,7 +99,7 @@ void Marking(MeshBuilder& b, const std::vector<glm::vec3>& centre, float lateral
         std::vector<glm::vec3> cut = CityGeometry::Cut(line, from, to);
         if (cut.size() < 2) return;
         Strip(b, CityGeometry::Offset(cut, kMarkingWidth * 0.5f),
-              CityGeometry::Offset(cut, -kMarkingWidth * 0.5f), kUp);
+              CityGeometry::Offset(cut, -kMarkingWidth * 0.5f), trayek::Mathf::Up);
     };
     if (!dashed) {
         piece(0, total);
@@ -127,7 +125,7 @@ void RoadMesh::Build() {
     const float total = Length();
 
     MeshBuilder road;
-    Strip(road, CityGeometry::Offset(points, half), CityGeometry::Offset(points, -half), kUp);
+    Strip(road, CityGeometry::Offset(points, half), CityGeometry::Offset(points, -half), trayek::Mathf::Up);
     Show(gameObject(), road, "Road", CityMaterials::Or(roadMaterial, "Asphalt", Color(0.2f, 0.2f, 0.22f)),
          true);
 

@@ -15,10 +15,6 @@
 
 namespace trayek {
 
-namespace {
-double Clock() { return Time::unscaledTimeAsDouble(); }
-}  // namespace
-
 bool AudioSource::Resolve(const std::string& name, Resolved& out) const {
     AudioSystem* system = AudioSystem::Get();
     if (!system) return false;
@@ -97,7 +93,7 @@ void AudioSource::Play() {
     q.loop = loop;
     run_.voice = backend.Play(q);
     run_.playing = std::move(r);
-    run_.clockStart = Clock();
+    run_.clockStart = Time::unscaledTimeAsDouble();
     run_.offset = 0;
     run_.sentVolume = q.volume;
     run_.sentPitch = q.pitch;
@@ -146,12 +142,14 @@ bool AudioSource::isPlaying() const {
 
 double AudioSource::ClipSeconds() const {
     const bool running = run_.voice && !run_.paused && !AudioListener::pause();
-    return run_.offset + (running ? (Clock() - run_.clockStart) * std::max(0.0f, run_.sentPitch) : 0.0);
+    return run_.offset +
+           (running ? (Time::unscaledTimeAsDouble() - run_.clockStart) * std::max(0.0f, run_.sentPitch)
+                    : 0.0);
 }
 
 void AudioSource::Rebase() {
     run_.offset = ClipSeconds();
-    run_.clockStart = Clock();
+    run_.clockStart = Time::unscaledTimeAsDouble();
 }
 
 float AudioSource::time() const {

@@ -10,7 +10,6 @@ namespace trayek {
 namespace {
 // A long headless run keeps only the latest requests.
 constexpr size_t kMaxRecords = 10000;
-double Clock() { return Time::unscaledTimeAsDouble(); }
 }  // namespace
 
 const SilentAudioBackend::Voice* SilentAudioBackend::Find(AudioVoice voice) const {
@@ -26,12 +25,12 @@ SilentAudioBackend::Voice* SilentAudioBackend::Find(AudioVoice voice) {
 
 double SilentAudioBackend::Clip(const Voice& v) const {
     if (!Running(v)) return v.startOffset;
-    return v.startOffset + (Clock() - v.startClock) * std::max(0.0f, v.pitch);
+    return v.startOffset + (Time::unscaledTimeAsDouble() - v.startClock) * std::max(0.0f, v.pitch);
 }
 
 void SilentAudioBackend::Rebase(Voice& v) {
     v.startOffset = Clip(v);
-    v.startClock = Clock();
+    v.startClock = Time::unscaledTimeAsDouble();
 }
 
 AudioVoice SilentAudioBackend::Play(const Request& request) {
@@ -46,7 +45,7 @@ AudioVoice SilentAudioBackend::Play(const Request& request) {
     v.loop = request.loop;
     v.position = request.position;
     v.length = request.length > 0 ? request.length : 1.0f;
-    v.startClock = Clock();
+    v.startClock = Time::unscaledTimeAsDouble();
     voices_.push_back(v);
 
     if (played.size() >= kMaxRecords) played.erase(played.begin(), played.begin() + kMaxRecords / 2);

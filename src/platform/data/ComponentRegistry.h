@@ -10,6 +10,7 @@
 // Operations are called through the member pointer, so a virtual override is what runs.
 #include "platform/data/FieldCodec.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/Macros.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/Value.h"
 
@@ -222,8 +223,6 @@ bool ValueTo(const Value& v, A& out) {
 
 }  // namespace trayek
 
-#define TRAYEK_CONCAT2(a, b) a##b
-#define TRAYEK_CONCAT(a, b) TRAYEK_CONCAT2(a, b)
-#define REGISTER_COMPONENT(Type, Base)                                           \
-    [[maybe_unused]] static auto& TRAYEK_CONCAT(trayekRegistration_, __LINE__) = \
+#define REGISTER_COMPONENT(Type, Base)                                 \
+    [[maybe_unused]] static auto& TRAYEK_UNIQUE(trayekRegistration_) = \
         ::trayek::ComponentRegistry::Register<Type, Base>(#Type)

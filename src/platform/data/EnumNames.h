@@ -3,6 +3,8 @@
 // is registered once, in a .cpp next to the enum:
 //
 //   REGISTER_ENUM(Vant_eBuyType, {{"Money", Vant_eBuyType::Money}, {"Ads", Vant_eBuyType::Ads}});
+#include "platform/engine/Macros.h"
+
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -54,10 +56,6 @@ private:
 
 }  // namespace trayek
 
-#ifndef TRAYEK_CONCAT
-#define TRAYEK_CONCAT2(a, b) a##b
-#define TRAYEK_CONCAT(a, b) TRAYEK_CONCAT2(a, b)
-#endif
-#define REGISTER_ENUM(Type, ...)                                                          \
-    [[maybe_unused]] static const bool TRAYEK_CONCAT(trayekEnumRegistration_, __LINE__) = \
+#define REGISTER_ENUM(Type, ...)                                                \
+    [[maybe_unused]] static const bool TRAYEK_UNIQUE(trayekEnumRegistration_) = \
         ::trayek::EnumNames<Type>::Register(#Type, __VA_ARGS__)

@@ -3,6 +3,7 @@
 #include "platform/data/ComponentRegistry.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
+#include "platform/engine/StaticState.h"
 
 #include <algorithm>
 #include <cassert>
@@ -11,16 +12,9 @@
 namespace trayek {
 namespace {
 
-std::vector<void (*)()>& StaticResets() {
-    static std::vector<void (*)()> resets;
-    return resets;
-}
-
 bool OrderLess(const Component* a, const Component* b) { return a->CreationOrder() < b->CreationOrder(); }
 
 }  // namespace
-
-void Engine::AddStaticReset(void (*reset)()) { StaticResets().push_back(reset); }
 
 Engine& Engine::Current() {
     assert(current_ && "no engine is running");
@@ -32,7 +26,7 @@ Engine::Engine(uint64_t seed) {
     current_ = this;
     Time::Reset();
     Random::InitState(seed);
-    for (auto reset : StaticResets()) reset();
+    ResetStatics();
     dontDestroyScene_ = NewScene("DontDestroyOnLoad", true).handle;
     FindScene(dontDestroyScene_)->loaded = true;
     templateScene_ = NewScene("Templates", false).handle;
@@ -55,7 +49,7 @@ Engine::~Engine() {
     systemOrder_.clear();
     systems_.clear();
     managers_.clear();
-    for (auto reset : StaticResets()) reset();
+    ResetStatics();
     Time::Reset();
     current_ = nullptr;
 }
@@ -136,9 +130,15 @@ void Engine::RunPhase(Phase p) {
     // Components woken during this walk join after it; they start in the next frame anyway.
     ++iterating_[p];
     switch (p) {
-        case kUpdate: WalkPhase<kUpdate>(); break;
-        case kFixed: WalkPhase<kFixed>(); break;
-        case kLate: WalkPhase<kLate>(); break;
+        case kUpdate:
+            WalkPhase<kUpdate>();
+            break;
+        case kFixed:
+            WalkPhase<kFixed>();
+            break;
+        case kLate:
+            WalkPhase<kLate>();
+            break;
     }
     --iterating_[p];
     if (!listAdds_[p].empty() && iterating_[p] == 0) MergeListAdds(p);
@@ -269,7 +269,8 @@ void Engine::DeactivateComponents(GameObject& g) {
     // Repeating calls stop with the object; single delayed calls stay pending.
     for (auto& c : g.components_) {
         auto& inv = c->invokes_;
-        inv.erase(std::remove_if(inv.begin(), inv.end(), [](const Component::PendingInvoke& p) { return p.interval >= 0; }),
+        inv.erase(std::remove_if(inv.begin(), inv.end(),
+                                 [](const Component::PendingInvoke& p) { return p.interval >= 0; }),
                   inv.end());
     }
 }
@@ -455,9 +456,10 @@ void Engine::FlushDestroys() {
                         destroyQueue_.push_back(d.second);
                     }
                 }
-        delayedDestroys_.erase(std::remove_if(delayedDestroys_.begin(), delayedDestroys_.end(),
-                                              [](const auto& d) { return d.first <= Time::time_ || !d.second; }),
-                               delayedDestroys_.end());
+        delayedDestroys_.erase(
+            std::remove_if(delayedDestroys_.begin(), delayedDestroys_.end(),
+                           [](const auto& d) { return d.first <= Time::time_ || !d.second; }),
+            delayedDestroys_.end());
     }
     // Destroy calls made by OnDestroy join this pass.
     for (size_t i = 0; i < destroyQueue_.size(); ++i) {
@@ -516,7 +518,8 @@ void Engine::RunInvokes() {
         Component* c = item.owner.Get();
         if (!c || c->destroyed_) continue;
         auto& inv = c->invokes_;
-        auto it = std::find_if(inv.begin(), inv.end(), [&](const Component::PendingInvoke& p) { return p.id == item.id; });
+        auto it = std::find_if(inv.begin(), inv.end(),
+                               [&](const Component::PendingInvoke& p) { return p.id == item.id; });
         if (it == inv.end()) continue;  // cancelled
         std::string op = it->operation;
         if (it->interval >= 0) {
@@ -530,7 +533,8 @@ void Engine::RunInvokes() {
             inv.pop_back();
         }
         if (!ComponentRegistry::Call(*c, op))
-            Log::Error("Delayed call \"{}\" on \"{}\" names no operation of the component", op, c->gameObject().name);
+            Log::Error("Delayed call \"{}\" on \"{}\" names no operation of the component", op,
+                       c->gameObject().name);
     }
 }
 
@@ -548,7 +552,8 @@ Coroutine Engine::StartRoutine(Component& owner, Routine::Handle h) {
     h.promise().id = id;
     h.promise().owner = &owner;
     if (!owner.gameObject().activeInHierarchy() || owner.destroyed_) {
-        Log::Error("Sequence could not be started on \"{}\": the object is inactive", owner.gameObject().name);
+        Log::Error("Sequence could not be started on \"{}\": the object is inactive",
+                   owner.gameObject().name);
         h.destroy();
         return {};
     }
@@ -594,20 +599,36 @@ void Engine::ResumeRoutines(bool endOfFramePass) {
         WaitState& w = h.promise().wait;
         bool ready = false;
         switch (w.kind) {
-            case WaitKind::None: ready = !endOfFramePass; break;
-            case WaitKind::GameSeconds: ready = !endOfFramePass && now >= w.until; break;
-            case WaitKind::RealSeconds: ready = !endOfFramePass && real >= w.until; break;
-            case WaitKind::NextFrame: ready = !endOfFramePass && frame > w.frame; break;
-            case WaitKind::EndOfFrame: ready = endOfFramePass && routines_[i].eofPass < eofPass_; break;
-            case WaitKind::Until: ready = !endOfFramePass && (!w.predicate || w.predicate()); break;
-            case WaitKind::Child: ready = !RoutineRunning(w.child); break;
+            case WaitKind::None:
+                ready = !endOfFramePass;
+                break;
+            case WaitKind::GameSeconds:
+                ready = !endOfFramePass && now >= w.until;
+                break;
+            case WaitKind::RealSeconds:
+                ready = !endOfFramePass && real >= w.until;
+                break;
+            case WaitKind::NextFrame:
+                ready = !endOfFramePass && frame > w.frame;
+                break;
+            case WaitKind::EndOfFrame:
+                ready = endOfFramePass && routines_[i].eofPass < eofPass_;
+                break;
+            case WaitKind::Until:
+                ready = !endOfFramePass && (!w.predicate || w.predicate());
+                break;
+            case WaitKind::Child:
+                ready = !RoutineRunning(w.child);
+                break;
         }
         if (!ready) continue;
         w = WaitState{};
         h.resume();
         RunningRoutine& r = routines_[i];  // re-read: resuming may have added sequences
-        if (h.done()) r.finished = true;
-        else if (h.promise().wait.kind == WaitKind::EndOfFrame) r.eofPass = eofPass_;
+        if (h.done())
+            r.finished = true;
+        else if (h.promise().wait.kind == WaitKind::EndOfFrame)
+            r.eofPass = eofPass_;
     }
     CompactRoutines();
 }

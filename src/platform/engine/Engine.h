@@ -10,6 +10,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/engine/StaticState.h"
 #include "platform/engine/Time.h"
 
 #include <functional>
@@ -25,8 +26,8 @@ class EngineSystem {
 public:
     virtual ~EngineSystem() = default;
     virtual void PhysicsStep(float dt) { (void)dt; }  // before the FixedUpdate calls of that step
-    virtual void FrameStart() {}                     // after scene loads, before Start calls
-    virtual void FrameEnd() {}                       // after LateUpdate
+    virtual void FrameStart() {}                      // after scene loads, before Start calls
+    virtual void FrameEnd() {}                        // after LateUpdate
 };
 
 class Engine {
@@ -76,9 +77,6 @@ public:
             if (GameObject* g = objects_[i].get(); g && !g->destroyQueued_) f(*g);
     }
     size_t ObjectCount() const;
-
-    // Registered static state is reset when an engine starts.
-    static void AddStaticReset(void (*reset)());
 
 private:
     friend class GameObject;
@@ -239,7 +237,8 @@ private:
 };
 
 // A copy of `original` and its subtree, with references inside the copy pointing into the copy.
-GameObject& Instantiate(const GameObject& original, Transform* parent = nullptr, bool worldPositionStays = false);
+GameObject& Instantiate(const GameObject& original, Transform* parent = nullptr,
+                        bool worldPositionStays = false);
 GameObject& Instantiate(const GameObject& original, const glm::vec3& position, const glm::quat& rotation,
                         Transform* parent = nullptr);
 // Destroys an object (with its subtree) or a component at the end of the frame (or `delay`
@@ -281,15 +280,3 @@ public:
 };
 
 }  // namespace trayek
-
-// Registers a reset for static game state, run when each engine starts:
-//   TRAYEK_STATIC_RESET(Vant_GameManager) { _Instance = nullptr; masukTilangArea = false; }
-#define TRAYEK_STATIC_RESET(Name)                                                            \
-    static void TRAYEK_CONCAT(trayekStaticReset_, Name)();                                  \
-    [[maybe_unused]] static const bool TRAYEK_CONCAT(trayekStaticResetAdded_, Name) =       \
-        (::trayek::Engine::AddStaticReset(&TRAYEK_CONCAT(trayekStaticReset_, Name)), true); \
-    static void TRAYEK_CONCAT(trayekStaticReset_, Name)()
-#ifndef TRAYEK_CONCAT
-#define TRAYEK_CONCAT2(a, b) a##b
-#define TRAYEK_CONCAT(a, b) TRAYEK_CONCAT2(a, b)
-#endif

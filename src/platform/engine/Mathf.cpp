@@ -15,13 +15,6 @@ constexpr double kRad2DegD = 180.0 / 3.14159265358979323846;
 // Below this length a vector has no usable direction.
 constexpr float kDirectionEpsilon = 1e-5f;
 
-int SaturateToInt(double value) {
-    if (std::isnan(value)) return 0;
-    if (value >= static_cast<double>(INT_MAX)) return INT_MAX;
-    if (value <= static_cast<double>(INT_MIN)) return INT_MIN;
-    return static_cast<int>(value);
-}
-
 // Ties to even, independent of the floating-point rounding mode; done in double so that values just
 // below a half (0.49999997) do not round up on the addition.
 double RoundHalfEven(double value) {
@@ -191,11 +184,20 @@ float Sign(float value) { return value >= 0.0f ? 1.0f : -1.0f; }
 
 float Round(float value) { return static_cast<float>(RoundHalfEven(value)); }
 
-int RoundToInt(float value) { return SaturateToInt(RoundHalfEven(value)); }
+int RoundToInt(float value) { return ClampToInt(RoundHalfEven(value)); }
 
-int FloorToInt(float value) { return SaturateToInt(std::floor(static_cast<double>(value))); }
+int FloorToInt(float value) { return ClampToInt(std::floor(static_cast<double>(value))); }
 
-int CeilToInt(float value) { return SaturateToInt(std::ceil(static_cast<double>(value))); }
+int CeilToInt(float value) { return ClampToInt(std::ceil(static_cast<double>(value))); }
+
+int ClampToInt(int64_t value) { return static_cast<int>(std::clamp<int64_t>(value, INT_MIN, INT_MAX)); }
+
+int ClampToInt(double value) {
+    if (std::isnan(value)) return 0;
+    if (value >= static_cast<double>(INT_MAX)) return INT_MAX;
+    if (value <= static_cast<double>(INT_MIN)) return INT_MIN;
+    return static_cast<int>(value);
+}
 
 // ---- Vectors ----------------------------------------------------------------------------------
 

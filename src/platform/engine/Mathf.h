@@ -6,6 +6,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <cstdint>
 #include <limits>
 
 namespace trayek::Mathf {
@@ -54,6 +55,10 @@ float Round(float value);
 int RoundToInt(float value);
 int FloorToInt(float value);
 int CeilToInt(float value);
+// A wide whole number or a double (cut toward zero) as an int, saturating at the int range; NaN
+// gives 0.
+int ClampToInt(int64_t value);
+int ClampToInt(double value);
 
 // ---- Vectors ----------------------------------------------------------------------------------
 

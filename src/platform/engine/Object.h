@@ -91,6 +91,9 @@ private:
     uint32_t gen_ = 0;
 };
 
+// The identity of a live object as its handle's Key() gives it.
+inline uint64_t KeyOf(const Object& o) { return Ref<const Object>(&o).Key(); }
+
 // A handle to a T obtained from a handle to its base, or none when the target is not a T.
 template <typename T, typename U>
 Ref<T> RefCast(const Ref<U>& r) {

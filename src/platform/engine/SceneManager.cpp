@@ -7,15 +7,9 @@
 
 namespace trayek {
 
-Event<Scene, LoadSceneMode> SceneManager::sceneLoaded;
-Event<Scene> SceneManager::sceneUnloaded;
-Event<Scene, Scene> SceneManager::activeSceneChanged;
-
-TRAYEK_STATIC_RESET(SceneManagerEvents) {
-    SceneManager::sceneLoaded.Clear();
-    SceneManager::sceneUnloaded.Clear();
-    SceneManager::activeSceneChanged.Clear();
-}
+Static<Event<Scene, LoadSceneMode>> SceneManager::sceneLoaded;
+Static<Event<Scene>> SceneManager::sceneUnloaded;
+Static<Event<Scene, Scene>> SceneManager::activeSceneChanged;
 
 // ---------------------------------------------------------------------------------------------
 // Scene handles
@@ -78,8 +72,10 @@ void Engine::UnloadNow(int handle) {
         if (!s || s->roots.empty()) break;
         const bool withCalls = round < kRoundsWithCalls;
         if (!withCalls)
-            Log::Error("Scene \"{}\": objects kept being made in it while it unloaded; {} removed without their calls",
-                       s->name, s->roots.size());
+            Log::Error(
+                "Scene \"{}\": objects kept being made in it while it unloaded; {} removed without their "
+                "calls",
+                s->name, s->roots.size());
         std::vector<Ref<GameObject>> roots(s->roots.begin(), s->roots.end());
         bool progress = false;
         for (const Ref<GameObject>& r : roots)
@@ -96,7 +92,8 @@ void Engine::UnloadNow(int handle) {
         s->live = false;
     }
     SceneManager::sceneUnloaded.Raise(scene);
-    scenes_.erase(std::remove_if(scenes_.begin(), scenes_.end(), [&](const SceneData& d) { return d.handle == handle; }),
+    scenes_.erase(std::remove_if(scenes_.begin(), scenes_.end(),
+                                 [&](const SceneData& d) { return d.handle == handle; }),
                   scenes_.end());
     if (activeScene_ == handle) {
         activeScene_ = 0;
@@ -131,7 +128,8 @@ bool Engine::ActivateLoad(SceneOp& op) {
         // Leave nothing behind: the scene's objects never woke, so they go without calls.
         for (size_t i = before; i < objects_.size(); ++i)
             if (GameObject* g = objects_[i].get(); g && !g->transform_->parent_) DestroyTree(*g, false);
-        scenes_.erase(std::remove_if(scenes_.begin(), scenes_.end(), [&](const SceneData& d) { return d.handle == handle; }),
+        scenes_.erase(std::remove_if(scenes_.begin(), scenes_.end(),
+                                     [&](const SceneData& d) { return d.handle == handle; }),
                       scenes_.end());
         Log::Error("Scene \"{}\" failed to load", op.name);
         return false;
@@ -146,7 +144,8 @@ bool Engine::ActivateLoad(SceneOp& op) {
     for (GameObject* g : roots)
         if (!g->destroyQueued_) g->RefreshActive(true);
     op.op->scene = scene;
-    if (!(previous == Scene{activeScene_})) SceneManager::activeSceneChanged.Raise(previous, Scene{activeScene_});
+    if (!(previous == Scene{activeScene_}))
+        SceneManager::activeSceneChanged.Raise(previous, Scene{activeScene_});
     SceneManager::sceneLoaded.Raise(scene, op.mode);
     return true;
 }
@@ -177,7 +176,8 @@ void Engine::ProcessSceneOps() {
         if (op.framesLeft > 0) {
             --op.framesLeft;
             sceneOps_[i].framesLeft = op.framesLeft;
-            op.op->progress = 0.9f * float(op.framesTotal - op.framesLeft) / float(std::max(1, op.framesTotal));
+            op.op->progress =
+                0.9f * float(op.framesTotal - op.framesLeft) / float(std::max(1, op.framesTotal));
             if (op.framesLeft > 0) continue;
         }
         op.op->progress = 0.9f;
@@ -240,7 +240,8 @@ void SceneManager::LoadScene(const std::string& name, LoadSceneMode mode) { Requ
 void SceneManager::LoadScene(int buildIndex, LoadSceneMode mode) {
     auto& b = Engine::Current().buildList_;
     if (buildIndex < 0 || size_t(buildIndex) >= b.size()) {
-        Log::Error("Scene with build index {} cannot be loaded: the build list has {} scenes", buildIndex, b.size());
+        Log::Error("Scene with build index {} cannot be loaded: the build list has {} scenes", buildIndex,
+                   b.size());
         return;
     }
     Request(b[size_t(buildIndex)], mode, 0);
@@ -253,7 +254,8 @@ AsyncOperationPtr SceneManager::LoadSceneAsync(const std::string& name, LoadScen
 AsyncOperationPtr SceneManager::LoadSceneAsync(int buildIndex, LoadSceneMode mode) {
     auto& b = Engine::Current().buildList_;
     if (buildIndex < 0 || size_t(buildIndex) >= b.size()) {
-        Log::Error("Scene with build index {} cannot be loaded: the build list has {} scenes", buildIndex, b.size());
+        Log::Error("Scene with build index {} cannot be loaded: the build list has {} scenes", buildIndex,
+                   b.size());
         return nullptr;
     }
     return LoadSceneAsync(b[size_t(buildIndex)], mode);
@@ -319,7 +321,8 @@ std::vector<Scene> SceneManager::LoadedScenes() {
     Engine& e = Engine::Current();
     std::vector<Scene> out;
     for (auto& s : e.scenes_)
-        if (s.loaded && s.handle != e.templateScene_ && s.handle != e.dontDestroyScene_) out.push_back(Scene{s.handle});
+        if (s.loaded && s.handle != e.templateScene_ && s.handle != e.dontDestroyScene_)
+            out.push_back(Scene{s.handle});
     return out;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/engine/Event.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/StaticState.h"
 
 #include <functional>
 #include <map>
@@ -52,7 +53,8 @@ public:
     static void LoadScene(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
     static void LoadScene(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
     // A background load over a few frames. Unknown names give an error line and no operation.
-    static AsyncOperationPtr LoadSceneAsync(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
+    static AsyncOperationPtr LoadSceneAsync(const std::string& name,
+                                            LoadSceneMode mode = LoadSceneMode::Single);
     static AsyncOperationPtr LoadSceneAsync(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
     // Unloads in the background: the loaded scene of that name, or else the one still loading
     // (the latest asked for), once its load completes.
@@ -74,9 +76,9 @@ public:
     // Frames a background load takes before it reaches 0.9 (at least 1).
     static void SetLoadFrames(int frames);
 
-    static Event<Scene, LoadSceneMode> sceneLoaded;
-    static Event<Scene> sceneUnloaded;
-    static Event<Scene, Scene> activeSceneChanged;
+    static Static<Event<Scene, LoadSceneMode>> sceneLoaded;
+    static Static<Event<Scene>> sceneUnloaded;
+    static Static<Event<Scene, Scene>> activeSceneChanged;
 
 private:
     static AsyncOperationPtr Request(const std::string& name, LoadSceneMode mode, int frames);

@@ -7,7 +7,7 @@
 namespace trayek {
 
 namespace {
-std::map<std::string, std::shared_ptr<Material>, std::less<>> named;
+Static<std::map<std::string, std::shared_ptr<Material>, std::less<>>> named;
 
 template <typename T>
 T* FindIn(std::vector<std::pair<std::string, T>>& list, std::string_view key) {
@@ -29,8 +29,6 @@ void SetIn(std::vector<std::pair<std::string, T>>& list, std::string_view key, T
         list.emplace_back(std::string(key), std::move(value));
 }
 }  // namespace
-
-TRAYEK_STATIC_RESET(NamedMaterials) { named.clear(); }
 
 void Material::SetFloat(std::string_view p, float value) { SetIn(floats_, p, value); }
 

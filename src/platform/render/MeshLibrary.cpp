@@ -10,7 +10,7 @@
 namespace trayek {
 
 namespace {
-std::map<std::string, std::shared_ptr<Mesh>, std::less<>> loaded;
+Static<std::map<std::string, std::shared_ptr<Mesh>, std::less<>>> loaded;
 
 std::shared_ptr<Mesh> FallbackBox(const std::string& path) {
     auto box = std::make_shared<Mesh>(*Mesh::Primitive(PrimitiveType::Box));
@@ -52,8 +52,6 @@ bool Resolve(std::string_view text, size_t count, long& out) {
     return out >= 0 && out < long(count);
 }
 }  // namespace
-
-TRAYEK_STATIC_RESET(MeshLibrary) { loaded.clear(); }
 
 std::shared_ptr<Mesh> MeshLibrary::ParseObj(std::string_view text, const std::string& name,
                                             std::string& error) {

@@ -52,7 +52,7 @@ public:
     static void SetPixelLightCount(int n) { settings_.pixelLightCount = n; }
     static void SetAntiAliasing(int samples) { settings_.antiAliasing = samples; }
 
-    static inline Event<int, int> activeQualityLevelChanged;  // (previous, current)
+    static inline Static<Event<int, int>> activeQualityLevelChanged;  // (previous, current)
 
     static void ResetToDefaults();
 

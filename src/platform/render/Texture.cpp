@@ -8,10 +8,8 @@
 namespace trayek {
 
 namespace {
-std::map<std::string, std::shared_ptr<Texture>, std::less<>> textures;
+Static<std::map<std::string, std::shared_ptr<Texture>, std::less<>>> textures;
 }
-
-TRAYEK_STATIC_RESET(Textures) { textures.clear(); }
 
 std::shared_ptr<Texture> Texture::Get(const std::string& path) {
     auto& slot = textures[path];

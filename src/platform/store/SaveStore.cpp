@@ -6,7 +6,7 @@
 namespace trayek {
 namespace {
 
-const StoreTable& Table() {
+const StoreTable& SaveTable() {
     static const StoreTable table("save_store", "Save store");
     return table;
 }
@@ -36,42 +36,42 @@ bool Traced(std::string_view key, const T& value, bool ok) {
 
 }  // namespace
 
-bool SaveStore::KeyExists(std::string_view key) { return Table().Exists(key); }
+bool SaveStore::KeyExists(std::string_view key) { return SaveTable().Exists(key); }
 
 bool SaveStore::Save(std::string_view key, int value) {
-    return Traced(key, value, Table().Write(key, value));
+    return Traced(key, value, SaveTable().Write(key, value));
 }
 bool SaveStore::Save(std::string_view key, float value) {
-    return Traced(key, value, Table().Write(key, value));
+    return Traced(key, value, SaveTable().Write(key, value));
 }
 bool SaveStore::Save(std::string_view key, bool value) {
-    return Traced(key, value, Table().Write(key, value));
+    return Traced(key, value, SaveTable().Write(key, value));
 }
 bool SaveStore::Save(std::string_view key, std::string_view value) {
-    return Traced(key, std::string(value), Table().Write(key, value));
+    return Traced(key, std::string(value), SaveTable().Write(key, value));
 }
 bool SaveStore::Save(std::string_view key, const char* value) {
-    return Table().Write(key, std::string_view(value ? value : ""));
+    return SaveTable().Write(key, std::string_view(value ? value : ""));
 }
 bool SaveStore::Save(std::string_view key, const glm::vec3& value) {
-    return Traced(key, value, Table().Write(key, value));
+    return Traced(key, value, SaveTable().Write(key, value));
 }
 bool SaveStore::Save(std::string_view key, const glm::quat& value) {
-    return Traced(key, value, Table().Write(key, value));
+    return Traced(key, value, SaveTable().Write(key, value));
 }
 
 template <SaveStoreValue T>
 T SaveStore::Load(std::string_view key) {
-    return Table().Read<T>(key, true).value_or(TypeDefault<T>());
+    return SaveTable().Read<T>(key, true).value_or(TypeDefault<T>());
 }
 
 template <SaveStoreValue T>
 T SaveStore::Load(std::string_view key, const T& defaultValue) {
-    return Table().Read<T>(key, false).value_or(defaultValue);
+    return SaveTable().Read<T>(key, false).value_or(defaultValue);
 }
 
 bool SaveStore::DeleteKey(std::string_view key) {
-    bool ok = Table().Delete(key);
+    bool ok = SaveTable().Delete(key);
     if (GameTrace::Enabled()) GameTrace::Write("store", {{"key", std::string(key)}, {"deleted", ok}});
     return ok;
 }

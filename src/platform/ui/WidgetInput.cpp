@@ -36,17 +36,10 @@ struct Pointer {
     Ref<ScrollRect> scroll;
 };
 
-std::vector<Pointer> pointers;
-Ref<InputField> focus;
-Ref<FocusScope> keyScope;  // the panel the key focus below belongs to
-Ref<Selectable> keyFocus;  // chosen with the focus keys; none: the panel's default
-
-TRAYEK_STATIC_RESET(WidgetInput) {
-    pointers.clear();
-    focus.Reset();
-    keyScope.Reset();
-    keyFocus.Reset();
-}
+Static<std::vector<Pointer>> pointers;
+Static<Ref<InputField>> focus;
+Static<Ref<FocusScope>> keyScope;  // the panel the key focus below belongs to
+Static<Ref<Selectable>> keyFocus;  // chosen with the focus keys; none: the panel's default
 
 // The panel's usable widgets in the order they appear in it (depth first).
 void CollectUsable(Transform& t, std::vector<Selectable*>& out) {

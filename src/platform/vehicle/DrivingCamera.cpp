@@ -12,13 +12,8 @@
 
 namespace trayek {
 
-Event<> DrivingCamera::OnCabinView;
-Event<> DrivingCamera::OnTopView;
-
-TRAYEK_STATIC_RESET(DrivingCamera) {
-    DrivingCamera::OnCabinView.Clear();
-    DrivingCamera::OnTopView.Clear();
-}
+Static<Event<>> DrivingCamera::OnCabinView;
+Static<Event<>> DrivingCamera::OnTopView;
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "platform/engine/Event.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/SceneEvent.h"
+#include "platform/engine/StaticState.h"
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -32,8 +33,8 @@ public:
 
     // Raised each time the camera changes to the cabin view, and to any other view (the "top"
     // views, seen from outside). Also raised for the view the camera starts in.
-    static Event<> OnCabinView;
-    static Event<> OnTopView;
+    static Static<Event<>> OnCabinView;
+    static Static<Event<>> OnTopView;
 
     Ref<Transform> target;      // the vehicle's root; none: the root of this object's parent
     Ref<Transform> cabinPoint;  // the driver's eye; none: the target's child named cabinPointName
