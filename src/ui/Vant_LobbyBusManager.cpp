@@ -121,6 +121,7 @@ REGISTER_COMPONENT(Vant_LobbyBusManager, trayek::Component)
 
 namespace {
 
+constexpr const char* kItemNames[] = {"livery", "velg", "klakson", "hoonka", "fBumper", "rBumper", "strobo"};
 constexpr const char* kCatalogueNames[] = {"livery",       "rim",         "horn",        "musical horn",
                                            "front bumper", "rear bumper", "strobe light"};
 
@@ -421,6 +422,8 @@ void Vant_LobbyBusManager::Populate(Catalogue c) {
         Vant_AccesoryButton* button = Vant_ObjectPool::Spawn(*tmpl);
         if (!button) continue;
         GameObject& g = button->gameObject();
+        // Named by catalogue and item, so scripts and tests can click it ("liveryItem3").
+        g.name = std::string(kItemNames[c]) + "Item" + (id < 0 ? "None" : std::to_string(id));
         Reparent(g, &container->transform(), false);
         g.transform().SetLocalScale(glm::vec3(1.0f));
         g.transform().SetAsLastSibling();

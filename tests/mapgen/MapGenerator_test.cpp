@@ -3,20 +3,24 @@
 // when the description changes elsewhere, and whose mistakes are named.
 #include "mapgen/MapGenerator.h"
 
+#include "platform/data/TemplateRef.h"
 #include "platform/engine/Log.h"
 #include "platform/physics/BoxCollider.h"
 #include "stops/Vant_HalteBehaviour.h"
+#include "stops/Vant_PassengerBehaviour.h"
 #include "stops/Vant_PlayerDetector.h"
 #include "stops/Vant_TerminalBehaviour.h"
+#include "traffic/Vant_AIManager.h"
 #include "traffic/Vant_PassengerWaypoint.h"
 #include "traffic/Vant_SpawnPoint.h"
 #include "traffic/Vant_Waypoint.h"
 #include "world/CityRoute.h"
 #include "world/WorldTestMaps.h"
 
+#include <algorithm>
 #include <functional>
-
 #include <map>
+#include <optional>
 #include <set>
 
 using namespace trayek;
@@ -85,55 +89,76 @@ TEST_F(CityTest, EveryLaneWaypointLeadsOnSoTrafficNeverRunsOutOfRoad) {
     EXPECT_EQ(reached.size(), points.size());
 }
 
-// The loaded city's route is a loop that runs through every stop and terminal, each facing a bus
-// on the route so that its door side is offered.
-void ExpectTheRouteServesEveryZone() {
-    auto routes = FindObjectsOfType<CityRoute>();
-    ASSERT_EQ(routes.size(), 1u);
-    const CityRoute& route = *routes[0];
-    ASSERT_TRUE(route.loop);
-    const size_t n = route.waypoints.size();
-    ASSERT_GT(n, 20u);
-    std::vector<glm::vec3> p;
-    for (const auto& w : route.waypoints) {
-        ASSERT_TRUE(w);
-        p.push_back(w->transform().position());
-    }
-    for (size_t i = 0; i < n; ++i)
-        EXPECT_LT(glm::distance(p[i], p[(i + 1) % n]), 30.0f) << "the route jumps at waypoint " << i;
+// A stop or terminal as the loaded city's route meets it: the first route segment that runs
+// through its trigger box (none when the route misses it), and whether the zone's reference
+// direction points to the right of a bus heading along the route there.
+struct ZoneOnTheRoute {
+    std::string name;
+    bool terminal = false;
+    std::optional<size_t> segment;
+    bool doorSide = false;
+};
 
-    // A zone is passed when the route runs through its trigger box; there the bus heads along the
-    // route and the zone's reference direction must point to its right.
+std::vector<ZoneOnTheRoute> ZonesOnTheRoute(const std::vector<glm::vec3>& p) {
     struct Zone {
         std::string name;
+        bool terminal;
         Transform* t;
         glm::vec3 reference;
     };
     std::vector<Zone> zones;
     for (auto* s : FindObjectsOfType<Vant_HalteBehaviour>())
         zones.push_back(
-            {s->gameObject().name, &s->transform(), s->transform().TransformDirection({0, -1, 0})});
+            {s->gameObject().name, false, &s->transform(), s->transform().TransformDirection({0, -1, 0})});
     for (auto* t : FindObjectsOfType<Vant_TerminalBehaviour>())
         zones.push_back(
-            {t->gameObject().name, &t->transform(), t->transform().TransformDirection({1, 0, 0})});
+            {t->gameObject().name, true, &t->transform(), t->transform().TransformDirection({1, 0, 0})});
+    const size_t n = p.size();
+    std::vector<ZoneOnTheRoute> out;
     for (const Zone& z : zones) {
+        ZoneOnTheRoute met{z.name, z.terminal, std::nullopt, false};
         auto* box = z.t->gameObject().GetComponent<BoxCollider>();
-        ASSERT_NE(box, nullptr) << z.name;
-        bool passed = false;
-        for (size_t i = 0; i < n && !passed; ++i) {
+        EXPECT_NE(box, nullptr) << z.name;
+        for (size_t i = 0; box && i < n && !met.segment; ++i) {
             glm::vec3 a = p[i], b = p[(i + 1) % n];
             for (float s = 0; s <= 1; s += 0.05f) {
                 glm::vec3 local =
                     z.t->InverseTransformPoint(a + (b - a) * s + glm::vec3(0, 1, 0)) - box->center;
                 if (glm::all(glm::lessThanEqual(glm::abs(local), box->size * 0.5f))) {
-                    passed = true;
-                    EXPECT_TRUE(RightOf(b - a, z.reference))
-                        << z.name << " faces a bus on the route the wrong way";
+                    met.segment = i;
+                    met.doorSide = RightOf(b - a, z.reference);
                     break;
                 }
             }
         }
-        EXPECT_TRUE(passed) << "the route misses " << z.name;
+        out.push_back(met);
+    }
+    return out;
+}
+
+// The loaded city's route: its waypoints' positions, checked to be a loop without jumps.
+std::vector<glm::vec3> RouteOfTheCity() {
+    auto routes = FindObjectsOfType<CityRoute>();
+    EXPECT_EQ(routes.size(), 1u);
+    if (routes.empty()) return {};
+    const CityRoute& route = *routes[0];
+    EXPECT_TRUE(route.loop);
+    std::vector<glm::vec3> p;
+    for (const auto& w : route.waypoints)
+        if (w) p.push_back(w->transform().position());
+    EXPECT_EQ(p.size(), route.waypoints.size());
+    EXPECT_GT(p.size(), 20u);
+    for (size_t i = 0; i < p.size(); ++i)
+        EXPECT_LT(glm::distance(p[i], p[(i + 1) % p.size()]), 30.0f) << "the route jumps at waypoint " << i;
+    return p;
+}
+
+// The loaded city's route is a loop that runs through every stop and terminal, each facing a bus
+// on the route so that its door side is offered.
+void ExpectTheRouteServesEveryZone() {
+    for (const ZoneOnTheRoute& z : ZonesOnTheRoute(RouteOfTheCity())) {
+        EXPECT_TRUE(z.segment) << "the route misses " << z.name;
+        EXPECT_TRUE(!z.segment || z.doorSide) << z.name << " faces a bus on the route the wrong way";
     }
 }
 
@@ -165,6 +190,65 @@ TEST_F(CityTest, EachStopIsFilledByADetectorTheBusCrossesBeforeIt) {
     }
     for (auto* stop : FindObjectsOfType<Vant_HalteBehaviour>())
         EXPECT_EQ(filledBy[stop], 1) << stop->gameObject().name;
+}
+
+// Going round the route, every trip from one terminal to the next passes a stop: no trip of the
+// demo or of a player on the route carries nobody.
+TEST_F(CityTest, EveryTripAlongTheRoutePassesAStop) {
+    for (const char* city : {"Jakarta", "Bandung"}) {
+        SCOPED_TRACE(city);
+        Load(city);
+        std::vector<ZoneOnTheRoute> zones = ZonesOnTheRoute(RouteOfTheCity());
+        std::erase_if(zones, [](const ZoneOnTheRoute& z) { return !z.segment; });
+        std::sort(zones.begin(), zones.end(),
+                  [](const ZoneOnTheRoute& a, const ZoneOnTheRoute& b) { return *a.segment < *b.segment; });
+        ASSERT_GE(zones.size(), 3u);
+        for (size_t i = 0; i < zones.size(); ++i) {
+            const ZoneOnTheRoute& here = zones[i];
+            const ZoneOnTheRoute& next = zones[(i + 1) % zones.size()];
+            EXPECT_FALSE(here.terminal && next.terminal)
+                << "from " << here.name << " the route reaches " << next.name << " with no stop between";
+        }
+        for (GameObject* root : SceneManager::GetSceneByName(city).GetRootGameObjects()) Destroy(root);
+        engine.RunFrames(2);
+    }
+}
+
+// Generated stops have six spots or more, half of them in the upright pose, so that a filling places
+// two to five passengers and the upright ones face the road squarely.
+TEST_F(CityTest, StopsHaveSixSpotsInMixedPosesAndAFillingPlacesTwoToFive) {
+    for (const char* city : {"Jakarta", "Bandung"}) {
+        SCOPED_TRACE(city);
+        Load(city);
+        GameObject& ai = GameObject::Create(std::string("AIManager ") + city);
+        ai.SetActive(false);
+        ai.AddComponent<Vant_AIManager>().passengers = {TemplateRef("Passenger1"), TemplateRef("Passenger2"),
+                                                        TemplateRef("Passenger3")};
+        ai.SetActive(true);
+        engine.RunFrames(1);
+        for (auto* stop : FindObjectsOfType<Vant_HalteBehaviour>()) {
+            SCOPED_TRACE(stop->gameObject().name);
+            std::set<int> poses;
+            for (const auto& spot : stop->spawnPoint) poses.insert(spot->defaultAnimation);
+            EXPECT_GE(stop->spawnPoint.size(), 6u);
+            EXPECT_EQ(poses, (std::set<int>{0, 4})) << "idle and upright";
+            EXPECT_EQ(stop->maxNPC, 6);
+            std::set<size_t> counts;
+            std::set<int> placedPoses;
+            for (int filling = 0; filling < 60; ++filling) {
+                stop->Populate();
+                counts.insert(stop->spawnedNPC.size());
+                for (const auto& entry : stop->spawnedNPC)
+                    if (Vant_PassengerBehaviour* p = entry.Get()) placedPoses.insert(p->anim->defaultClip);
+            }
+            EXPECT_EQ(counts, (std::set<size_t>{2, 3, 4, 5}));
+            EXPECT_EQ(placedPoses, (std::set<int>{0, 4}));
+            stop->RecycleNPC();
+        }
+        for (GameObject* root : SceneManager::GetSceneByName(city).GetRootGameObjects()) Destroy(root);
+        Destroy(&ai);
+        engine.RunFrames(2);
+    }
 }
 
 TEST(MapGeneratorTest, TheShippedMapScenesAreWhatTheirDescriptionsMake) {
@@ -247,6 +331,9 @@ TEST(MapGeneratorTest, AMistakeInTheDescriptionIsNamedAndMakesNoScene) {
          "no road joins \"A1\" and \"C3\""},
         {"unsafe name", [](json& d) { d["terminals"][0]["name"] = "../x"; },
          "terminals[0]: \"name\" must be a name"},
+        {"a terminal's empty map", [](json& d) { d["terminals"][0]["map"] = ""; },
+         "terminals[0] \"Blok_M\": \"map\" must be a non-empty name: the place a trip from this terminal "
+         "counts as starting at (without it, the terminal's own name)"},
     };
     for (const Case& c : cases) {
         json d = Description("Jakarta");

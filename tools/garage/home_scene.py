@@ -125,13 +125,17 @@ def look_rotation(eye, target):
 
 
 CENTER = [0, 1.7, 0.3]
-EYE = [10.5, 4.2, 11.5]
+EYE = [13.5, 5.2, 14.5]
+# The camera looks a little to the left of the bus, so the bus stands right of the menus' panels;
+# circling keeps that offset.
+VIEW = look_rotation(EYE, CENTER)
+VIEW[1] = round(VIEW[1] - 11, 3)
 obj("camera", "Main Camera", None, [
     {"type": "Camera", "fields": {"clearFlags": "SolidColor", "backgroundColor": "#1c2733", "farClipPlane": 300}},
     {"type": "AudioListener"},
     {"type": "Vant_LobbyCameraManager", "fields": {"rotationCenter": "#center:Transform", "sensitivity": 1.5,
                                                     "circleSpeed": 8, "circleDelay": 3}}],
-    tag="MainCamera", position=EYE, rotation=look_rotation(EYE, CENTER))
+    tag="MainCamera", position=EYE, rotation=VIEW)
 obj("center", "Rotation Centre", None, [], position=CENTER)
 obj("sun", "Garage Light", None, [{"type": "Light", "fields": {"type": "Directional", "color": "#fff3e0",
                                                                "intensity": 1.15}}], rotation=[55, -30, 0])
@@ -347,16 +351,16 @@ button("promoGo", "hoonkaPromotion", "GET IT", (0.5, 0), (0, 50), (220, 60), [ca
 
 RESTORE = [call(LOBBY, "DeactivateMenu"), call(GARAGE, "ResetLivery"), call(GARAGE, "ResetAccesories"),
            call(GARAGE, "ResetSDD")]
-obj("garageScreen", "Garage", "canvas", [rect((0, 0.5), (16, 0), (470, 560), (0, 0.5)), image(PANEL)],
+obj("garageScreen", "Garage", "canvas", [rect((0, 0.5), (16, 20), (470, 540), (0, 0.5)), image(PANEL)],
     active=False)
-label("garageTitle", "garageScreen", "GARAGE", (0.5, 1), (-60, -26), (300, 40), 28, ACCENT, bold=True)
-button("garageClose", "garageScreen", "BACK", (1, 1), (-60, -26), (100, 40), RESTORE, RED, 20)
+label("garageTitle", "garageScreen", "GARAGE", (0.5, 1), (-60, -10), (300, 40), 28, ACCENT, bold=True)
+button("garageClose", "garageScreen", "BACK", (1, 1), (-12, -10), (100, 40), RESTORE, RED, 20)
 TABS = ["BODY", "LIVERY", "RIMS", "HORN", "HOONKA", "FRONT", "REAR", "STROBE"]
 for i, t in enumerate(TABS):
-    button("tab%d" % i, "garageScreen", t, (0, 1), (9 + (i % 4) * 114, -64 - (i // 4) * 44), (108, 38),
+    button("tab%d" % i, "garageScreen", t, (0, 1), (9 + (i % 4) * 114, -58 - (i // 4) * 44), (108, 38),
            [call(LOBBY, "ToggleAccList", i)], BUTTON_DARK, 16)
 
-LIST_TOP, LIST_H = -158, 290
+LIST_TOP, LIST_H = -150, 278
 
 
 def catalogue_list(idx, key, cell, cols):

@@ -248,7 +248,7 @@ void DescriptionReader::ReadPlaces(const json& d, const char* key, std::vector<P
             Error(where, "\"at\" (metres along the road) is required");
             continue;
         }
-        p.spots = int(Number(o, "spots", 4, where, 2, 12));
+        p.spots = int(Number(o, "spots", 6, where, 2, 12));
         p.maxNPC = int(Number(o, "maxNPC", 6, where, 0, 20));
         // A terminal is its own place for the rule that a trip cannot end where it began: by
         // default its name, not the city's (a drive from the city's spawn point may end at the
@@ -256,7 +256,9 @@ void DescriptionReader::ReadPlaces(const json& d, const char* key, std::vector<P
         p.map = p.name;
         if (auto m = o.find("map"); m != o.end()) {
             if (!m->is_string() || m->get<std::string>().empty())
-                Error(where, "\"map\" must be a city name");
+                Error(where,
+                      "\"map\" must be a non-empty name: the place a trip from this terminal counts as "
+                      "starting at (without it, the terminal's own name)");
             else
                 p.map = m->get<std::string>();
         }

@@ -67,7 +67,7 @@ struct Place {
     int road = 0;
     bool forward = true;  // drives from the road's "from" to its "to"
     float at = 0;
-    int spots = 4;
+    int spots = 6;
     int maxNPC = 6;
     std::string map;
     std::string where;

@@ -27,6 +27,9 @@ constexpr float kWaypointSpacing = 20;
 constexpr float kWaypointMargin = 2;
 constexpr float kZoneHeight = 4;
 constexpr float kDetectorDistance = 60;
+// The waiting passengers' clips by index (the passenger templates' clip names): Idle and Stand.
+constexpr int kIdlePose = 0;
+constexpr int kStandingPose = 4;
 constexpr float kSpawnLift = 0.3f;
 
 // ---- Numbers as the file shows them ------------------------------------------------------------
@@ -413,13 +416,16 @@ void Generator::AddStops(ojson& objects) {
             {kerb + left * (r.pavement * 0.5f), dir, kStopZoneLength * 0.5f + 2, r.pavement * 0.5f + 3});
 
         // Standing spots on the pavement, in the stop's frame: x runs against the travel, y away
-        // from the road, z up.
+        // from the road, z up. The back row stands in the upright pose, facing the road squarely;
+        // the front row waits idly, each turned a little its own way.
         for (int k = 0; k < s.spots; ++k) {
             float along = s.spots == 1 ? 0 : -4.5f + 9.0f * float(k) / float(s.spots - 1);
             float across = std::min(1.0f + 0.9f * float(k % 2), std::max(0.5f, r.pavement - 0.6f));
             ojson& spot = Add(objects, fmt::format("{}_spot{}", id, k), fmt::format("Spot {}", k), id);
             spot["position"] = V3({-along, across, r.kerb});
-            spot["components"] = ojson::array({Component("Vant_HumanSpawnPoint")});
+            spot["components"] = ojson::array(
+                {Component("Vant_HumanSpawnPoint",
+                           ojson::object({{"defaultAnimation", k % 2 ? kStandingPose : kIdlePose}}))});
         }
         // The shelter: roof, back wall, bench and the stop's sign.
         struct Piece {

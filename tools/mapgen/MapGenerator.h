@@ -14,7 +14,7 @@
 //    "nodes": {"A1": [0, 0], "A2": [160, 0]},
 //    "roads": [{"name": "Thamrin", "from": "A1", "to": "A2", "via": [[80, 10]], "lanes": 4,
 //               "buildings": true, "trees": true, "lamps": true, "tall": false}],
-//    "stops": [{"name": "Monas", "road": "Thamrin", "toward": "A2", "at": 60, "spots": 4}],
+//    "stops": [{"name": "Monas", "road": "Thamrin", "toward": "A2", "at": 60, "spots": 6}],
 //    "terminals": [{"name": "BlokM", "road": "Thamrin", "toward": "A2", "at": 100}],
 //    "spawns": [{"name": "Depot", "road": "Thamrin", "toward": "A2", "at": 20}],
 //    "routes": [{"name": "Loop", "nodes": ["A1", "A2", "A1"]}]}

@@ -298,6 +298,8 @@ void RoadRules::AddApproach(ojson& objects, const Light& light, const RoadEnd& e
     root["static"] = true;
     root["position"] = V3(centre);
     root["rotation"] = Yaw(dir);
+    // Adding the light's parts grows `objects`, which moves its elements: found again by place.
+    const size_t rootAt = objects.size() - 1;
 
     // In the light's frame: +z the way traffic arrives, the arriving lanes at -x (traffic keeps left).
     const float kerbX = -half - 0.6f;
@@ -341,7 +343,7 @@ void RoadRules::AddApproach(ojson& objects, const Light& light, const RoadEnd& e
 
     const float first = firstGreen ? light.green : light.red;
     const float second = firstGreen ? light.red : light.green;
-    root["components"] =
+    objects[rootAt]["components"] =
         ojson::array({Component("Vant_TrafficLamp", {{"redPhaseObject", "#" + red},
                                                      {"redLights", reds},
                                                      {"yellowLights", yellows},
@@ -498,6 +500,7 @@ void RoadRules::AddToll(ojson& objects, const Toll& t) {
             const float x = forward ? -lateral : lateral;
             const std::string gid = fmt::format("{}_{}{}", id, forward ? 'f' : 'b', lane);
             ojson& g = Object(objects, gid, fmt::format("Toll Gate {}{}", forward ? 'f' : 'b', lane), id);
+            const size_t gateAt = objects.size() - 1;  // `g` moves as the gate's parts are added
             g["position"] = V3({x, 0, 0});
             // The gate's +z looks at the traffic it takes toll from.
             g["rotation"] = ojson::array({0, forward ? 180 : 0, 0});
@@ -519,7 +522,7 @@ void RoadRules::AddToll(ojson& objects, const Toll& t) {
             ojson& pivot = Object(objects, gid + "_pivot", "Sensor", gid);
             pivot["position"] = V3({0, kTollPivotHeight, 0});
             pivot["rotation"] = ojson::array({-20, 180, 0});
-            g["components"] = ojson::array(
+            objects[gateAt]["components"] = ojson::array(
                 {Component("Vant_TollGate", {{"gate", "#" + gid + "_bar"},
                                              {"pivot", "#" + gid + "_pivot:Transform"},
                                              {"vehicleLayers", ojson::array({"Player", "Vehicle"})},
