@@ -22,6 +22,9 @@ const std::string* Vant_NPCAnimation::Clip(int index, const char* call) {
                            gameObject().name, call, index, clipName.size());
         return nullptr;
     }
+    // A parent's behaviour may ask for a clip as the figure is first shown, before this
+    // component's own creation step has found its Animator.
+    if (!anim) anim = GetComponent<trayek::Animator>();
     if (!anim) {
         trayek::Log::Error("Vant_NPCAnimation on \"{}\": no Animator to play \"{}\" on", gameObject().name,
                            clipName[static_cast<size_t>(index)]);

@@ -32,7 +32,9 @@ int64_t HeadlessRunner::RunFrames(GameHost& host, int64_t limit) {
 
 int HeadlessRunner::Run(const AppOptions& given) {
     AppOptions options = given;
-    options.demoQuitsAfterTrip = !options.seconds;
+    // Without a time limit the demo run ends with its first trip; with one it drives trip after
+    // trip until the time is up.
+    options.demoQuitsAfterTrip = !given.seconds;
     GameHost host(options);
     std::string error;
     if (!host.Start(error)) {
