@@ -10,6 +10,8 @@
 #include "platform/engine/Mathf.h"
 #include "platform/engine/Time.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/RaycastHit.h"
 #include "platform/store/PlayerPrefs.h"
 #include "roads/Vant_TollGate.h"
 #include "roads/Vant_TrafficLamp.h"
@@ -37,6 +39,8 @@ constexpr float kLookAhead = 7;        // m ahead of the bus it steers at, at a 
 constexpr float kDoorOfferWait = 6;    // s a halted bus waits for the zone to offer the door
 constexpr float kCrawl = 0.5f;         // km/h below which the bus stands
 constexpr float kHaltDistance = 0.8f;  // m before the halt point it counts as there
+constexpr float kTrafficLook = 30;     // m ahead of the bumper it looks for traffic
+constexpr float kTrafficStandOff = 4;  // m it stays behind a standing vehicle
 constexpr float kFront = 6.2f;         // m from the bus's origin to its front
 constexpr float kTollGap = 4;          // m before a toll boom it halts, where the gate sees it
 constexpr float kExitClear = 8;        // m past a light's line the front needs to be clear of it
@@ -214,6 +218,19 @@ glm::vec3 BusAutopilot::PointAlong(float along) const {
     return points_.front();
 }
 
+// Metres from the front bumper to the nearest vehicle ahead in the bus's path (kTrafficLook when
+// there is none).
+float BusAutopilot::TrafficGap() const {
+    Transform& t = const_cast<BusAutopilot*>(this)->transform();
+    const glm::vec3 forward = t.forward();
+    const glm::vec3 from = t.position() + forward * 6.0f + t.up() * 1.0f;
+    RaycastHit hit;
+    if (!Physics::SphereCast(from, 1.0f, forward, hit, kTrafficLook, LayerMask::GetMask("Vehicle"),
+                             QueryTriggers::Ignore))
+        return kTrafficLook;
+    return hit.distance;
+}
+
 float BusAutopilot::Ahead(float from, float to) const {
     float d = std::fmod(to - from, length_);
     return d < 0 ? d + length_ : d;
@@ -269,6 +286,8 @@ void BusAutopilot::FixedUpdate() {
                   Mathf::Rad2Deg
             : 0.0f;
     float target = turn > 25 ? cornerSpeed : cruiseSpeed;
+    // Traffic ahead: keep a gap that shrinks with the speed, and stand behind a car that stands.
+    target = std::min(target, std::max(0.0f, (TrafficGap() - kTrafficStandOff) * 2.0f));
 
     if (!zones_.empty()) {
         const Zone& z = zones_[nextZone_];

@@ -72,6 +72,7 @@ private:
     float Progress();
     glm::vec3 PointAlong(float along) const;
     float Ahead(float from, float to) const;  // metres from `from` forward to `to`, round the loop
+    float TrafficGap() const;
     void Drive(trayek::VehicleController& car, float targetKmh);
     trayek::Routine Serve(size_t zone);
     // Where along the route `p` lies and how far beside it (metres), on the segment nearest it.

@@ -2,6 +2,8 @@
 
 #include "platform/data/ComponentRegistry.h"
 #include "platform/engine/Random.h"
+#include "platform/physics/Collider.h"
+#include "traffic/Vant_SpawnSphere.h"
 
 REGISTER_COMPONENT(Vant_Waypoint, trayek::Component)
     .Field("nextTargets", &Vant_Waypoint::nextTargets)
@@ -23,4 +25,18 @@ Vant_Waypoint* Vant_Waypoint::Draw(const std::vector<trayek::Ref<Vant_Waypoint>>
         }
     }
     return nullptr;
+}
+
+void Vant_Waypoint::OnTriggerEnter(trayek::Collider& other) {
+    Vant_SpawnSphere* sphere = Vant_SpawnSphere::Instance.Get();
+    if (!sphere) return;
+    if (other.CompareTag("AddWaypoint"))
+        sphere->AddWaypoint(this);
+    else if (other.CompareTag("RemoveWaypoint"))
+        sphere->RemoveWaypoint(this);
+}
+
+void Vant_Waypoint::OnTriggerExit(trayek::Collider& other) {
+    if (!other.CompareTag("AddWaypoint")) return;
+    if (Vant_SpawnSphere* sphere = Vant_SpawnSphere::Instance.Get()) sphere->RemoveWaypoint(this);
 }

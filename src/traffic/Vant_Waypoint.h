@@ -17,6 +17,11 @@ public:
     Vant_Waypoint* Next() const;
 
 protected:
+    // Through its own trigger volume a waypoint tells the spawn sphere when the volumes that
+    // travel with the bus ("AddWaypoint", "RemoveWaypoint") reach it or leave it.
+    void OnTriggerEnter(trayek::Collider& other) override;
+    void OnTriggerExit(trayek::Collider& other) override;
+
     // A member drawn uniformly from the links that still lead somewhere, or none.
     static Vant_Waypoint* Draw(const std::vector<trayek::Ref<Vant_Waypoint>>& links);
 };

@@ -16,8 +16,9 @@ void MapErrors::Add(const std::string& where, const std::string& text) {
 
 bool DescriptionReader::ReadRoads(const json& d) {
     const size_t before = errors_.count();
-    std::set<std::string> keys = {"format", "name",  "origin", "seed",      "ground", "roadDefaults",
-                                  "nodes",  "roads", "stops",  "terminals", "spawns", "routes"};
+    std::set<std::string> keys = {"format",       "name",   "origin", "seed",  "ground",
+                                  "roadDefaults", "nodes",  "roads",  "stops", "terminals",
+                                  "spawns",       "queues", "crowds", "routes"};
     keys.insert(RoadRules::Keys().begin(), RoadRules::Keys().end());
     if (!Keys(d, keys, "")) return false;
     if (!d.contains("format") || d["format"] != 1) Error("", "\"format\" must be 1");
@@ -211,7 +212,7 @@ int DescriptionReader::RoadIndex(const json& o, const std::string& where) {
 }
 
 void DescriptionReader::ReadPlaces(const json& d, const char* key, std::vector<Place>& out, bool stop,
-                                   bool terminal) {
+                                   bool terminal, bool traffic) {
     auto list = d.find(key);
     if (list == d.end()) return;
     if (!list->is_array()) {
@@ -221,6 +222,7 @@ void DescriptionReader::ReadPlaces(const json& d, const char* key, std::vector<P
     std::set<std::string> allowed = {"name", "road", "toward", "at"};
     if (stop) allowed.insert({"spots", "maxNPC"});
     if (terminal) allowed.insert("map");
+    if (traffic) allowed.insert("cars");
     for (size_t i = 0; i < list->size(); ++i) {
         const json& o = (*list)[i];
         std::string where = fmt::format("{}[{}]", key, i);
@@ -250,6 +252,7 @@ void DescriptionReader::ReadPlaces(const json& d, const char* key, std::vector<P
         }
         p.spots = int(Number(o, "spots", 6, where, 2, 12));
         p.maxNPC = int(Number(o, "maxNPC", 6, where, 0, 20));
+        p.cars = int(Number(o, "cars", 5, where, 1, 12));
         // A terminal is its own place for the rule that a trip cannot end where it began: by
         // default its name, not the city's (a drive from the city's spawn point may end at the
         // first terminal it reaches).
@@ -270,6 +273,8 @@ void DescriptionReader::ReadPlaces(const json& d) {
     ReadPlaces(d, "stops", stops_, true, false);
     ReadPlaces(d, "terminals", terminals_, false, true);
     ReadPlaces(d, "spawns", spawns_, false, false);
+    ReadPlaces(d, "queues", map_.queues, false, false, true);
+    ReadPlaces(d, "crowds", map_.crowds, false, false, true);
     auto checkFits = [&](const std::vector<Place>& places, float length) {
         for (const Place& p : places) {
             const Road& r = roads_[size_t(p.road)];
@@ -284,6 +289,16 @@ void DescriptionReader::ReadPlaces(const json& d) {
     checkFits(stops_, kStopZoneLength);
     checkFits(terminals_, kTerminalZoneLength);
     checkFits(spawns_, 14);
+    checkFits(map_.crowds, 6);
+    for (const Place& q : map_.queues) {
+        // The queue stands behind its front car, `cars` spots of 7 m.
+        const Road& r = roads_[size_t(q.road)];
+        if (q.at - 7.0f * float(q.cars) < r.TravelStart(q.forward) || q.at + 3 > r.TravelEnd(q.forward))
+            Error(q.where,
+                  fmt::format("\"at\" {} m: a queue of {} cars must lie within the asphalt of \"{}\", "
+                              "{:.1f} to {:.1f} m",
+                              q.at, q.cars, r.name, r.TravelStart(q.forward), r.TravelEnd(q.forward)));
+    }
     if (auto rl = d.find("routes"); rl != d.end()) {
         if (!rl->is_array()) Error("routes", "expected an array");
         for (size_t i = 0; rl->is_array() && i < rl->size(); ++i) {

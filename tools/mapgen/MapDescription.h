@@ -69,6 +69,7 @@ struct Place {
     float at = 0;
     int spots = 6;
     int maxNPC = 6;
+    int cars = 5;  // queues and crowds: cars placed at once or released one after the other
     std::string map;
     std::string where;
 };
@@ -90,6 +91,7 @@ struct MapDescription {
     std::vector<Road> roads;
     std::map<std::string, int> roadIndex;
     std::vector<Place> stops, terminals, spawns;
+    std::vector<Place> queues, crowds;  // traffic placed in front of the bus
     std::vector<Route> routes;
 };
 
@@ -116,7 +118,8 @@ private:
     bool Point(const json& j, const std::string& where, glm::vec3& out);
     int NodeIndex(const json& o, const char* key, const std::string& where);
     int RoadIndex(const json& o, const std::string& where);
-    void ReadPlaces(const json& d, const char* key, std::vector<Place>& out, bool stop, bool terminal);
+    void ReadPlaces(const json& d, const char* key, std::vector<Place>& out, bool stop, bool terminal,
+                    bool traffic = false);
 
     MapErrors& errors_;
     MapDescription& map_;

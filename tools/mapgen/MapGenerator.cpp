@@ -31,6 +31,10 @@ constexpr float kDetectorDistance = 60;
 constexpr int kIdlePose = 0;
 constexpr int kStandingPose = 4;
 constexpr float kSpawnLift = 0.3f;
+constexpr float kWaypointTrigger = 1;
+constexpr float kQueueSpacing = 7;
+constexpr float kTurnOutset = 0.0f;
+constexpr int kTrafficMask = (1 << 9) | (1 << 10);  // "Player" and "Vehicle": bodies that take a spot
 
 // ---- Numbers as the file shows them ------------------------------------------------------------
 
@@ -162,6 +166,8 @@ private:
     void AddStops(ojson& objects);
     void AddTerminals(ojson& objects);
     void AddSpawns(ojson& objects);
+    void AddTraffic(ojson& objects);
+    std::string TurnPoint(ojson& objects, const std::string& from, const std::string& to);
     void AddRoutes(ojson& objects);
     void AddBuildings(ojson& objects);
     void AddProps(ojson& objects);
@@ -188,7 +194,11 @@ private:
     const std::vector<std::vector<RoadEnd>>& ends_ = network_.ends();
 
     std::map<std::string, std::vector<std::string>> chains_;  // chain id -> waypoint ids in order
-    std::vector<Footprint> taken_;                            // stops, terminals and buildings placed so far
+    std::map<std::string, std::vector<float>>
+        chainAt_;  // chain id -> each waypoint's metres along its travel
+    // Chain id -> position and travel direction of its first and its last waypoint.
+    std::map<std::string, std::pair<glm::vec3, glm::vec3>> chainStart_, chainEnd_;
+    std::vector<Footprint> taken_;  // stops, terminals and buildings placed so far
 };
 
 ojson& Generator::Add(ojson& objects, const std::string& id, const std::string& name,
@@ -243,8 +253,8 @@ void Generator::Objects(ojson& objects) {
             {Component("GroundMesh", {{"size", ojson::array({Num(groundSize_.x), Num(groundSize_.y)})},
                                       {"material", "Grass"}})});
     }
-    for (const char* group : {"roads", "junctions", "waypoints", "stops", "terminals", "spawns", "routes",
-                              "buildings", "trees", "lamps"}) {
+    for (const char* group : {"roads", "junctions", "waypoints", "stops", "terminals", "spawns", "traffic",
+                              "routes", "buildings", "trees", "lamps"}) {
         std::string name = group;
         name[0] = char(std::toupper(name[0]));
         Add(objects, group, name, "map")["static"] = true;
@@ -255,6 +265,7 @@ void Generator::Objects(ojson& objects) {
     AddStops(objects);
     AddTerminals(objects);
     AddSpawns(objects);
+    AddTraffic(objects);
     AddRoutes(objects);
     // Traffic lights, fine areas, fuel stations and tolls; buildings and props keep off them.
     rules_.Add(objects);
@@ -339,12 +350,20 @@ void Generator::AddWaypoints(ojson& objects) {
                     glm::vec3 p = CityGeometry::PointAt(line, s, &dir);
                     ojson& w = Add(objects, ids[size_t(i)], fmt::format("Waypoint {}", i), "chain_" + chain);
                     w["static"] = true;
+                    w["layer"] = "Waypoint";
                     w["position"] = V3(p);
                     w["rotation"] = YawRotation(dir);
+                    chainAt_[chain].push_back(s);
+                    if (i == 0) chainStart_[chain] = {p, dir};
+                    if (i + 1 == count) chainEnd_[chain] = {p, dir};
                     ojson fields = ojson::object();
                     if (i + 1 < count)
                         fields["nextTargets"] = ojson::array({"#" + ids[size_t(i + 1)] + ":Vant_Waypoint"});
                     w["components"] = ojson::array({Component("Vant_Waypoint", fields)});
+                    // The volume through which the spawn sphere learns that the bus's volumes reach it.
+                    if (Has("Vant_SpawnSphere"))
+                        w["components"].push_back(
+                            Component("SphereCollider", {{"isTrigger", true}, {"radius", kWaypointTrigger}}));
                     if (i + 1 == count) lastPoints.push_back({objects.size() - 1, chain});
                 }
             }
@@ -367,8 +386,7 @@ void Generator::AddWaypoints(ojson& objects) {
                     // lanes feeds every extra lane of the next from its outermost one.
                     for (int to = 0; to < b.PerSide(); ++to)
                         if (to == std::min(lane, b.PerSide() - 1) || std::min(to, a.PerSide() - 1) == lane)
-                            next.push_back("#" + chains_[ChainId(b, out.atStart, to)].front() +
-                                           ":Vant_Waypoint");
+                            next.push_back(TurnPoint(objects, chain, ChainId(b, out.atStart, to)));
                 }
             }
         }
@@ -538,6 +556,172 @@ void Generator::AddSpawns(ojson& objects) {
         o["components"] = ojson::array();
         if (Has("Vant_SpawnPoint"))
             o["components"].push_back(Component("Vant_SpawnPoint", {{"location", mapName_}}));
+    }
+}
+
+// Traffic: the spawn sphere and its probe; at each end of every road a zone spawner across the
+// lanes that lead into the road, filling the far half of the road when the bus drives in; and the
+// queues and crowds of the description, each called by a detector the bus crosses before it.
+// The link from the end of lane chain `from` to the start of chain `to` across a junction. Where
+// the lanes turn, the link goes through a point where the two lane lines meet, so that cars follow
+// the lane round the corner instead of cutting across the kerb.
+std::string Generator::TurnPoint(ojson& objects, const std::string& from, const std::string& to) {
+    const std::string target = "#" + chains_[to].front() + ":Vant_Waypoint";
+    const auto [p, din] = chainEnd_[from];
+    const auto [q, dout] = chainStart_[to];
+    const float cross = Cross2(din, dout);
+    if (std::fabs(cross) < 0.34f || glm::dot(din, dout) < -0.5f)
+        return target;  // straight on, or turning back
+    // p + din * t = q - dout * u: the point the lane reaches t metres on, u metres before the next.
+    const glm::vec3 d = q - p;
+    const float t = Cross2(d, dout) / cross;
+    const float u = Cross2(din, d) / cross;
+    if (t <= 0 || u <= 0) return target;
+    const std::string id = fmt::format("turn_{}_{}", from, to);
+    ojson& w = Add(objects, id, "Turn " + to, "chain_" + from);
+    w["static"] = true;
+    // A left turn (the tight one, traffic keeping left) is set out of its inside corner: cars head
+    // for the next point a few metres early.
+    w["position"] = V3(p + din * t + (cross > 0 ? (din - dout) * kTurnOutset : glm::vec3(0.0f)));
+    w["rotation"] = YawRotation(glm::normalize(din + dout));
+    w["components"] = ojson::array({Component("Vant_Waypoint", {{"nextTargets", ojson::array({target})}})});
+    return "#" + id + ":Vant_Waypoint";
+}
+
+void Generator::AddTraffic(ojson& objects) {
+    if (!Has("Vant_SpawnSphere")) return;
+    ojson& sphere = Add(objects, "spawnSphere", "Spawn Sphere", "traffic");
+    sphere["components"] =
+        ojson::array({Component("Vant_SpawnSphere", {{"checker", "#spawnProbe:Vant_SpawnCheck"}})});
+    ojson& probe = Add(objects, "spawnProbe", "Spawn Probe", "traffic");
+    probe["active"] = false;
+    probe["layer"] = "Zone";
+    probe["components"] = ojson::array(
+        {Component("BoxCollider",
+                   {{"isTrigger", true}, {"center", V3({0, 1.2f, 0})}, {"size", V3({2.6f, 2.2f, 7})}}),
+         Component("Vant_SpawnCheck")});
+
+    auto detector = [&](const std::string& id, const std::string& name, const glm::vec3& p,
+                        const glm::vec3& dir, float width) -> ojson& {
+        ojson& o = Add(objects, id, name, "traffic");
+        o["layer"] = "Zone";
+        o["static"] = true;
+        o["position"] = V3(p);
+        o["rotation"] = YawRotation(dir);
+        o["components"] = ojson::array({Component("BoxCollider", {{"isTrigger", true},
+                                                                  {"center", V3({0, kZoneHeight * 0.5f, 0})},
+                                                                  {"size", V3({width, kZoneHeight, 3})}})});
+        return o;
+    };
+
+    for (const Road& r : roads_) {
+        for (bool forward : {true, false}) {
+            // The zone covers the lanes driving into the road from this end, so a bus leaving the
+            // road by it passes beside it.
+            std::vector<glm::vec3> travel = r.Travel(forward);
+            const float at =
+                std::min(r.TravelStart(forward) + 6, (r.TravelStart(forward) + r.TravelEnd(forward)) * 0.5f);
+            glm::vec3 dir;
+            glm::vec3 p = CityGeometry::PointAt(CityGeometry::Offset(travel, r.Half() * 0.5f), at, &dir);
+            ojson wp = ojson::array();
+            for (bool same : {true, false}) {
+                for (int lane = 0; lane < r.PerSide(); ++lane) {
+                    const std::string chain = ChainId(r, same ? forward : !forward, lane);
+                    const std::vector<std::string>& ids = chains_[chain];
+                    const size_t n = ids.size();
+                    for (size_t i = 0; i < n; ++i)
+                        if (same ? 2 * i >= n : 2 * i + 1 < n) wp.push_back("#" + ids[i] + ":Vant_Waypoint");
+                }
+            }
+            if (wp.empty()) continue;
+            const std::string id = fmt::format("spawner_{}_{}", r.name, forward ? "from" : "to");
+            ojson& o =
+                detector(id, fmt::format("Spawner {} {}", r.name, forward ? "from" : "to"), p, dir, r.Half());
+            o["components"].push_back(
+                Component("Vant_Artificial_Spawner",
+                          {{"OnPlayerEnter", ojson::array({{{"target", "#" + id + ":Vant_Artificial_Spawner"},
+                                                            {"operation", "Spawn"}}})},
+                           {"wp", wp},
+                           {"mask", kTrafficMask}}));
+        }
+    }
+
+    // The first waypoint of `chain` more than `ahead` metres past `at`, or none.
+    auto nextOnChain = [&](const std::string& chain, float at, float ahead) -> std::string {
+        const std::vector<float>& along = chainAt_[chain];
+        for (size_t i = 0; i < along.size(); ++i)
+            if (along[i] > at + ahead) return "#" + chains_[chain][i] + ":Vant_Waypoint";
+        return "";
+    };
+    auto kerbLane = [&](const Place& q, float at, glm::vec3* dir) {
+        const Road& r = roads_[size_t(q.road)];
+        return CityGeometry::PointAt(
+            CityGeometry::Offset(r.Travel(q.forward), r.LaneWidth() * (float(r.PerSide()) - 0.5f)), at, dir);
+    };
+    auto detectorBefore = [&](const Place& q, float back, const std::string& id,
+                              const std::string& name) -> ojson& {
+        const Road& r = roads_[size_t(q.road)];
+        const float before = std::max(back - kDetectorDistance, r.TravelStart(q.forward) + 2);
+        glm::vec3 dir;
+        glm::vec3 p =
+            CityGeometry::PointAt(CityGeometry::Offset(r.Travel(q.forward), r.Half() * 0.5f), before, &dir);
+        return detector(id, name, p, dir, r.Half());
+    };
+
+    for (const Place& q : map_.queues) {
+        const Road& r = roads_[size_t(q.road)];
+        const std::string chain = ChainId(r, q.forward, r.PerSide() - 1);
+        const std::string id = "queue_" + q.name;
+        ojson points = ojson::array();
+        std::vector<std::pair<std::string, ojson>> spots;
+        for (int k = 0; k < q.cars; ++k) {
+            const float at = q.at - kQueueSpacing * float(k);
+            const std::string target = nextOnChain(chain, at, 4);
+            if (target.empty()) continue;
+            glm::vec3 dir;
+            glm::vec3 p = kerbLane(q, at, &dir);
+            const std::string pid = fmt::format("{}_point{}", id, k);
+            points.push_back("#" + pid + ":Vant_CrowdPoint");
+            ojson point = ojson::object();
+            point["position"] = V3(p);
+            point["rotation"] = YawRotation(dir);
+            point["components"] = ojson::array({Component("Vant_CrowdPoint", {{"target", target}})});
+            spots.emplace_back(pid, std::move(point));
+        }
+        ojson& o = detectorBefore(q, q.at - kQueueSpacing * float(q.cars), id, "Queue " + q.name);
+        o["components"].push_back(
+            Component("Vant_Artificial_Spawner2",
+                      {{"OnPlayerEnter", ojson::array({{{"target", "#" + id + ":Vant_Artificial_Spawner2"},
+                                                        {"operation", "Populate"}}})},
+                       {"cp", points}}));
+        for (auto& [pid, point] : spots) {
+            ojson& po = Add(objects, pid, "Crowd Point " + q.name, "traffic");
+            for (auto& [k, v] : point.items()) po[k] = v;
+        }
+    }
+
+    for (const Place& c : map_.crowds) {
+        // The burst comes out at the lane waypoint nearest the crowd's place and drives on along the lane.
+        const Road& r = roads_[size_t(c.road)];
+        const std::string chain = ChainId(r, c.forward, r.PerSide() - 1);
+        const std::vector<float>& along = chainAt_[chain];
+        if (along.empty()) continue;
+        size_t best = 0;
+        for (size_t i = 1; i < along.size(); ++i)
+            if (std::fabs(along[i] - c.at) < std::fabs(along[best] - c.at)) best = i;
+        const std::string id = "crowd_" + c.name;
+        glm::vec3 dir;
+        glm::vec3 p = kerbLane(c, along[best], &dir);
+        ojson& area = Add(objects, id, "Crowd " + c.name, "traffic");
+        area["position"] = V3(p);
+        area["rotation"] = YawRotation(dir);
+        area["components"] = ojson::array(
+            {Component("Vant_CrowdArea", {{"spawnPoint", "#" + chains_[chain][best] + ":Vant_Waypoint"},
+                                          {"totalAI", c.cars}})});
+        ojson& o = detectorBefore(c, along[best], id + "_detector", "Crowd " + c.name + " Detector");
+        o["components"].push_back(Component(
+            "Vant_PlayerDetector", {{"OnPlayerEnter", ojson::array({{{"target", "#" + id + ":Vant_CrowdArea"},
+                                                                     {"operation", "Populate"}}})}}));
     }
 }
 

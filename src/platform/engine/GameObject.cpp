@@ -34,6 +34,7 @@ void DefaultLayers() {
     l[10] = "Vehicle";
     l[11] = "Road";
     l[12] = "Zone";
+    l[13] = "Waypoint";
 }
 }  // namespace
 

@@ -1,0 +1,67 @@
+#include "traffic/Vant_AIRecycleDistance.h"
+
+#include "core/Vant_BusElementAssistant.h"
+#include "platform/data/ComponentRegistry.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/Transform.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/RaycastHit.h"
+
+#include <cmath>
+
+namespace {
+constexpr float kHeadway = 3;  // m a car must move to count as getting on
+}  // namespace
+
+REGISTER_COMPONENT(Vant_AIRecycleDistance, trayek::Component)
+    .Field("farDistance", &Vant_AIRecycleDistance::farDistance)
+    .Field("recycleDelay", &Vant_AIRecycleDistance::recycleDelay)
+    .Field("stuckTime", &Vant_AIRecycleDistance::stuckTime)
+    .Field("stuckDistance", &Vant_AIRecycleDistance::stuckDistance)
+    .Field("checkInterval", &Vant_AIRecycleDistance::checkInterval)
+    .Field("offRoadTime", &Vant_AIRecycleDistance::offRoadTime)
+    .Operation("Check", &Vant_AIRecycleDistance::Check);
+
+// Each life starts afresh; the checks of many cars are spread over the interval.
+void Vant_AIRecycleDistance::OnEnable() {
+    far_ = false;
+    stillFor_ = 0;
+    offRoadFor_ = 0;
+    anchor_ = transform().position();
+    const float interval = std::max(checkInterval, 0.05f);
+    InvokeRepeating("Check", trayek::Random::Range(0.0f, interval), interval);
+}
+
+void Vant_AIRecycleDistance::OnDisable() { CancelInvoke("Check"); }
+
+void Vant_AIRecycleDistance::Check() {
+    Vant_BusElementAssistant* bus = Vant_BusElementAssistant::_Instance.Get();
+    if (!bus) return;
+    const glm::vec3 here = transform().position();
+    const float d = glm::distance(here, bus->transform().position());
+    // Rocking to and fro against a kerb is no headway: only distance made counts.
+    if (glm::distance(here, anchor_) > kHeadway) {
+        anchor_ = here;
+        stillFor_ = 0;
+    } else {
+        stillFor_ += checkInterval;
+    }
+    // Under the car there is road ("Road" layer) or something else it stands on.
+    trayek::RaycastHit ground;
+    const int road = trayek::LayerMask::NameToLayer("Road");
+    const bool onRoad = road < 0 ||
+                        !trayek::Physics::Raycast(here + glm::vec3(0, 1.5f, 0), {0, -1, 0}, ground, 4,
+                                                  ~trayek::LayerMask::GetMask("Vehicle", "Player"),
+                                                  trayek::QueryTriggers::Ignore) ||
+                        ground.layer == road;
+    offRoadFor_ = onRoad ? 0 : offRoadFor_ + checkInterval;
+    const bool stuck = (stillFor_ >= stuckTime && d > stuckDistance) || offRoadFor_ >= offRoadTime;
+    const bool out = d > farDistance || stuck;
+    if (out == far_) return;
+    far_ = out;
+    if (out)
+        gameObject().SendMessage("StartRecycle", stuck ? 0.0f : recycleDelay);
+    else
+        gameObject().SendMessage("CancelRecycle");
+}
