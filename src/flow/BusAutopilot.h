@@ -29,7 +29,9 @@ public:
     float boardingTimeout = 30;
     bool quitAfterTrip = false;  // ask the game to quit once a trip has ended
     // A fresh drive begins just after the terminal whose trip serves the most stops.
-    bool startAfterTerminal = true;
+    bool startAfterTerminal = false;
+    // An empty tank is settled with the dialog's emergency fuel, so a long drive goes on.
+    bool buysEmergencyFuel = false;
 
     // What the drive has done so far.
     int stopsServed = 0;
@@ -85,6 +87,7 @@ private:
     // operation where the HUD has one, otherwise by paying it.
     void TollAsked();
     void FineAsked();
+    void EmptyFuelAsked();
     void Settle(const trayek::VehicleController& car);
     bool PassengersStillWalkingOn(const Vant_HalteBehaviour& stop) const;
     int PassengersLeaving() const;
@@ -103,5 +106,6 @@ private:
     bool waitingAtRed_ = false;
     bool tollAsked_ = false;
     bool fineAsked_ = false;
+    bool emptyFuelAsked_ = false;
     float heldFor_ = 0;  // seconds the bus has stood held for a toll or a fine
 };
