@@ -66,8 +66,22 @@ BusAutopilot* BusAutopilot::Engage(bool quitAfterTrip) {
 void BusAutopilot::Start() {
     bus_ = GetComponent<Vant_BusElementAssistant>();
     Vant_GameManager::OnTollPaymentStart.Add(this, &BusAutopilot::TollAsked);
+    Vant_GameManager::OnTollPaymentEnd.Add(this, &BusAutopilot::TollSettled);
     Vant_GameManager::OnTilangStart.Add(this, &BusAutopilot::FineAsked);
     Vant_GameManager::OnEmptyFuelStart.Add(this, &BusAutopilot::EmptyFuelAsked);
+    Vant_GameManager::OnTilangEnd.Add(this, &BusAutopilot::FineSettled);
+}
+
+void BusAutopilot::TollSettled() {
+    if (!tollAsked_) return;
+    tollAsked_ = false;
+    ++tollsPaid;
+}
+
+void BusAutopilot::FineSettled() {
+    if (!fineAsked_) return;
+    fineAsked_ = false;
+    ++finesPaid;
 }
 
 void BusAutopilot::EmptyFuelAsked() {
@@ -468,7 +482,8 @@ void BusAutopilot::Settle(const VehicleController& car) {
     if (!tollAsked_ && !fineAsked_ && !emptyFuelAsked_) return;
     heldFor_ += Time::fixedDeltaTime();
     if (heldFor_ < kSettleDelay || car.speed() > kCrawl) return;
-    heldFor_ = 0;  // a payment that fails is tried again a little later
+    heldFor_ = 0;  // a payment the money does not cover is tried again a little later
+    // The dialog's pay button where the HUD has one; the end event then clears the request.
     Vant_UIManager* hud = Vant_UIManager::Instance.Get();
     if (emptyFuelAsked_) {
         // A long drive burns the tank dry: the emergency fuel of the dialog, as a player buys it.
@@ -479,27 +494,21 @@ void BusAutopilot::Settle(const VehicleController& car) {
         return;
     }
     if (tollAsked_) {
-        if (!(hud && ComponentRegistry::Call(*hud, "BayarToll"))) {
-            const int toll = PlayerPrefs::GetInt("BiayaToll", 500);
-            if (!Vant_MoneyManager::UseMoney(toll)) return;
-            Log::Info("Demo: paid the toll of {}", toll);
-            Vant_GameManager::PaidTollPayment();
-        }
-        tollAsked_ = false;
-        ++tollsPaid;
+        if (hud && ComponentRegistry::Call(*hud, "BayarToll")) return;
+        const int toll = PlayerPrefs::GetInt("BiayaToll", 500);
+        if (!Vant_MoneyManager::UseMoney(toll)) return;
+        Log::Info("Demo: paid the toll of {}", toll);
+        Vant_GameManager::PaidTollPayment();
         return;
     }
-    if (!(hud && ComponentRegistry::Call(*hud, "BayarTilang"))) {
-        const int fine = PlayerPrefs::GetInt("DendaTilang", 1000);
-        if (!Vant_MoneyManager::UseMoney(fine)) return;
-        Log::Info("Demo: paid the fine of {}", fine);
-        // What the fine dialog does as it closes.
-        if (VehicleController* v = bus_ ? bus_->vehicle.Get() : nullptr) {
-            v->SetCanControl(true);
-            v->SetGasCut(false);
-        }
-        Vant_GameManager::EndTilang();
+    if (hud && ComponentRegistry::Call(*hud, "BayarTilang")) return;
+    const int fine = PlayerPrefs::GetInt("DendaTilang", 1000);
+    if (!Vant_MoneyManager::UseMoney(fine)) return;
+    Log::Info("Demo: paid the fine of {}", fine);
+    // What the fine dialog does as it closes.
+    if (VehicleController* v = bus_ ? bus_->vehicle.Get() : nullptr) {
+        v->SetCanControl(true);
+        v->SetGasCut(false);
     }
-    fineAsked_ = false;
-    ++finesPaid;
+    Vant_GameManager::EndTilang();
 }

@@ -88,6 +88,8 @@ private:
     void TollAsked();
     void FineAsked();
     void EmptyFuelAsked();
+    void TollSettled();
+    void FineSettled();
     void Settle(const trayek::VehicleController& car);
     bool PassengersStillWalkingOn(const Vant_HalteBehaviour& stop) const;
     int PassengersLeaving() const;

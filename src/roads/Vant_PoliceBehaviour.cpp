@@ -31,11 +31,16 @@ void Vant_PoliceBehaviour::OnEnable() {
         return;
     }
     canMove = true;
-    if (Vant_NPCAnimation* a = anim.Get()) a->Play(1);
+    // The walk starts in his first frame: the figure may be a child that wakes after him.
+    walkClipPending_ = true;
 }
 
 void Vant_PoliceBehaviour::Update() {
     if (!canMove) return;
+    if (walkClipPending_) {
+        walkClipPending_ = false;
+        if (Vant_NPCAnimation* a = anim.Get()) a->Play(1);
+    }
     Vant_Waypoint* to = target.Get();
     if (!to) {
         canMove = false;

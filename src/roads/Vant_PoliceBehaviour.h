@@ -23,5 +23,6 @@ protected:
     void Update() override;
 
 private:
-    glm::vec3 startLocal_{0.0f};  // where he stands in the fine scene before walking
+    glm::vec3 startLocal_{0.0f};
+    bool walkClipPending_ = false;  // where he stands in the fine scene before walking
 };

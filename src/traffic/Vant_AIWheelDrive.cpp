@@ -56,23 +56,13 @@ REGISTER_COMPONENT(Vant_AIWheelDrive, trayek::Component)
 namespace {
 thread_local std::vector<trayek::RaycastHit> rayHits;
 
-// Copies a wheel's rotation to a visual wheel: through its wheel-visual component, which keeps
-// the mesh's authored turn, or straight onto a plain object.
-void TurnVisual(const trayek::Ref<trayek::Transform>& visual, const glm::quat& rotation) {
-    trayek::Transform* t = visual.Get();
-    if (!t) return;
-    if (auto* v = t->gameObject().GetComponent<trayek::WheelVisual>())
-        v->ApplyRotation(rotation);
-    else
-        t->SetRotation(rotation);
-}
-void TurnFirstTwo(const std::vector<trayek::Ref<trayek::Transform>>& visuals, const glm::quat& rotation) {
-    for (size_t i = 0; i < visuals.size() && i < 2; ++i) TurnVisual(visuals[i], rotation);
-}
 }  // namespace
 
 void Vant_AIWheelDrive::Start() {
     CollectWheels();
+    CollectVisuals(frontWheels, frontVisuals_);
+    CollectVisuals(rearWheels, rearVisuals_);
+    CollectVisuals(extraWheel, extraVisuals_);
     if (auto* body = GetComponent<trayek::Rigidbody>()) body->SetCenterOfMass(centerOfMass);
 }
 
@@ -80,6 +70,27 @@ void Vant_AIWheelDrive::CollectWheels() {
     m_Wheels.clear();
     for (trayek::WheelCollider* w : gameObject().GetComponentsInChildren<trayek::WheelCollider>(true))
         m_Wheels.emplace_back(w);
+}
+
+// Only the first two entries of each list turn.
+void Vant_AIWheelDrive::CollectVisuals(const std::vector<trayek::Ref<trayek::Transform>>& from,
+                                       std::vector<Visual>& to) {
+    to.clear();
+    for (size_t i = 0; i < from.size() && i < 2; ++i) {
+        trayek::Transform* t = from[i].Get();
+        to.push_back({from[i], t ? t->gameObject().GetComponent<trayek::WheelVisual>() : nullptr});
+    }
+}
+
+// Copies a wheel's rotation to the visual wheels: through a wheel-visual component, which keeps
+// the mesh's authored turn, or straight onto a plain object.
+void Vant_AIWheelDrive::TurnFirstTwo(const std::vector<Visual>& visuals, const glm::quat& rotation) {
+    for (const Visual& v : visuals) {
+        if (trayek::WheelVisual* wv = v.visual.Get())
+            wv->ApplyRotation(rotation);
+        else if (trayek::Transform* t = v.transform.Get())
+            t->SetRotation(rotation);
+    }
 }
 
 void Vant_AIWheelDrive::OnEnable() { lightsOn_ = brakeLights && brakeLights->activeSelf(); }
@@ -111,13 +122,18 @@ void Vant_AIWheelDrive::Recycling() {
 }
 
 // A hit on the car's own body (its sensor may sit inside it) or on a trigger volume is no obstacle.
+// The nearest hit settles it almost always; only when that is the car itself are the others read.
 bool Vant_AIWheelDrive::Cast(const glm::vec3& origin, const glm::vec3& forward, const glm::vec3& up,
                              float angle, float length) const {
     if (length <= 0) return false;
     const glm::vec3 dir = glm::angleAxis(angle * trayek::Mathf::Deg2Rad, up) * forward;
-    trayek::Physics::RaycastAll(origin, dir, rayHits, length, static_cast<uint32_t>(obstacleLayer),
-                                trayek::QueryTriggers::Ignore);
+    const uint32_t mask = static_cast<uint32_t>(obstacleLayer);
     trayek::Transform* root = const_cast<Vant_AIWheelDrive*>(this)->transform().root();
+    trayek::RaycastHit nearest;
+    if (!trayek::Physics::Raycast(origin, dir, nearest, length, mask, trayek::QueryTriggers::Ignore))
+        return false;
+    if (trayek::Transform* t = nearest.transform(); !t || t->root() != root) return true;
+    trayek::Physics::RaycastAll(origin, dir, rayHits, length, mask, trayek::QueryTriggers::Ignore);
     for (const trayek::RaycastHit& h : rayHits) {
         trayek::Transform* t = h.transform();
         if (h.isTrigger || (t && t->root() == root)) continue;
@@ -215,12 +231,12 @@ void Vant_AIWheelDrive::Driving(float dt) {
         if (isFront) {
             w->steerAngle += (targetSteerAngle - w->steerAngle) * follow;
             w->GetWorldPose(frontPos, frontRot);
-            TurnFirstTwo(frontWheels, frontRot);
+            TurnFirstTwo(frontVisuals_, frontRot);
             driven = driveType != Vant_DriveType::RearWheelDrive;
         } else {
             w->GetWorldPose(rearPos, rearRot);
-            TurnFirstTwo(rearWheels, rearRot);
-            TurnFirstTwo(extraWheel, rearRot);
+            TurnFirstTwo(rearVisuals_, rearRot);
+            TurnFirstTwo(extraVisuals_, rearRot);
             driven = driveType != Vant_DriveType::FrontWheelDrive;
         }
         if (driven) w->motorTorque = targetTorque;

@@ -19,6 +19,7 @@
 namespace trayek {
 class Collider;
 class WheelCollider;
+class WheelVisual;
 struct RaycastHit;
 }  // namespace trayek
 
@@ -91,7 +92,17 @@ private:
     void CollectWheels();
     void SetBrakeLights(bool on);
 
+    // A visual wheel as found before the first frame: its wheel-visual component, or none for a
+    // plain object that takes the rotation as it is.
+    struct Visual {
+        trayek::Ref<trayek::Transform> transform;
+        trayek::Ref<trayek::WheelVisual> visual;
+    };
+    void CollectVisuals(const std::vector<trayek::Ref<trayek::Transform>>& from, std::vector<Visual>& to);
+    static void TurnFirstTwo(const std::vector<Visual>& visuals, const glm::quat& rotation);
+
     std::vector<trayek::Ref<trayek::WheelCollider>> m_Wheels;
+    std::vector<Visual> frontVisuals_, rearVisuals_, extraVisuals_;
     std::vector<trayek::Ref<trayek::Collider>> redZones_;  // "TrafficLamp" volumes it is inside
     bool lightsOn_ = false;
 };

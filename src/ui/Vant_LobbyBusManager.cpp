@@ -6,6 +6,7 @@
 #include "platform/data/ComponentRegistry.h"
 #include "platform/engine/Delegate.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/GameTrace.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Transform.h"
 #include "platform/ui/Button.h"
@@ -702,6 +703,8 @@ void Vant_LobbyBusManager::Buy(Catalogue c) {
             break;
     }
     Log::Info("Bought {} {} for {}", kCatalogueNames[c], id, price);
+    if (trayek::GameTrace::Enabled())
+        trayek::GameTrace::Write("garage", {{"bought", kCatalogueNames[c]}, {"id", id}, {"price", price}});
     Choose(c, id);
     using Ids = Vant_GPGSIds;
     switch (c) {
@@ -760,6 +763,8 @@ void Vant_LobbyBusManager::BuySDD() {
     if (!M::SDD_Unlocked() && Vant_MoneyManager::UseMoney(L::sddPrice)) {
         M::SetSDD_Unlocked(true);
         Log::Info("Bought the SDD for {}", L::sddPrice);
+        if (trayek::GameTrace::Enabled())
+            trayek::GameTrace::Write("garage", {{"bought", "SDD"}, {"price", L::sddPrice}});
     }
     CheckSDDLocked();
     ChooseSDD();
@@ -789,6 +794,8 @@ void Vant_LobbyBusManager::UpgradeSHD() {
     if (!Vant_MoneyManager::UseMoney(L::upgradeSHD)) return;
     M::SetSHD_Upgraded(true);
     Log::Info("Upgraded the SHD for {}", L::upgradeSHD);
+    if (trayek::GameTrace::Enabled())
+        trayek::GameTrace::Write("garage", {{"bought", "SHD upgrade"}, {"price", L::upgradeSHD}});
     SetSDD(M::IsSDD());
 }
 

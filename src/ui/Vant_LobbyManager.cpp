@@ -5,14 +5,14 @@
 #include "platform/audio/AudioManager.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/GameTrace.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/store/SaveStore.h"
 #include "platform/ui/NumberFormat.h"
-#include "platform/ui/RefSetters.h"
 #include "platform/ui/RichText.h"
-#include "services/Admanager.h"
+#include "services/AdOrchestration.h"
 #include "services/GooglePlayGameServices.h"
 #include "services/Vant_CheckAppInstalled.h"
 #include "services/Vant_DeviceServices.h"
@@ -64,6 +64,7 @@ REGISTER_COMPONENT(Vant_LobbyManager, trayek::Component)
     .Field("journey_destination", &Vant_LobbyManager::journey_destination)
     .Field("hoonkaBundleId", &Vant_LobbyManager::hoonkaBundleId)
     .Field("hoonkaStoreAddress", &Vant_LobbyManager::hoonkaStoreAddress)
+    .Field("lobbyMusic", &Vant_LobbyManager::lobbyMusic)
     .Operation("SelectSteerMethod", &Vant_LobbyManager::SelectSteerMethod)
     .Operation("SetHighQuality", &Vant_LobbyManager::SetHighQuality)
     .Operation("SetMute", &Vant_LobbyManager::SetMute)
@@ -91,12 +92,18 @@ REGISTER_COMPONENT(Vant_LobbyManager, trayek::Component)
 
 namespace {
 
-void Show(const Ref<GameObject>& go, bool active) {
+void SetShown(const Ref<GameObject>& go, bool active) {
     if (GameObject* g = go.Get()) g->SetActive(active);
 }
 
+// The toggles show the stored settings without running their actions again: showing the lobby
+// must not click through every setting (and its sound) once more.
 void SetToggle(const Ref<trayek::Toggle>& toggle, bool on) {
-    if (trayek::Toggle* t = toggle.Get()) t->SetIsOn(on);
+    if (trayek::Toggle* t = toggle.Get()) t->SetIsOnWithoutNotify(on);
+}
+
+void ShowChoice(const std::vector<Ref<trayek::Toggle>>& toggles, int index) {
+    if (index >= 0 && index < int(toggles.size())) SetToggle(toggles[size_t(index)], true);
 }
 
 }  // namespace
@@ -152,7 +159,7 @@ void Vant_LobbyManager::Start() {
     if (!Vant_CheckAppInstalled::IsAppInstalled(hoonkaBundleId) && !SaveStore::KeyExists("HidePromotion") &&
         !SaveStore::KeyExists("START")) {
         SaveStore::Save("START", true);
-        Show(hoonkaPromotion, true);
+        SetShown(hoonkaPromotion, true);
     }
     bool swapped = M::ReverseControl();
     if (positionToggle.size() > 0) SetToggle(positionToggle[0], swapped);
@@ -160,6 +167,7 @@ void Vant_LobbyManager::Start() {
     if (Vant_LoadingManager* loading = Vant_LoadingManager::Instance.Get())
         if (loading->gameObject().activeInHierarchy() && trayek::SceneManager::IsLoaded("Splash"))
             trayek::SceneManager::UnloadSceneAsync("Splash");
+    if (!lobbyMusic.empty()) trayek::AudioManager::PlayMusic(lobbyMusic);
     if (!PlayerPrefs::HasKey(kWeatherKey)) PlayerPrefs::SetString(kWeatherKey, "autoWheather");
     SelectWheatherFromCustom(PlayerPrefs::GetString(kWeatherKey));
 }
@@ -169,8 +177,13 @@ void Vant_LobbyManager::OnEnable() {
     if (trayek::InputField* field = playerName.Get()) field->SetTextWithoutNotify(name);
     if (trayek::Text* label = playerName2.Get()) label->text = trayek::RichText::Escape(name);
 
-    TurnOn(highGraphicToggle, ClampIndex(M::Quality(), 3, "quality"));
-    TurnOn(languageToggle, ClampIndex(PlayerPrefs::GetInt(kLanguageKey, 0), kLanguages, "language"));
+    // A stored index outside its range is shown and stored again as the first choice.
+    int quality = ClampIndex(M::Quality(), 3, "quality");
+    if (quality != M::Quality()) M::SetQuality(quality);
+    ShowChoice(highGraphicToggle, quality);
+    int language = ClampIndex(PlayerPrefs::GetInt(kLanguageKey, 0), kLanguages, "language");
+    if (language != PlayerPrefs::GetInt(kLanguageKey, 0)) PlayerPrefs::SetInt(kLanguageKey, language);
+    ShowChoice(languageToggle, language);
     bool mute = M::Mute();
     SetToggle(muteSound, mute);
     SetToggle(spionToggle, M::Spion());
@@ -186,11 +199,16 @@ void Vant_LobbyManager::OnEnable() {
     if (trayek::Text* t = statisticPlaytime.Get()) t->text = PlayTimeText(M::PlayTime());
 
     int steer = ClampIndex(M::SteerInput(), 3, "steering method");
-    TurnOn(steerToggle, steer);
+    ShowChoice(steerToggle, steer);
     SelectSteerMethod(steer);
 
     std::string city = PlayerPrefs::GetString("StartCity", "Jakarta");
     if (trayek::Text* t = journey_destination.Get()) t->text = city;
+}
+
+void Vant_LobbyManager::OnDisable() {
+    // The lobby's tune ends with the lobby.
+    if (!lobbyMusic.empty()) trayek::AudioManager::StopMusic();
 }
 
 // ---- Settings ---------------------------------------------------------------------------------
@@ -240,7 +258,7 @@ void Vant_LobbyManager::SelectCity(const std::string& c) {
     if (SaveStore::KeyExists(M::LAST_POS) && c != M::LastMap()) {
         Log::Info("The saved drive in \"{}\" is discarded for \"{}\"", M::LastMap(), c);
         DeleteLastSession();
-        Show(lastSessionScreen, false);
+        SetShown(lastSessionScreen, false);
     }
     show_Banner();
 }
@@ -249,15 +267,24 @@ void Vant_LobbyManager::CheckLastSession() {
     Show_Int();
     if (!SaveStore::KeyExists(M::LAST_POS)) return;
     SelectCity(M::LastMap());
-    Show(lastSessionScreen, true);
+    SetShown(lastSessionScreen, true);
+    if (trayek::GameTrace::Enabled())
+        trayek::GameTrace::Write("dialog",
+                                 {{"dialog", "LastSession"}, {"action", "shown"}, {"map", M::LastMap()}});
 }
 
 void Vant_LobbyManager::DeleteLastSession() {
     for (std::string_view key : {M::LAST_POS, M::LAST_ROT, M::LAST_DISTANCE, M::LAST_PASSENGER})
         SaveStore::DeleteKey(key);
+    if (trayek::GameTrace::Enabled())
+        trayek::GameTrace::Write("dialog", {{"dialog", "LastSession"}, {"action", "discarded"}});
 }
 
-void Vant_LobbyManager::ContinueLastSession() {}
+void Vant_LobbyManager::ContinueLastSession() {
+    // Nothing to do: the map manager continues whenever a saved drive exists.
+    if (trayek::GameTrace::Enabled())
+        trayek::GameTrace::Write("dialog", {{"dialog", "LastSession"}, {"action", "continued"}});
+}
 
 void Vant_LobbyManager::SelectWheatherFromCustom(const std::string& getWheatherName) {
     struct Mode {
@@ -271,10 +298,10 @@ void Vant_LobbyManager::SelectWheatherFromCustom(const std::string& getWheatherN
     for (const Mode& m : kModes) {
         if (getWheatherName != m.name) continue;
         PlayerPrefs::SetString(kWeatherKey, getWheatherName);
-        Show(AutoDark, m.autoDark);
-        Show(DayDark, m.dayDark);
-        Show(NightDark, m.nightDark);
-        Show(CloudDark, m.cloudDark);
+        SetShown(AutoDark, m.autoDark);
+        SetShown(DayDark, m.dayDark);
+        SetShown(NightDark, m.nightDark);
+        SetShown(CloudDark, m.cloudDark);
         return;
     }
 }
@@ -283,12 +310,12 @@ void Vant_LobbyManager::SelectWheatherFromCustom(const std::string& getWheatherN
 
 void Vant_LobbyManager::OpenScreen(const Ref<GameObject>& screen) {
     activatedScreen = screen;
-    Show(screen, true);
+    SetShown(screen, true);
 }
 
 void Vant_LobbyManager::ToggleBottomMenu(int id) {
     ++TBM;
-    Show(activatedScreen, false);
+    SetShown(activatedScreen, false);
     if (TBM == 3) {
         Show_Int();
         TBM = 0;
@@ -303,7 +330,7 @@ void Vant_LobbyManager::ToggleBottomMenu(int id) {
 
 void Vant_LobbyManager::ToggleRightMenu(int id) {
     ++TRM;
-    Show(activatedScreen, false);
+    SetShown(activatedScreen, false);
     if (TRM == 2) {
         Show_Int();
         TRM = 0;
@@ -317,14 +344,14 @@ void Vant_LobbyManager::ToggleRightMenu(int id) {
 }
 
 void Vant_LobbyManager::ToggleAccList(int id) {
-    Show(activatedAccList, false);
+    SetShown(activatedAccList, false);
     if (id < 0 || id >= int(accList.size())) {
         Log::Error("Vant_LobbyManager: no catalogue list {}", id);
         activatedAccList = nullptr;
         return;
     }
     activatedAccList = accList[size_t(id)];
-    Show(activatedAccList, true);
+    SetShown(activatedAccList, true);
 }
 
 void Vant_LobbyManager::DeactivateMenu() {
@@ -351,6 +378,6 @@ void Vant_LobbyManager::ShowLeaderboard() {
     if (GooglePlayGameServices* s = GooglePlayGameServices::_Instance.Get()) s->ShowLeaderboard();
 }
 
-void Vant_LobbyManager::show_Banner() { Admanager::ShowBigBanner(); }
-void Vant_LobbyManager::hide_Banner() { Admanager::HideBigBanner(); }
-void Vant_LobbyManager::Show_Int() { Admanager::ShowInterstitial(); }
+void Vant_LobbyManager::show_Banner() { AdOrchestration::Current().ShowBigBanner(); }
+void Vant_LobbyManager::hide_Banner() { AdOrchestration::Current().HideBigBanner(); }
+void Vant_LobbyManager::Show_Int() { AdOrchestration::Current().ShowInterstitial(); }

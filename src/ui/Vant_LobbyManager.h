@@ -48,6 +48,7 @@ public:
     // The companion musical-horn app: its package identifier and store page.
     std::string hoonkaBundleId = "com.trayek.hoonka";
     std::string hoonkaStoreAddress = "https://play.google.com/store/apps/details?id=com.trayek.hoonka";
+    std::string lobbyMusic;  // the audio item played while the lobby is open; none: silence
 
     static inline int TBM = 0;
     static inline int TRM = 0;
@@ -101,6 +102,7 @@ protected:
     void Awake() override;
     void OnEnable() override;
     void Start() override;
+    void OnDisable() override;
 
 private:
     void OpenScreen(const trayek::Ref<trayek::GameObject>& screen);

@@ -18,6 +18,7 @@
 #include "ui/Vant_AccesoryButton.h"
 #include "ui/Vant_LobbyBusManager.h"
 #include "ui/Vant_LobbyManager.h"
+#include "world/Vant_StroboController.h"
 
 #include <gtest/gtest.h>
 
@@ -136,6 +137,23 @@ TEST_F(GarageDriveTest, TheFareAndTheBodyFollowTheBusBoughtNotTheOnePreviewed) {
     Drive();
     EXPECT_EQ(Bus().passengerFee, 350);
     EXPECT_FALSE(Bus().bodySHD->activeSelf());
+}
+
+TEST_F(GarageDriveTest, TheStrobeLightBoughtLightsTheDrivesBusInItsColour) {
+    SaveStore::Save(Vant_MoneyManager::MONEY_KEY, Vant_LobbyManager::stroboPrice);
+    OpenLobby();
+    Press("GarageButton");
+    PressItem(G::STROBO, 2);
+    Vant_LobbyBusManager::Instance->BuyStrobo();
+    ASSERT_EQ(M::USED_STROBO(), 2);
+    Drive();
+    Vant_BusElementAssistant& bus = Bus();
+    ASSERT_TRUE(bus.stroboController && bus.strobo);
+    bus.ToggleStrobo();
+    EXPECT_TRUE(bus.strobo->activeSelf());
+    const auto& colours = bus.stroboController->strobeListColor;
+    ASSERT_GT(colours.size(), 2u);
+    EXPECT_EQ(bus.stroboController->strobeListMat->color, colours[2]);
 }
 
 TEST_F(GarageDriveTest, AnotherCityChosenAfterDismissingTheSavedDriveStartsAtThatCitysSpawnPoint) {

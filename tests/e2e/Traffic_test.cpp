@@ -10,6 +10,7 @@
 #include "platform/engine/Log.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Physics.h"
+#include "platform/store/PlayerPrefs.h"
 #include "platform/store/StoreDatabase.h"
 #include "traffic/Vant_AIManager.h"
 #include "traffic/Vant_AIWheelDrive.h"
@@ -34,8 +35,9 @@ struct TrafficDriveTest : ::testing::Test {
     } store;
     std::unique_ptr<Engine> engine;
 
-    void Launch() {
+    void Launch(const char* city = "Jakarta") {
         engine = std::make_unique<Engine>(11);
+        PlayerPrefs::SetString("StartCity", city);
         AudioOutput::Silent();
         ConfigureGame();
         SceneManager::LoadScene("Essential");
@@ -72,6 +74,8 @@ TEST_F(TrafficDriveTest, TenMinutesOfTheDemoDriveAmongTraffic) {
     int samples = 0, offRoad = 0, againstLane = 0, inBus = 0, mostCounted = 0, mostDriving = 0;
     std::set<uint64_t> seen;
     std::map<uint64_t, int> offFor;  // samples each car has been off the road in a row
+    std::map<uint64_t, int> redFor;  // samples each car has been in a red-light zone in a row
+    int waited = 0, droveOn = 0, creptThroughRed = 0;
     float fastest = 0;
     for (int frame = 0; frame < 60 * 600; ++frame) {
         engine->Step(kDt);
@@ -87,6 +91,15 @@ TEST_F(TrafficDriveTest, TenMinutesOfTheDemoDriveAmongTraffic) {
             const glm::vec3 p = car->transform().position();
             if (car->currentSpeed > 3) ++driving;
             fastest = std::max(fastest, car->currentSpeed);
+            // Cars in a red phase come to rest within a few seconds and drive on when it ends.
+            int& red = redFor[car->GetInstanceID()];
+            if (car->InRedLight()) {
+                if (++red > 8 && car->currentSpeed > 2) ++creptThroughRed;
+                if (red == 8) ++waited;
+            } else {
+                if (red > 8) ++droveOn;
+                red = 0;
+            }
             // A car knocked onto the pavement goes back to the pool within a few seconds.
             int& off = offFor[car->GetInstanceID()];
             off = OnRoad(p) ? 0 : off + 1;
@@ -104,6 +117,10 @@ TEST_F(TrafficDriveTest, TenMinutesOfTheDemoDriveAmongTraffic) {
         "traffic: %zu cars seen, %d samples, most counted %d, most driving %d, fastest %.1f km/h, "
         "off road %d, against lane %d, trips %d\n",
         seen.size(), samples, mostCounted, mostDriving, fastest, offRoad, againstLane, pilot->tripsEnded);
+    std::printf("red lights: %d cars waited, %d drove on at green\n", waited, droveOn);
+    EXPECT_GT(waited, 0) << "cars wait at red lights";
+    EXPECT_GT(droveOn, 0) << "and drive on at green";
+    EXPECT_EQ(creptThroughRed, 0);
     EXPECT_GT(seen.size(), 20u) << "cars are recycled and new ones placed around the bus";
     EXPECT_GE(mostCounted, 15);
     EXPECT_GE(mostDriving, 5);
@@ -111,6 +128,25 @@ TEST_F(TrafficDriveTest, TenMinutesOfTheDemoDriveAmongTraffic) {
     EXPECT_EQ(againstLane, 0);
     EXPECT_EQ(inBus, 0) << "a car drove through the bus";
     EXPECT_GE(pilot->tripsEnded, 1) << "the bus ends its trips among the traffic";
+    EXPECT_TRUE(log.Errors().empty()) << ::testing::PrintToString(log.Errors());
+}
+
+// Bandung fills with traffic around the bus as well.
+TEST_F(TrafficDriveTest, BandungHasTrafficAroundTheBus) {
+    LogCapture log;
+    Launch("Bandung");
+    ASSERT_TRUE(SceneManager::IsLoaded("Bandung"));
+    BusAutopilot::Engage();
+    int most = 0;
+    for (int frame = 0; frame < 60 * 90; ++frame) {
+        engine->Step(kDt);
+        if (frame % 60) continue;
+        int driving = 0;
+        for (Vant_AIWheelDrive* car : FindObjectsOfType<Vant_AIWheelDrive>())
+            driving += car->gameObject().activeInHierarchy() && car->currentSpeed > 3;
+        most = std::max(most, driving);
+    }
+    EXPECT_GE(most, 5);
     EXPECT_TRUE(log.Errors().empty()) << ::testing::PrintToString(log.Errors());
 }
 

@@ -175,9 +175,9 @@ TEST_F(TilangTest, TheOfficerWalksToTheDriverAndStops) {
     bus->GetComponent<Rigidbody>()->SetVelocity(glm::vec3(0.0f));
     const glm::vec3 seat = Vant_BusElementAssistant::Driver()->transform().position();
     ASSERT_TRUE(police.canMove);
-    EXPECT_TRUE(officer->GetComponent<Animator>()->GetCurrentAnimatorStateInfo().IsName("Walk"));
     float before = glm::distance(officer->transform().position(), seat);
     engine.Step(kDt);
+    EXPECT_TRUE(officer->GetComponent<Animator>()->GetCurrentAnimatorStateInfo().IsName("Walk"));
     float after = glm::distance(officer->transform().position(), seat);
     EXPECT_NEAR(before - after, 0.05f, 1e-3f) << "one step per frame";
     // He turns to the seat about the vertical axis only.

@@ -8,6 +8,7 @@
 #include "platform/audio/SilentAudioBackend.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/GameTrace.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/store/SaveStore.h"
 #include "platform/store/StoreDatabase.h"
@@ -21,6 +22,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace lobby_test {
 
@@ -37,7 +39,23 @@ struct LobbyTest : ::testing::Test {
     Vant_LobbyManager* lobby = nullptr;
     Vant_LobbyBusManager* garage = nullptr;
 
-    LobbyTest() { ConfigureGame(); }
+    // Interstitials asked of the ad orchestration, as its trace lines tell them, and every line
+    // of the trace ("kind {json}").
+    static inline int interstitials = 0;
+    static inline std::vector<std::string> traced;
+
+    LobbyTest() {
+        ConfigureGame();
+        interstitials = 0;
+        traced.clear();
+        trayek::GameTrace::SetSink(
+            [](std::string_view kind, const nlohmann::json& data, void*) {
+                if (kind == "ad" && data.value("request", "") == "interstitial") ++interstitials;
+                traced.push_back(std::string(kind) + " " + data.dump());
+            },
+            nullptr);
+    }
+    ~LobbyTest() override { trayek::GameTrace::SetSink(nullptr, nullptr); }
 
     // Loads the lobby after `before` has prepared the store, and runs its first frames.
     void Open(const std::function<void()>& before = {}) {

@@ -296,4 +296,15 @@ TEST_F(GarageTest, PriceLabelsShowTheirKindsPrice) {
     EXPECT_EQ(Label("stroboBuyPrice"), "1,000,000");
 }
 
+TEST_F(GarageTest, PurchasesReachTheTrace) {
+    ClickItem(G::LIVERY, 2);
+    garage->BuyLivery();
+    garage->BuySDD();
+    auto has = [](const std::string& line) { return std::count(traced.begin(), traced.end(), line) == 1; };
+    EXPECT_TRUE(has(R"(garage {"bought":"livery","id":2,"price":100000})"))
+        << ::testing::PrintToString(traced);
+    EXPECT_TRUE(has(R"(garage {"bought":"SDD","price":1000000})"));
+    EXPECT_TRUE(has(R"(store {"key":"livery-2","saved":true,"value":true})"));
+}
+
 }  // namespace

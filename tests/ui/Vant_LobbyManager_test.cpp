@@ -9,14 +9,18 @@
 #include "platform/engine/Transform.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/store/SaveStore.h"
+#include "platform/ui/CanvasLayout.h"
+#include "platform/ui/FocusScope.h"
 #include "platform/ui/RichText.h"
-#include "services/Admanager.h"
+#include "platform/ui/WidgetInput.h"
 #include "ui/Vant_GestureManager.h"
 #include "ui/Vant_LobbyCameraManager.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <string>
 
 using namespace trayek;
@@ -44,6 +48,8 @@ TEST_F(LobbyTest, AFirstStartShowsTheDefaultsAndStoresTheAutomaticWeather) {
     EXPECT_FALSE(IsOn("positionToggle1"));
     EXPECT_TRUE(IsOn("notifToggle"));
     EXPECT_FALSE(Shown("hoonkaPromotion")) << "the companion app counts as installed";
+    EXPECT_EQ(audio.PlaysOf("Button_OK").size(), 1u) << "only the steering method is applied again";
+    EXPECT_EQ(audio.PlaysOf("Music_Lobby").size(), 1u);
     EXPECT_FALSE(Shown("playScreen"));
     EXPECT_FALSE(Shown("Garage"));
 }
@@ -59,9 +65,9 @@ TEST_F(LobbyTest, MenuOpeningsAskForInterstitialsAtTheirOwnRhythm) {
         SCOPED_TRACE(c.name);
         Vant_LobbyManager::TBM = Vant_LobbyManager::TRM = 0;
         if (!lobby) Open();
-        int before = Admanager::InterstitialRequests();
+        int before = interstitials;
         for (int i = 0; i < 5; ++i) c.bottom ? lobby->ToggleBottomMenu(i % 3) : lobby->ToggleRightMenu(i % 2);
-        EXPECT_EQ(Admanager::InterstitialRequests() - before, c.expected);
+        EXPECT_EQ(interstitials - before, c.expected);
     }
 }
 
@@ -154,9 +160,9 @@ TEST_F(LobbyTest, ATypedNameIsShortenedAndShownAsTypedWithoutStylingTheLabel) {
 
 TEST_F(LobbyTest, CheckingForASavedDriveAlwaysAsksForAnInterstitialAndPromptsOnlyWithOne) {
     Open();
-    int before = Admanager::InterstitialRequests();
+    int before = interstitials;
     lobby->CheckLastSession();
-    EXPECT_EQ(Admanager::InterstitialRequests() - before, 1);
+    EXPECT_EQ(interstitials - before, 1);
     EXPECT_FALSE(Shown("lastSession"));
 
     M::SetLastPosition({10, 0, 20});
@@ -215,6 +221,8 @@ TEST_F(LobbyTest, StoredSettingsOutsideTheirRangeFallBackToTheFirstChoice) {
     EXPECT_TRUE(IsOn("steerToggle0"));
     EXPECT_TRUE(IsOn("languageToggle0"));
     EXPECT_EQ(M::SteerInput(), 0);
+    EXPECT_EQ(M::Quality(), 0);
+    EXPECT_EQ(PlayerPrefs::GetInt("Localization", 5), 0);
     EXPECT_TRUE(log.ContainsSubstring("the stored quality 7 is not one of 0..2"));
 }
 
@@ -256,6 +264,77 @@ TEST_F(LobbyTest, TheCameraTurnsRoundTheBusWithADragAndNeverDipsBelowIt) {
     EXPECT_EQ(t.position(), low) << "an upward drag does nothing at or below the centre";
     Vant_GestureManager::OnMoving.Raise({0, -1});
     EXPECT_NE(t.position(), low) << "a downward drag still turns it";
+}
+
+TEST_F(LobbyTest, EveryScreenFitsAt1280x720And1920x1080) {
+    Open();
+    for (const char* screen : {"playScreen", "Garage", "profileScreen", "settingsScreen", "statisticsScreen",
+                               "lastSession", "notEnough"}) {
+        GameObject& panel = Object(screen);
+        panel.SetActive(true);
+        for (glm::vec2 size : {glm::vec2(1280, 720), glm::vec2(1920, 1080)}) {
+            SCOPED_TRACE(std::string(screen) + " at " + std::to_string(int(size.x)));
+            for (Transform* t : panel.GetComponentsInChildren<Transform>()) {
+                if (!t->gameObject().activeInHierarchy()) continue;
+                UIRect r = CanvasLayout::ComputeScreenRect(t->gameObject(), size);
+                EXPECT_GE(r.x, -0.5f) << t->gameObject().name;
+                EXPECT_GE(r.y, -0.5f) << t->gameObject().name;
+                EXPECT_LE(r.x + r.width, size.x + 0.5f) << t->gameObject().name;
+                EXPECT_LE(r.y + r.height, size.y + 0.5f) << t->gameObject().name;
+            }
+        }
+        panel.SetActive(false);
+    }
+}
+
+TEST_F(LobbyTest, ThePanelShownOnTopTakesTheKeysAndEscClosesIt) {
+    Open();
+    Click("GarageButton");
+    FocusScope* scope = WidgetInput::KeyScope();
+    ASSERT_NE(scope, nullptr);
+    EXPECT_EQ(scope->gameObject().name, "Garage");
+    garage->ChooseLivery(4);  // a preview
+    EXPECT_TRUE(WidgetInput::Back());
+    EXPECT_FALSE(Shown("Garage"));
+    EXPECT_EQ(garage->liveryMat->mainTexture, garage->livery[0]) << "closing restores the owned looks";
+    EXPECT_EQ(WidgetInput::KeyScope()->gameObject().name, "Canvas");
+    EXPECT_EQ(WidgetInput::FocusedWidget()->gameObject().name, "PlayButton");
+}
+
+TEST_F(LobbyTest, TheSavedDrivePromptReachesTheTrace) {
+    Open([] {
+        M::SetLastPosition({1, 2, 3});
+        M::SetLastMap("Jakarta");
+    });
+    Click("PlayButton");
+    Click("newTripButton");
+    EXPECT_EQ(std::count(traced.begin(), traced.end(),
+                         R"(dialog {"action":"shown","dialog":"LastSession","map":"Jakarta"})"),
+              1)
+        << ::testing::PrintToString(traced);
+    EXPECT_EQ(
+        std::count(traced.begin(), traced.end(), R"(dialog {"action":"discarded","dialog":"LastSession"})"),
+        1);
+}
+
+TEST_F(LobbyTest, ADragOverTheViewTurnsTheCameraOneStepAFrame) {
+    Open();
+    auto* cam = Object("Main Camera").GetComponent<Vant_LobbyCameraManager>();
+    cam->circleSpeed = 0;
+    glm::vec3 centre = cam->rotationCenter->position(), start = cam->transform().position();
+    auto angle = [&] {
+        glm::vec3 d = cam->transform().position() - centre;
+        return glm::degrees(std::atan2(d.x, d.z));
+    };
+    float before = angle();
+    Vant_GestureManager::Drag({40, 3});  // one frame of a long drag
+    Step();
+    EXPECT_NEAR(std::fabs(angle() - before), cam->sensitivity, 0.05f)
+        << "the direction counts, not the length";
+    float after = angle();
+    Step(5);  // the drag has ended
+    EXPECT_NEAR(angle(), after, 1e-4f);
+    EXPECT_NEAR(glm::distance(cam->transform().position(), centre), glm::distance(start, centre), 1e-3f);
 }
 
 TEST(GestureDirection, KeepsOnlyTheDragsDirection) {

@@ -560,3 +560,18 @@ TEST_F(DialogTest, TheGearIconFollowsTheVehicleOncePerChangeAndAfterAMissedOne) 
     EXPECT_GT(icon.transform().localScale().y, 0);
     EXPECT_EQ(Label("GearIconLetter"), "D");
 }
+
+TEST_F(DialogTest, APressOnTheEmptyPartOfTheViewIsTheTouchTheCameraTurnsWith) {
+    struct Case {
+        const char* name;
+        glm::vec2 at;  // on the 1280 x 720 screen
+        bool touch;
+    };
+    const Case cases[] = {{"the open road", {640, 400}, true}, {"the lights button", {60, 670}, false}};
+    for (const Case& c : cases) {
+        WidgetInput::PointerDown(c.at.x, c.at.y, kWidth, kHeight, 3);
+        EXPECT_EQ(Vant_UIManager::IsTouch(), c.touch) << c.name;
+        WidgetInput::PointerUp(c.at.x, c.at.y, kWidth, kHeight, 3);
+        EXPECT_FALSE(Vant_UIManager::IsTouch()) << c.name;
+    }
+}

@@ -7,6 +7,7 @@ Run from the repository root after changing the bus template or the lobby's layo
 """
 import json
 import math
+import re
 import os
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -101,8 +102,20 @@ def toggle(oid, parent, caption, anchor, pos, size, on_change, group=None, is_on
     return oid
 
 
-def panel(oid, parent, anchor, pos, size, title=None, color=PANEL, active=False, closer=None):
-    obj(oid, oid, parent, [rect(anchor, pos, size), image(color)], active=active)
+def focus(default=None, back=None, modal=True):
+    f = {"modal": modal}
+    if default:
+        f["defaultButton"] = "#" + default
+    if back:
+        f["backButton"] = "#" + back
+    return {"type": "FocusScope", "fields": f}
+
+
+def panel(oid, parent, anchor, pos, size, title=None, color=PANEL, active=False, closer=None, default=None):
+    # Each panel takes the keyboard and the gamepad while it is shown: Tab or the arrows step
+    # through its widgets, Enter presses, Esc (the pad's back button) closes it.
+    obj(oid, oid, parent, [rect(anchor, pos, size), image(color),
+                           focus(default, oid + "Close" if closer else None)], active=active)
     if title:
         label(oid + "Title", oid, title, (0.5, 1), (0, -28), (size[0] - 40, 44), 28, ACCENT, bold=True)
     if closer:
@@ -175,7 +188,7 @@ for i in range(6):
 # The lobby bus: the drive bus's visible parts, without its driving, seats and crew.
 bus = json.load(open(os.path.join(CONTENT, "templates", "Bus.json")))
 by_id = {o["id"]: o for o in bus["objects"]}
-VISUAL = {"MeshFilter", "MeshRenderer", "Animator"}
+VISUAL = {"MeshFilter", "MeshRenderer", "Animator", "Vant_StroboController"}
 SKIP = {"chairs", "supir", "kernek", "lights", "seinL", "seinR", "spawnerAdd", "spawnerRemove"}
 
 
@@ -195,13 +208,11 @@ for o in bus["objects"][1:]:
     if not kept(o):
         continue
     comps = [c for c in o.get("components", []) if c["type"] in VISUAL]
-    if o["id"].startswith("strobo"):
-        # The preview's strobe lamps share one material of their own, coloured by the variation.
-        for c in comps:
-            if c["type"] == "MeshRenderer":
-                c["fields"] = {"materials": ["LobbyStrobo"]}
-    else:
-        comps = [c for c in comps if c["type"] != "Animator"]
+    if not o["id"].startswith("strobo"):
+        comps = [c for c in comps if c["type"] not in ("Animator", "Vant_StroboController")]
+    # References inside the copy name the copy's objects.
+    comps = json.loads(re.sub(r'"#([A-Za-z0-9_]+)', lambda m: '"#lb_' + m.group(1) if m.group(1) in by_id else m.group(0),
+                              json.dumps(comps)))
     n = {k: v for k, v in o.items() if k not in ("components", "id", "parent")}
     n["id"] = "lb_" + o["id"]
     parent = o.get("parent")
@@ -216,17 +227,13 @@ class _ById:
 
 
 by_new = _ById()
-by_new["lb_strobo"]["components"].append({"type": "Vant_StroboController", "fields": {
-    "stroboAnim": ["#lb_strobo:Animator"],
-    "strobeListMat": {"name": "LobbyStrobo", "color": "#ff2020", "emissionColor": "#400000"},
-    "strobeListColor": ["#ff2020", "#2a5cff", "#ffb000", "#f4f6ff", "#20e070"]}})
 
 # ---- The widgets ------------------------------------------------------------------------------
 
 obj("canvas", "Canvas", None, [
     {"type": "RectTransform"},
     {"type": "Canvas", "fields": {"referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5}},
-    {"type": "Vant_SceneNavigation"}], layer="UI")
+    {"type": "Vant_SceneNavigation"}, focus("bottom0", modal=False)], layer="UI")
 obj("services", "Games Service", None, [{"type": "GooglePlayGameServices"}])
 obj("gestures", "Gesture Manager", None, [{"type": "Vant_GestureManager", "fields": {"registered": True}}])
 
@@ -246,7 +253,7 @@ by_new["moneyLabel"]["components"][0]["fields"]["pivot"] = [0, 0.5]
 RIGHT = [("SETTINGS", [call(LOBBY, "ToggleRightMenu", 0)]), ("STATISTICS", [call(LOBBY, "ToggleRightMenu", 1)]),
          ("ACHIEVEMENTS", [call(LOBBY, "ShowAchievement")]), ("LEADERBOARD", [call(LOBBY, "ShowLeaderboard")]),
          ("QUIT", [call(NAV, "Quit")])]
-obj("rightBar", "Right Menu", "canvas", [rect((1, 0.5), (-16, 30), (200, 330), (1, 0.5))])
+obj("rightBar", "Right Menu", "canvas", [rect((1, 0.5), (-16, 80), (200, 330), (1, 0.5))])
 for i, (cap, calls) in enumerate(RIGHT):
     button("right%d" % i, "rightBar", cap, (0.5, 1), (0, -30 - i * 66), (200, 56), calls,
            RED if cap == "QUIT" else BUTTON_DARK, 20)
@@ -262,7 +269,8 @@ for i, (cap, calls, col) in enumerate(BOTTOM):
 
 # Play: city, weather, drive.
 CLOSE = [call(LOBBY, "DeactivateMenu")]
-panel("playScreen", "canvas", (0.5, 0.5), (-120, 10), (760, 470), "CHOOSE YOUR TRIP", closer=CLOSE)
+panel("playScreen", "canvas", (0.5, 0.5), (-120, 10), (760, 470), "CHOOSE YOUR TRIP",
+      closer=CLOSE + [call(LOBBY, "hide_Banner")], default="driveButton")
 label("cityCaption", "playScreen", "CITY", (0.5, 1), (-250, -80), (200, 30), 20, "#9fb4c4")
 maps = json.load(open(os.path.join(CONTENT, "maps.json")))["maps"]
 for i, m in enumerate(maps):
@@ -280,10 +288,11 @@ for i, (cap, name, dark, col) in enumerate(WEATHER):
 label("destCaption", "playScreen", "DESTINATION", (0.5, 0), (-200, 90), (300, 26), 18, "#9fb4c4")
 label("journey_destination", "playScreen", "Jakarta", (0.5, 0), (-200, 56), (300, 36), 28, ACCENT, bold=True)
 button("driveButton", "playScreen", "DRIVE", (0.5, 0), (170, 40), (300, 76),
-       [call(NAV, "LoadScene", "Loading")], GREEN, 34, name="StartButton")
+       [call(LOBBY, "hide_Banner"), call(NAV, "LoadScene", "Loading")], GREEN, 34, name="StartButton")
 
 # Saved drive prompt.
-panel("lastSession", "canvas", (0.5, 0.5), (0, 0), (620, 280), "CONTINUE YOUR LAST TRIP?", PANEL2)
+panel("lastSession", "canvas", (0.5, 0.5), (0, 0), (620, 280), "CONTINUE YOUR LAST TRIP?", PANEL2,
+      closer=[call("#lastSession", "SetActive", False)], default="continueButton")
 label("lastSessionText", "lastSession", "Your bus is waiting where you last saved the drive.", (0.5, 0.5),
       (0, 20), (560, 60), 20)
 button("continueButton", "lastSession", "CONTINUE", (0.5, 0), (-150, 60), (260, 70),
@@ -292,7 +301,7 @@ button("newTripButton", "lastSession", "NEW TRIP", (0.5, 0), (150, 60), (260, 70
        [call(LOBBY, "DeleteLastSession"), call("#lastSession", "SetActive", False)], BUTTON_DARK, 26)
 
 # Profile: the name.
-panel("profileScreen", "canvas", (0.5, 0.5), (-120, 10), (620, 300), "DRIVER", closer=CLOSE)
+panel("profileScreen", "canvas", (0.5, 0.5), (-120, 10), (620, 300), "DRIVER", closer=CLOSE, default="playerName")
 label("nameCaption", "profileScreen", "Your name (up to 20 characters)", (0.5, 1), (0, -90), (540, 30), 20,
       "#9fb4c4")
 obj("playerName", "Name Field", "profileScreen", [
@@ -351,7 +360,8 @@ button("promoGo", "hoonkaPromotion", "GET IT", (0.5, 0), (0, 50), (220, 60), [ca
 
 RESTORE = [call(LOBBY, "DeactivateMenu"), call(GARAGE, "ResetLivery"), call(GARAGE, "ResetAccesories"),
            call(GARAGE, "ResetSDD")]
-obj("garageScreen", "Garage", "canvas", [rect((0, 0.5), (16, 20), (470, 540), (0, 0.5)), image(PANEL)],
+obj("garageScreen", "Garage", "canvas", [rect((0, 0.5), (16, 20), (470, 540), (0, 0.5)), image(PANEL),
+                                         focus("tab1", "garageClose")],
     active=False)
 label("garageTitle", "garageScreen", "GARAGE", (0.5, 1), (-60, -10), (300, 40), 28, ACCENT, bold=True)
 button("garageClose", "garageScreen", "BACK", (1, 1), (-12, -10), (100, 40), RESTORE, RED, 20)
@@ -417,10 +427,10 @@ def buy_offer(oid, parent, kind, op, anchor=(0.5, 0), pos=(0, 46), size=(300, 56
 buy_offer("upgradeButton", "accList0", "SHD", "UpgradeSHD", (0.5, 0), (0, 36), (340, 54), True, "UPGRADE")
 buy_offer("sddBuy", "accList0", "SDD", "BuySDD", (0.5, 0), (0, 36), (340, 54), False, "BUY SDD")
 
-catalogue_list(1, "livery", (138, 96), 3)
-catalogue_list(2, "velg", (100, 100), 4)
-catalogue_list(3, "klakson", (100, 70), 4)
-catalogue_list(4, "hoonka", (100, 70), 4)
+catalogue_list(1, "livery", (102, 74), 4)
+catalogue_list(2, "velg", (102, 102), 4)
+catalogue_list(3, "klakson", (102, 70), 4)
+catalogue_list(4, "hoonka", (102, 70), 4)
 catalogue_list(5, "fBumper", (138, 90), 3)
 catalogue_list(6, "rBumper", (138, 90), 3)
 catalogue_list(7, "strobo", (138, 70), 3)
@@ -485,6 +495,8 @@ for key in ["livery", "velg", "klakson", "hoonka", "fBump", "rBump", "strobo"]:
     by_new[key + "Outline"]["components"][0]["fields"]["sizeDelta"] = [10, 10]
 
 liveries = bus_fields["livery"]
+strobe_colours = next(c for c in by_id["strobo"]["components"]
+                      if c["type"] == "Vant_StroboController")["fields"]["strobeListColor"]
 obj("garage", "Garage Manager", None, [{"type": "Vant_LobbyBusManager", "fields": {
     "liveryBtnTemplate": "#liveryTemplate:Vant_AccesoryButton",
     "velgBtnTemplate": "#velgTemplate:Vant_AccesoryButton",
@@ -515,7 +527,7 @@ obj("garage", "Garage Manager", None, [{"type": "Vant_LobbyBusManager", "fields"
     "bumperFront": bus_fields["bumperFront"], "bumperRear": bus_fields["bumperRear"],
     "bumperFrontSprite": ["textures/bumper/bumper-%d.png" % (i + 1) for i in range(len(bus_fields["bumperFront"]))],
     "bumperRearSprite": ["textures/bumper/bumper-%d.png" % (i + 1) for i in range(len(bus_fields["bumperRear"]))],
-    "klaksonsCount": 6, "hoonkasCount": 6, "stroboCount": 5,
+    "klaksonsCount": 6, "hoonkasCount": 6, "stroboCount": len(strobe_colours),
     "unlockedBus": "#unlockedBus:Text", "unlockedHoonka": "#unlockedHoonka:Text"}}])
 
 # Not enough money.
@@ -531,7 +543,20 @@ obj("money", "Money Manager", None, [{"type": "Vant_MoneyManager", "fields": {
     "moneyLabel": "#moneyLabel:Text", "moneyGO": "#moneyBox", "notEnoughMoneyGO": "#notEnough",
     "notEnoughLabel": "#notEnoughLabel:Text", "IAPButton": ["#iap%d:Button" % i for i in range(4)]}}])
 
+obj("bigBanner", "BigBanner", "canvas", [rect((1, 0), (0, 0), (300, 250), (1, 0)), image("#26333df2", raycast=False)],
+    active=False)
+obj("bigBannerCaption", "BigBannerCaption", "bigBanner", [stretch(), text("Banner\n(stand-in)", 20, "#c3ccd6",
+                                                                           bold=True)])
+obj("loadingAds", "LoadingAds", "canvas", [stretch(), image("#05080cf0"), focus()], active=False)
+label("loadingAdsTitle", "loadingAds", "Advertisement", (0.5, 0.5), (0, 40), (600, 50), 34, "#ffc629", bold=True)
+label("loadingAdsNote", "loadingAds", "A stand-in for the ad: it closes by itself", (0.5, 0.5), (0, -10),
+      (600, 36), 18, "#c3ccd6")
+label("loadingAdsSeconds", "loadingAds", "2", (0.5, 0.5), (0, -60), (120, 50), 34, WHITE, bold=True)
+obj("ads", "Ad Stand-in", None, [{"type": "LocalAdmanager", "fields": {
+    "LoadingAds": "#loadingAds", "loadingLabel": "#loadingAdsSeconds:Text", "bigBanner": "#bigBanner"}}])
+
 obj("lobby", "Lobby Manager", None, [{"type": "Vant_LobbyManager", "fields": {
+    "lobbyMusic": "Music_Lobby",
     "bottomMenusScreen": ["#playScreen", "#garageScreen", "#profileScreen"],
     "rightMenusScreen": ["#settingsScreen", "#statisticsScreen"],
     "accList": ["#accList%d" % i for i in range(8)],

@@ -1,5 +1,6 @@
 #include "app/host/GameHost.h"
 
+#include "app/backends/PixelImage.h"
 #include "app/host/DemoHud.h"
 #include "app/host/DemoScene.h"
 #include "app/host/Trace.h"
@@ -8,6 +9,9 @@
 #include "flow/GameSetup.h"
 #include "platform/data/Content.h"
 #include "platform/engine/Log.h"
+#include "platform/render/Sky.h"
+#include "platform/render/Texture.h"
+#include "platform/store/PlayerPrefs.h"
 #include "platform/store/StoreDatabase.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/WidgetInput.h"
@@ -15,6 +19,7 @@
 #include "ui/Vant_HudBusLink.h"
 #include "world/Vant_ForcedReset.h"
 #include "world/Vant_RoatateCamera.h"
+#include "world/Vant_WeatherManager.h"
 
 #include <cstdlib>
 
@@ -39,7 +44,21 @@ GameHost::~GameHost() {
     StoreDatabase::Close();
 }
 
+namespace {
+// The content's pictures decoded for the behaviours that test pixels (button hit masks).
+bool ReadContentPicture(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgba,
+                        std::string& error) {
+    PixelImage picture;
+    if (!PixelImage::ReadPng(Content::Path(path), picture, error)) return false;
+    width = picture.width;
+    height = picture.height;
+    rgba = std::move(picture.rgba);
+    return true;
+}
+}  // namespace
+
 bool GameHost::Start(std::string& error) {
+    Texture::SetPixelReader(&ReadContentPicture);
     // Mistakes in what was asked for come first, before anything is written.
     if (!options_.scriptFile.empty()) {
         if (!InputScript::Load(options_.scriptFile, script_, error)) return false;
@@ -88,6 +107,13 @@ bool GameHost::Start(std::string& error) {
     } else {
         profileDir_ = StoreDatabase::DefaultPath().parent_path();
         StoreDatabase::EnsureOpen();
+    }
+    if (!options_.weather.empty())
+        PlayerPrefs::SetString(Vant_WeatherManager::SELECTED_WHEATHER_CUSTOM, options_.weather);
+    if (options_.hour) {
+        // The lamps read their flag as they start; the hour itself waits for the map's weather.
+        Vant_WeatherManager::SLight = !(*options_.hour > 6 && *options_.hour <= 19);
+        pendingHour_ = options_.hour;
     }
     mapper_.SetBindings(
         InputBindings::Load(Content::Path("settings/bindings.json"), profileDir_ / "bindings.json"));
@@ -148,6 +174,14 @@ void GameHost::BeginFrame(double runTime) {
                 pilot->buysEmergencyFuel = true;
                 autopilotEngaged_ = true;
             }
+    }
+    if (pendingHour_) {
+        Sky* sky = Sky::Instance.Get();
+        Vant_WeatherManager* weather = Vant_WeatherManager::Instance.Get();
+        if (sky && (!weather || weather->PresetApplied())) {
+            sky->hour = *pendingHour_;
+            pendingHour_.reset();
+        }
     }
     mapper_.Update(input_);
     // A dialog shown with the keyboard's focus takes the frame's keys first; while it is modal

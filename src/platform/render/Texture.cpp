@@ -9,6 +9,26 @@ namespace trayek {
 
 namespace {
 Static<std::map<std::string, std::shared_ptr<Texture>, std::less<>>> textures;
+// The app's picture decoder; it outlives engines, as the app does.
+Texture::PixelReader pixelReader = nullptr;
+}  // namespace
+
+void Texture::SetPixelReader(PixelReader reader) { pixelReader = reader; }
+
+bool Texture::ReadPixels(int& w, int& h, std::vector<uint8_t>& rgba, std::string& error) const {
+    if (isRenderTarget) {
+        error = "texture \"" + path + "\" is a drawing target: its pixels cannot be read";
+        return false;
+    }
+    if (!pixelReader) {
+        error = "texture \"" + path + "\": no picture reader is installed to read its pixels";
+        return false;
+    }
+    if (!pixelReader(path, w, h, rgba, error)) {
+        error = "texture \"" + path + "\" cannot be read: " + error;
+        return false;
+    }
+    return true;
 }
 
 std::shared_ptr<Texture> Texture::Get(const std::string& path) {

@@ -4,8 +4,10 @@
 // can also be a drawing target that a camera renders into (the minimap).
 #include "platform/data/FieldCodec.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace trayek {
 
@@ -22,6 +24,15 @@ public:
     static std::shared_ptr<Texture> Find(const std::string& path);
     // A drawing target of the given size, shared under `name`.
     static std::shared_ptr<Texture> RenderTarget(const std::string& name, int width, int height);
+
+    // The picture's pixels, RGBA with 8 bits each and the top row first, for the few behaviours
+    // that test them (a button's hit mask). False, with `error` naming the texture and why, when
+    // they cannot be had: a drawing target, a file that does not decode, or no reader installed
+    // (the app installs one; the simulation alone cannot decode pictures).
+    bool ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba, std::string& error) const;
+    using PixelReader = bool (*)(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgba,
+                                 std::string& error);
+    static void SetPixelReader(PixelReader reader);
 };
 
 // A texture in a scene file: its content path (the file must exist) or the name of a drawing
