@@ -35,9 +35,12 @@ void Vant_PomBehaviour::OnTriggerEnter(trayek::Collider& other) {
     trayek::Log::Info("Player Enter PetrolPump!!");
     trayek::Log::Info("{} {}", other.gameObject().name, other.gameObject().tag());
     Vant_TriggerCheckSpeed::OnTriggerEnter(other);
-    if (trayek::Button* b = Vant_SPBUManager::EngineButton())
+    if (trayek::Button* b = Vant_SPBUManager::EngineButton()) {
         b->onClick.AddListener(this, &Vant_PomBehaviour::EngineOff);
-    else
+        handlerAttached_ = true;
+        trayek::VehicleController* v = Vant_BusElementAssistant::Vehicle();
+        engineWasRunning_ = v && v->engineRunning();
+    } else
         trayek::Log::Error("Vant_PomBehaviour \"{}\": no fuel station manager with an engine button",
                            gameObject().name);
 }
@@ -57,6 +60,7 @@ void Vant_PomBehaviour::SpeedBelowThreshold() {
 
 void Vant_PomBehaviour::EngineOff() {
     trayek::VehicleController* v = Vant_BusElementAssistant::Vehicle();
+    if (v) engineWasRunning_ = v->engineRunning();
     if (v && v->engineStarting()) return;  // the click switched the engine on
     trayek::Log::Info("Player Engine Off!!");
     OnEngineOff.Invoke();
@@ -68,6 +72,7 @@ void Vant_PomBehaviour::OnTriggerExit(trayek::Collider& other) {
     Vant_TriggerCheckSpeed::OnTriggerExit(other);
     if (!IsPlayer(other)) return;
     if (trayek::Button* b = Vant_SPBUManager::EngineButton()) b->onClick.RemoveAllListeners();
+    handlerAttached_ = false;
     Vant_SPBUManager::ShowWarning(false);
     // Taken off on entry so the offer stays as the lane left it; the HUD listens again outside.
     if (detachedHideAIRemoval_) {
@@ -75,4 +80,18 @@ void Vant_PomBehaviour::OnTriggerExit(trayek::Collider& other) {
         if (Vant_UIManager* ui = Vant_UIManager::Instance.Get())
             Vant_GameManager::OnTrafficEnd.Add(ui, &Vant_UIManager::HideAIRemoval);
     }
+}
+
+void Vant_PomBehaviour::Update() {
+    if (!handlerAttached_) return;
+    trayek::Button* b = Vant_SPBUManager::EngineButton();
+    trayek::VehicleController* v = Vant_BusElementAssistant::Vehicle();
+    // A purchase took every run-time handler off the button.
+    if (!b || !v || b->onClick.ListenerCount() == 0) {
+        handlerAttached_ = false;
+        return;
+    }
+    const bool running = v->engineRunning();
+    if (engineWasRunning_ && !running) EngineOff();
+    engineWasRunning_ = running;
 }

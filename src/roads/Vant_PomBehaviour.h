@@ -22,9 +22,14 @@ protected:
     void OnEnable() override;
     void OnTriggerEnter(trayek::Collider& other) override;
     void OnTriggerExit(trayek::Collider& other) override;
+    void Update() override;
 
 private:
     // The HUD's offer-hiding handler was taken off the traffic-end event on entry: it goes back on
     // when the bus leaves.
     bool detachedHideAIRemoval_ = false;
+    // The engine key and the gamepad switch the engine through the vehicle's controls, not the
+    // HUD's button: while the handler is attached, the engine stopping counts as the button.
+    bool handlerAttached_ = false;
+    bool engineWasRunning_ = false;
 };

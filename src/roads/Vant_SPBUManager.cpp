@@ -5,6 +5,7 @@
 #include "core/Vant_MoneyManager.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/GameTrace.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 #include "platform/render/Camera.h"
@@ -43,6 +44,15 @@ REGISTER_COMPONENT(Vant_SPBUManager, trayek::Component)
     .Operation("HideRefillImage", &Vant_SPBUManager::HideRefillImage)
     .Operation("Refill_reward", &Vant_SPBUManager::Refill_reward)
     .Operation("buy_reward_fuel", &Vant_SPBUManager::buy_reward_fuel);
+
+namespace {
+void TraceSpbuPanel(const char* action, const char* how, float litres, int price) {
+    if (!trayek::GameTrace::Enabled()) return;
+    nlohmann::json line = {{"dialog", "SPBU"}, {"action", action}, {"litres", litres}, {"price", price}};
+    if (how) line["settled"] = how;
+    trayek::GameTrace::Write("dialog", line);
+}
+}  // namespace
 
 void Vant_SPBUManager::Awake() {
     _Instance = this;
@@ -99,6 +109,7 @@ void Vant_SPBUManager::OpenPanel() {
     trayek::GameObject* panel = spbuAmount.Get();
     trayek::Log::Info("Player SPBU ShowAmount!!   {}",
                       panel && panel->activeInHierarchy() ? "True" : "False");
+    TraceSpbuPanel("shown", nullptr, amount, static_cast<int>(price));
     Vant_GameManager::StartTransaction();
 }
 
@@ -126,14 +137,22 @@ void Vant_SPBUManager::CheckMoney() {
 }
 
 void Vant_SPBUManager::Buy() {
-    Vant_MoneyManager::UseMoney(static_cast<int>(price));
-    EndTransaction();
+    // A buy control bound straight to Buy must not pour fuel the money did not pay for.
+    if (!Vant_MoneyManager::UseMoney(static_cast<int>(price))) return;
+    TraceSpbuPanel("closed", "bought", amount, static_cast<int>(price));
+    ClosePanel();
     if (trayek::Button* b = engineBtn.Get()) b->onClick.RemoveAllListeners();
     SetActive(spbuAmount, false);
     SetRefill();
 }
 
 void Vant_SPBUManager::EndTransaction() {
+    trayek::GameObject* panel = spbuAmount.Get();
+    if (panel && panel->activeSelf()) TraceSpbuPanel("closed", "cancelled", amount, static_cast<int>(price));
+    ClosePanel();
+}
+
+void Vant_SPBUManager::ClosePanel() {
     Vant_GameManager::EndTransaction();
     SetActive(spbuAmount, false);
 }
@@ -178,6 +197,8 @@ void Vant_SPBUManager::Refill() {
     if (fill >= refillTarget) {
         Invoke("HideRefillImage", 1.0f);
         isRefill = false;
+        if (trayek::GameTrace::Enabled())
+            trayek::GameTrace::Write("refill", {{"fuel", Vant_BusElementAssistant::Fuel()}});
     }
 }
 

@@ -58,4 +58,6 @@ protected:
 
 private:
     void OnSliderChanged(float value);
+    // Ends the transaction and hides the panel (bought or cancelled).
+    void ClosePanel();
 };

@@ -30,7 +30,9 @@ glm::vec2 Vant_GestureManager::Direction(glm::vec2 movement) {
     return movement / length;
 }
 
-void Vant_GestureManager::Drag(glm::vec2 pixels) { pendingDrag += pixels; }
+// Once a frame: the frame's drag replaces the last one, so nothing piles up while no gesture
+// manager is there to read it (in the drive).
+void Vant_GestureManager::Drag(glm::vec2 pixels) { pendingDrag = pixels; }
 
 void Vant_GestureManager::Update() {
     // Gestures use y up, as the screen's coordinates do.

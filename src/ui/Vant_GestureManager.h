@@ -20,7 +20,7 @@ public:
 
     // A movement of length 0.00001 or less gives (0, 0); any other is scaled to length 1.
     static glm::vec2 Direction(glm::vec2 movement);
-    // The app hands over each frame's drag over the view, in screen pixels with y down.
+    // The app hands over each frame's drag over the view, once a frame, in screen pixels with y down.
     static void Drag(glm::vec2 pixels);
 
 protected:

@@ -2,7 +2,6 @@
 
 #include "platform/data/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
-#include "platform/engine/Random.h"
 #include "platform/engine/Time.h"
 
 #include <algorithm>
@@ -16,8 +15,16 @@ REGISTER_COMPONENT(Vant_LineRenderSmoke, Component)
     .Field("spread", &Vant_LineRenderSmoke::spread)
     .Field("lineMaterial", &Vant_LineRenderSmoke::lineMaterial);
 
-glm::vec3 Vant_LineRenderSmoke::RandomDirection() const {
-    glm::vec3 d(Random::Range(-1.0f, 1.0f), Random::Range(0.0f, 1.0f), Random::Range(-1.0f, 1.0f));
+float Vant_LineRenderSmoke::NextFloat(float a, float b) {
+    if (rng_ == 0) rng_ = 0x9e3779b97f4a7c15ULL * (CreationOrder() + 1);
+    rng_ ^= rng_ << 13;
+    rng_ ^= rng_ >> 7;
+    rng_ ^= rng_ << 17;
+    return a + (b - a) * float(rng_ >> 40) / float(1u << 24);
+}
+
+glm::vec3 Vant_LineRenderSmoke::RandomDirection() {
+    glm::vec3 d(NextFloat(-1.0f, 1.0f), NextFloat(0.0f, 1.0f), NextFloat(-1.0f, 1.0f));
     float len = glm::length(d);
     d = len > 0.00001f ? d / len : glm::vec3(0.0f);
     d *= spread;

@@ -27,9 +27,15 @@ public:
     std::shared_ptr<trayek::Material> lineMaterial;
     float lineSegment = 0;
 
-    glm::vec3 RandomDirection() const;
+    glm::vec3 RandomDirection();
 
 protected:
     void Start() override;
     void Update() override;
+
+private:
+    // The smoke draws from its own stream, seeded by its creation order, so a puff of smoke never
+    // shifts the game's own random draws (traffic, passengers).
+    float NextFloat(float a, float b);
+    uint64_t rng_ = 0;
 };

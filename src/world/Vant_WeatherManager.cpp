@@ -139,6 +139,10 @@ void Vant_WeatherManager::SetRainy() {
         Log::Error("Vant_WeatherManager on \"{}\": rain template \"{}\" has no Vant_RainParticleController",
                    gameObject().name, rainTemplate.name);
     }
+    // The windscreen overlay belongs to the bus, which lives in another scene than the map.
+    if (!rainWindow)
+        if (Transform* w = bus->transform().Find("Rain Window"))
+            rainWindow = Ref<GameObject>(&w->gameObject());
     if (GameObject* w = rainWindow.Get()) w->SetActive(true);
     rainDuration = float(Random::Range(rainDurationMin, rainDurationMax));
     Time::SetTargetFrameRate(60);

@@ -11,6 +11,7 @@
 #include "platform/audio/SilentAudioBackend.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/GameTrace.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Mathf.h"
 #include "platform/physics/Rigidbody.h"
@@ -185,6 +186,14 @@ TEST_F(RoadRulesTest, ABusWithAnEmptyTankRefuelsAtTheStation) {
     Place(centre + glm::vec3(0, 0.4f, 0), dir);
     Vant_BusElementAssistant::SetFuel(0);
     SetMoney(20000);
+    std::vector<std::string> panelTrace;
+    GameTrace::SetSink(
+        [](std::string_view kind, const nlohmann::json& data, void* user) {
+            if (kind == "dialog" && data.value("dialog", "") == "SPBU")
+                static_cast<std::vector<std::string>*>(user)->push_back(data.value("action", "") + " " +
+                                                                        data.value("settled", ""));
+        },
+        &panelTrace);
     Vant_SPBUManager& spbu = *Vant_SPBUManager::_Instance;
     GameObject* warning = spbu.spbuWarning.Get();
     ASSERT_TRUE(RunUntil([&] { return warning->activeSelf(); }, 5)) << "no prompt to switch the engine off";
@@ -207,6 +216,22 @@ TEST_F(RoadRulesTest, ABusWithAnEmptyTankRefuelsAtTheStation) {
     EXPECT_NEAR(Vant_BusElementAssistant::Fuel(), 65, 0.5f);
     engine->Run(1.2f, kDt);
     EXPECT_FALSE(spbu.refillImage->gameObject().activeSelf());
+    GameTrace::SetSink(nullptr, nullptr);
+    EXPECT_EQ(panelTrace, (std::vector<std::string>{"shown ", "closed bought"}))
+        << "the panel reaches the trace";
+    EXPECT_TRUE(log.Errors().empty()) << ::testing::PrintToString(log.Errors());
+}
+
+TEST_F(RoadRulesTest, TheDemoDriveWaitsAtRedLightsAndPaysTheToll) {
+    SetMoney(5000);
+    BusAutopilot* pilot = BusAutopilot::Engage();
+    ASSERT_NE(pilot, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return pilot->tripsEnded >= 1; }, 300)) << "the trip never ended";
+    EXPECT_GE(pilot->redLightWaits, 1) << "it never met a red light on the way";
+    EXPECT_EQ(pilot->tollsPaid, 1);
+    EXPECT_EQ(pilot->finesPaid, 0);
+    EXPECT_EQ(Whistles(), 0) << "the demo ran a red light";
+    EXPECT_EQ(std::count(happened.begin(), happened.end(), "toll paid"), 1);
     EXPECT_TRUE(log.Errors().empty()) << ::testing::PrintToString(log.Errors());
 }
 

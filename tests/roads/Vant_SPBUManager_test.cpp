@@ -142,6 +142,7 @@ TEST_F(SpbuTest, WithoutEnoughMoneyThePanelStaysOpen) {
     Vant_MoneyManager::GetMoney(1000 - Money());
     Open(0, 1);
     spbu->CheckMoney();
+    spbu->Buy();  // a control bound to Buy itself
     EXPECT_EQ(Money(), 1000);
     EXPECT_TRUE(panel->activeSelf());
     EXPECT_EQ(transactions, 1);
@@ -237,6 +238,31 @@ TEST_F(PumpTest, LeavingTheLaneDetachesAndHandsTheOfferBackToTheHud) {
     Halt(true);
     Leave(*pump, BusBody());
     EXPECT_EQ(Vant_GameManager::OnTrafficEnd.Count(), listeners);
+}
+
+TEST_F(PumpTest, TheEngineKeyOpensThePanelAsTheButtonDoes) {
+    Halt(true);
+    Car().StartEngine();
+    Run(3);
+    ASSERT_TRUE(Car().engineRunning());
+    // The key stops the engine through the vehicle's controls, with no click on the button.
+    Car().StopEngine();
+    Run(0.1f);
+    EXPECT_TRUE(panel->activeSelf());
+    EXPECT_EQ(transactions, 1);
+    spbu->EndTransaction();
+    // The button stops it and clicks: one panel, one transaction.
+    Car().StartEngine();
+    Run(3);
+    EngineOff();
+    Run(0.1f);
+    EXPECT_EQ(transactions, 1);
+    spbu->CheckMoney();
+    Car().StartEngine();
+    Run(3);
+    Car().StopEngine();
+    Run(0.1f);
+    EXPECT_FALSE(panel->activeSelf()) << "after a purchase nothing until the bus re-enters";
 }
 
 }  // namespace

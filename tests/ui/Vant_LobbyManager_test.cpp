@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <string>
 
 using namespace trayek;
@@ -314,6 +315,26 @@ TEST_F(LobbyTest, TheSavedDrivePromptReachesTheTrace) {
     EXPECT_EQ(
         std::count(traced.begin(), traced.end(), R"(dialog {"action":"discarded","dialog":"LastSession"})"),
         1);
+}
+
+TEST_F(LobbyTest, ADragOverTheViewTurnsTheCameraOneStepAFrame) {
+    Open();
+    auto* cam = Object("Main Camera").GetComponent<Vant_LobbyCameraManager>();
+    cam->circleSpeed = 0;
+    glm::vec3 centre = cam->rotationCenter->position(), start = cam->transform().position();
+    auto angle = [&] {
+        glm::vec3 d = cam->transform().position() - centre;
+        return glm::degrees(std::atan2(d.x, d.z));
+    };
+    float before = angle();
+    Vant_GestureManager::Drag({40, 3});  // one frame of a long drag
+    Step();
+    EXPECT_NEAR(std::fabs(angle() - before), cam->sensitivity, 0.05f)
+        << "the direction counts, not the length";
+    float after = angle();
+    Step(5);  // the drag has ended
+    EXPECT_NEAR(angle(), after, 1e-4f);
+    EXPECT_NEAR(glm::distance(cam->transform().position(), centre), glm::distance(start, centre), 1e-3f);
 }
 
 TEST(GestureDirection, KeepsOnlyTheDragsDirection) {

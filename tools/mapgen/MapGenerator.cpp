@@ -164,6 +164,7 @@ private:
     void AddJunctions(ojson& objects);
     void AddWaypoints(ojson& objects);
     void AddStops(ojson& objects);
+    void AddAtmosphere(ojson& objects);
     void AddTerminals(ojson& objects);
     void AddSpawns(ojson& objects);
     void AddTraffic(ojson& objects);
@@ -243,6 +244,9 @@ void Generator::Objects(ojson& objects) {
     ojson materials = ojson::array();
     for (const auto& [name, colour] : colours) materials.push_back({{"name", name}, {"color", colour}});
     materials.push_back({{"name", "Sign"}, {"color", "#ffd24a"}, {"emissionColor", "#b38f1a"}});
+    // What the minimap marks: stops in yellow, terminals in red, lit so they read at night too.
+    materials.push_back({{"name", "MapStop"}, {"color", "#000000"}, {"emissionColor", "#ffd21a"}});
+    materials.push_back({{"name", "MapTerminal"}, {"color", "#000000"}, {"emissionColor", "#ff3b30"}});
     palette["components"] = ojson::array({Component("MeshRenderer", {{"materials", materials}})});
 
     if (groundSize_.x > 0 && groundSize_.y > 0) {
@@ -273,6 +277,29 @@ void Generator::Objects(ojson& objects) {
         taken_.push_back({a.centre, a.axis, a.halfAlong, a.halfAcross});
     AddBuildings(objects);
     AddProps(objects);
+    AddAtmosphere(objects);
+}
+
+// The map's sky and weather, and the holder that shows and hides its trees for the HUD's setting
+// (it stays active itself, so it keeps listening while the trees are hidden).
+void Generator::AddAtmosphere(ojson& objects) {
+    if (Has("Sky")) {
+        ojson& sky = Add(objects, "sky", "Sky", "map");
+        ojson c = ojson::array({Component("Sky")});
+        if (Has("Vant_SkyManager")) c.push_back(Component("Vant_SkyManager"));
+        sky["components"] = c;
+    }
+    if (Has("Vant_WeatherManager")) {
+        ojson& weather = Add(objects, "weather", "Weather", "map");
+        ojson fields = {{"rainTemplate", "Rain"}};
+        if (Has("Sky")) fields["sky"] = "#sky:Sky";
+        weather["components"] = ojson::array(
+            {Component("Animator", {{"controller", "Weather"}}), Component("Vant_WeatherManager", fields)});
+    }
+    if (Has("Vant_TreeContainer")) {
+        ojson& holder = Add(objects, "treeContainer", "Tree Container", "map");
+        holder["components"] = ojson::array({Component("Vant_TreeContainer", {{"container", "#trees"}})});
+    }
 }
 
 void Generator::AddRoads(ojson& objects) {
@@ -468,6 +495,12 @@ void Generator::AddStops(ojson& objects) {
             g["scale"] = V3(p.size);
             g["components"] = Box(p.material, p.collide);
         }
+        ojson& mark = Add(objects, id + "_map", "Minimap Mark", id);
+        mark["layer"] = "Minimap";
+        mark["static"] = true;
+        mark["position"] = V3({0, r.Half() * 0.5f, 20});
+        mark["scale"] = V3({9, 9, 0.3f});
+        mark["components"] = Box("MapStop", false);
         // The detector a bus crosses before the stop; it fills the stop with waiting passengers.
         float before = std::max(s.at - kDetectorDistance, r.TravelStart(s.forward) + 2);
         glm::vec3 ddir;
@@ -530,6 +563,12 @@ void Generator::AddTerminals(ojson& objects) {
         sign["position"] = V3({laneW * 0.5f, 6.5f, 0});
         sign["scale"] = V3({0.8f, 1.6f, 0.8f});
         sign["components"] = Box("Sign", false);
+        ojson& mark = Add(objects, id + "_map", "Minimap Mark", id);
+        mark["layer"] = "Minimap";
+        mark["static"] = true;
+        mark["position"] = V3({0, 20, 0});
+        mark["scale"] = V3({14, 0.3f, 14});
+        mark["components"] = Box("MapTerminal", false);
         ojson& hall = Add(objects, id + "_hall", "Terminal Hall", id);
         hall["static"] = true;
         hall["position"] = V3({-(r.pavement + hallDepth * 0.5f), 3.5f, 0});

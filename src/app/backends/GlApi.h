@@ -41,6 +41,7 @@ namespace trayek::gl {
     X(PFNGLDRAWELEMENTSPROC, DrawElements, glDrawElements)                                  \
     X(PFNGLDRAWELEMENTSINSTANCEDPROC, DrawElementsInstanced, glDrawElementsInstanced)       \
     X(PFNGLDRAWARRAYSPROC, DrawArrays, glDrawArrays)                                        \
+    X(PFNGLDRAWARRAYSINSTANCEDPROC, DrawArraysInstanced, glDrawArraysInstanced)             \
     X(PFNGLCREATESHADERPROC, CreateShader, glCreateShader)                                  \
     X(PFNGLSHADERSOURCEPROC, ShaderSource, glShaderSource)                                  \
     X(PFNGLCOMPILESHADERPROC, CompileShader, glCompileShader)                               \

@@ -11,6 +11,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/RenderWorld.h"
+#include "platform/render/Sky.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -74,6 +75,7 @@ uniform int uLightCount;
 uniform vec4 uLightPos[8];
 uniform vec4 uLightColor[8];
 uniform vec4 uLightDir[8];
+uniform float uWet;
 out vec4 fragColor;
 void main() {
     vec4 base = texture(uTexture, vUv) * vColor;
@@ -81,6 +83,11 @@ void main() {
     vec3 n = nl > 1e-6 ? vNormal / nl : vec3(0.0);
     vec3 light = uAmbient;
     light += uSunColor * (nl > 1e-6 ? max(dot(n, -uSunDir), 0.0) : 1.0);
+    // Rain darkens the ground and makes it mirror the sun and the lamps.
+    bool wet = uWet > 0.0 && n.y > 0.7;
+    vec3 view = normalize(uCameraPos - vWorld);
+    vec3 mirror = reflect(-view, n);
+    vec3 sheen = wet ? uSunColor * pow(max(dot(mirror, -uSunDir), 0.0), 24.0) : vec3(0.0);
     for (int i = 0; i < uLightCount; ++i) {
         vec3 d = uLightPos[i].xyz - vWorld;
         float dist = length(d);
@@ -91,8 +98,13 @@ void main() {
             cone = smoothstep(uLightDir[i].w, mix(uLightDir[i].w, 1.0, 0.2), dot(-l, uLightDir[i].xyz));
         float facing = nl > 1e-6 ? max(dot(n, l), 0.0) : 1.0;
         light += uLightColor[i].rgb * facing * reach * reach * cone;
+        if (wet) sheen += uLightColor[i].rgb * pow(max(dot(mirror, l), 0.0), 12.0) * reach * cone;
     }
     vec3 rgb = base.rgb * light + vEmission;
+    if (wet) {
+        float fresnel = pow(1.0 - max(dot(n, view), 0.0), 4.0);
+        rgb = rgb * (1.0 - 0.4 * uWet) + uWet * (0.8 * sheen + 0.25 * fresnel * uFogColor);
+    }
     if (uFogMode != 0) {
         float dist = length(vWorld - uCameraPos);
         float f = 1.0;
@@ -203,13 +215,14 @@ bool WorldRenderer::Init(std::string& error) {
     u_.lightPos = at("uLightPos");
     u_.lightColor = at("uLightColor");
     u_.lightDir = at("uLightDir");
+    u_.wet = at("uWet");
     sky_.invViewProj = gl::GetUniformLocation(skyProgram_, "uInvViewProj");
     sky_.top = gl::GetUniformLocation(skyProgram_, "uTop");
     sky_.horizon = gl::GetUniformLocation(skyProgram_, "uHorizon");
     sky_.ground = gl::GetUniformLocation(skyProgram_, "uGround");
     gl::GenBuffers(1, &instanceBuffer_);
     gl::GenVertexArrays(1, &skyVao_);
-    return true;
+    return effects_.Init(error);
 }
 
 void WorldRenderer::Render(glm::ivec2 size) {
@@ -293,12 +306,14 @@ void WorldRenderer::SetupFrameUniforms(const Camera& camera, RenderWorld& world)
     gl::Uniform3f(u_.sunDir, sunDir.x, sunDir.y, sunDir.z);
     gl::Uniform3f(u_.sunColor, sunColor.x, sunColor.y, sunColor.z);
     glm::vec3 ambient = Rgb(RenderSettings::ambientLight) * RenderSettings::ambientIntensity;
+    // A map seen straight from above (the minimap) is lit flat and evenly, day or night.
+    if (camera.orthographic) ambient = glm::max(ambient, glm::vec3(0.75f));
     gl::Uniform3f(u_.ambient, ambient.x, ambient.y, ambient.z);
     glm::vec3 eye = camera.transform().position();
     gl::Uniform3f(u_.cameraPos, eye.x, eye.y, eye.z);
 
     int fogMode = 0;
-    if (RenderSettings::fog) {
+    if (RenderSettings::fog && !camera.orthographic) {
         switch (RenderSettings::fogMode) {
             case FogMode::Linear:
                 fogMode = 1;
@@ -312,6 +327,8 @@ void WorldRenderer::SetupFrameUniforms(const Camera& camera, RenderWorld& world)
         }
     }
     gl::Uniform1i(u_.fogMode, fogMode);
+    Sky* sky = Sky::Instance.Get();
+    gl::Uniform1f(u_.wet, sky && sky->isActiveAndEnabled() ? std::clamp(sky->wetness, 0.0f, 1.0f) : 0.0f);
     gl::Uniform3f(u_.fogParams, RenderSettings::fogStartDistance, RenderSettings::fogEndDistance,
                   RenderSettings::fogDensity);
     glm::vec3 fog = Rgb(RenderSettings::fogColor);
@@ -365,6 +382,13 @@ void WorldRenderer::DrawSky(const Camera& camera) {
     glm::vec3 top = glm::vec3(0.30f, 0.50f, 0.82f) * tint, horizon = glm::vec3(0.72f, 0.80f, 0.90f) * tint;
     glm::vec3 ground = glm::vec3(0.35f, 0.36f, 0.36f) * tint;
     if (RenderSettings::fog) horizon = Rgb(RenderSettings::fogColor);
+    // The scene's sky, when it has one, paints the gradient of its hour and weather.
+    if (Sky* sky = Sky::Instance.Get(); sky && sky->isActiveAndEnabled()) {
+        Sky::Look look = sky->Current();
+        top = look.top * tint;
+        horizon = look.horizon * tint;
+        ground = look.ground * tint;
+    }
     gl::Uniform3f(sky_.top, top.x, top.y, top.z);
     gl::Uniform3f(sky_.horizon, horizon.x, horizon.y, horizon.z);
     gl::Uniform3f(sky_.ground, ground.x, ground.y, ground.z);
@@ -422,6 +446,11 @@ void WorldRenderer::DrawCamera(RenderWorld& world, Camera& camera, glm::ivec2 si
             glm::mat4 model = DrawMatrix(renderer, placement, alpha);
             std::memcpy(in.model, glm::value_ptr(model), sizeof(in.model));
             Color c = m ? m->color : Color(1, 0, 1);
+            // Shafts and flares are tinted through "_TintColor", whose alpha may run past 1.
+            if (m && m->HasProperty("_TintColor")) {
+                Color t = m->GetColor("_TintColor");
+                c = Color(c.r * t.r, c.g * t.g, c.b * t.b, std::clamp(c.a * t.a, 0.0f, 1.0f));
+            }
             Color e = m ? m->emissionColor : Color::black;
             glm::vec2 off = m ? m->mainTextureOffset : glm::vec2(0.0f),
                       scale = m ? m->mainTextureScale : glm::vec2(1.0f);
@@ -432,13 +461,17 @@ void WorldRenderer::DrawCamera(RenderWorld& world, Camera& camera, glm::ivec2 si
             item.texture = textures_.Get(m ? m->mainTexture.get() : nullptr);
             item.queue = m ? m->RenderQueue() : Material::kOpaqueQueue;
             item.transparent = m && m->IsTransparent();
+            item.additive = item.transparent && m->shader.find("Additive") != std::string::npos;
             item.depth = glm::dot(glm::vec3(model[3]) - eye, forward);
             item.instance = uint32_t(instances_.size());
             instances_.push_back(in);
             items_.push_back(item);
         });
     stats_.objects += int(items_.size());
-    if (items_.empty()) return;
+    if (items_.empty()) {
+        DrawEffects(world, camera);
+        return;
+    }
 
     // Opaque by queue then batch; transparent by queue then far to near.
     std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
@@ -485,14 +518,31 @@ void WorldRenderer::DrawCamera(RenderWorld& world, Camera& camera, glm::ivec2 si
     gl::BindVertexArray(0);
     gl::Disable(GL_CULL_FACE);
     gl::Disable(GL_DEPTH_TEST);
+    DrawEffects(world, camera);
+}
+
+void WorldRenderer::DrawEffects(RenderWorld& world, Camera& camera) {
+    stats_.drawCalls += effects_.Draw(world, camera);
+    stats_.particles += effects_.particlesDrawn();
 }
 
 void WorldRenderer::DrawItems(size_t begin, size_t end) {
     GLuint boundTexture = 0;
     for (size_t i = begin; i < end;) {
         size_t j = i + 1;
-        while (j < end && items_[j].mesh == items_[i].mesh && items_[j].texture == items_[i].texture) ++j;
+        while (j < end && items_[j].mesh == items_[i].mesh && items_[j].texture == items_[i].texture &&
+               items_[j].additive == items_[i].additive)
+            ++j;
         const Item& first = items_[i];
+        if (first.transparent) {
+            if (first.additive) {
+                gl::BlendFunc(GL_SRC_ALPHA, GL_ONE);
+                gl::Disable(GL_CULL_FACE);
+            } else {
+                gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+                gl::Enable(GL_CULL_FACE);
+            }
+        }
         if (first.texture != boundTexture) {
             gl::BindTexture(GL_TEXTURE_2D, first.texture);
             boundTexture = first.texture;

@@ -6,6 +6,7 @@
 // bodies moved by physics are drawn at their pose between the last two physics steps.
 #include "app/backends/GlMeshCache.h"
 #include "app/backends/GlTextureCache.h"
+#include "app/backends/WorldEffects.h"
 #include "platform/engine/Object.h"
 
 #include <glm/glm.hpp>
@@ -29,6 +30,7 @@ public:
         int cameras = 0;
         int objects = 0;  // mesh renderers drawn
         int drawCalls = 0;
+        int particles = 0;  // particles drawn
     };
 
     WorldRenderer() = default;
@@ -55,6 +57,7 @@ private:
         const GlMeshCache::Entry* mesh = nullptr;
         GLuint texture = 0;
         bool transparent = false;
+        bool additive = false;  // light-adding (flares, shafts): blended by adding, both faces drawn
         int queue = 0;
         float depth = 0;
         uint32_t instance = 0;
@@ -64,6 +67,7 @@ private:
     void SetupFrameUniforms(const Camera& camera, RenderWorld& world);
     void DrawSky(const Camera& camera);
     void DrawItems(size_t begin, size_t end);
+    void DrawEffects(RenderWorld& world, Camera& camera);
     glm::mat4 DrawMatrix(Renderer& r, const glm::mat4& world, float alpha);
 
     GLuint program_ = 0, skyProgram_ = 0;
@@ -72,6 +76,7 @@ private:
     GLuint skyVao_ = 0;
     GlMeshCache meshes_;
     GlTextureCache textures_;
+    WorldEffects effects_;
     std::vector<Instance> instances_;
     std::vector<Item> items_;
     std::vector<Instance> sorted_;
@@ -93,7 +98,7 @@ private:
     struct Uniforms {
         GLint viewProj = -1, texture = -1, sunDir = -1, sunColor = -1, ambient = -1, cameraPos = -1,
               fogMode = -1, fogParams = -1, fogColor = -1, lightCount = -1, lightPos = -1, lightColor = -1,
-              lightDir = -1;
+              lightDir = -1, wet = -1;
     } u_;
     struct SkyUniforms {
         GLint invViewProj = -1, top = -1, horizon = -1, ground = -1;

@@ -43,7 +43,13 @@ std::string CommandLine::Usage() {
            "  --height H          window or screenshot height (default 720)\n"
            "  --fullscreen        start in fullscreen (F11 toggles)\n"
            "  --quiet             write no log lines to the console\n"
+           "  --weather NAME      choose the weather as the lobby does: autoWheather, dayWheather,\n"
+           "                      nightWheather or sunsetWheather (overcast with rain)\n"
+           "  --hour H            set the sky's hour (0 to 24) once the map's weather is applied; lamps\n"
+           "                      burn when it is night\n"
            "  --bench-render [N]  draw N boxes (default 5000) for a few seconds and print the frame rate\n"
+           "  --bench-render city draw the demo drive through Jakarta instead (by default in rain at 22:00,\n"
+           "                      lamps lit; --weather and --hour choose otherwise)\n"
            "  --help              show this text\n"
            "\n"
            "Subcommands:\n"
@@ -139,6 +145,25 @@ bool CommandLine::Parse(const std::vector<std::string>& args, AppOptions& o, std
             if (!path(a, o.traceFile)) return false;
         } else if (a == "--screenshot") {
             if (!path(a, o.screenshotFile)) return false;
+        } else if (a == "--weather") {
+            if (!value(a, text)) return false;
+            if (text != "autoWheather" && text != "dayWheather" && text != "nightWheather" &&
+                text != "sunsetWheather") {
+                error = fmt::format(
+                    "option --weather: '{}' is not a weather (autoWheather, dayWheather, nightWheather, "
+                    "sunsetWheather)",
+                    text);
+                return false;
+            }
+            o.weather = text;
+        } else if (a == "--hour") {
+            if (!value(a, text)) return false;
+            double h = 0;
+            if (!ParseNumber(text, h) || !std::isfinite(h) || h < 0 || h >= 24) {
+                error = fmt::format("option --hour: '{}' is not an hour (0 to below 24)", text);
+                return false;
+            }
+            o.hour = float(h);
         } else if (a == "--demo") {
             o.demo = true;
         } else if (a == "--quiet") {
@@ -151,7 +176,10 @@ bool CommandLine::Parse(const std::vector<std::string>& args, AppOptions& o, std
             o.fullscreen = true;
         } else if (a == "--bench-render") {
             o.mode = AppMode::BenchRender;
-            if (i + 1 < args.size() && !args[i + 1].empty() && args[i + 1][0] != '-') {
+            if (i + 1 < args.size() && args[i + 1] == "city") {
+                ++i;
+                o.benchCity = true;
+            } else if (i + 1 < args.size() && !args[i + 1].empty() && args[i + 1][0] != '-') {
                 text = args[++i];
                 int n = 0;
                 if (!ParseNumber(text, n) || n < 1 || n > 1000000) {

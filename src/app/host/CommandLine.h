@@ -35,6 +35,9 @@ struct AppOptions {
     int height = 720;
     bool fullscreen = false;
     int benchBoxes = 5000;
+    bool benchCity = false;  // the renderer benchmark draws the demo drive rather than boxes
+    std::string weather;  // the lobby's weather choice for this run ("autoWheather", ...); empty: as stored
+    std::optional<float> hour;  // the sky's hour once the map's weather is applied; none: the weather's
 };
 
 class CommandLine {

@@ -10,7 +10,9 @@
 #include "flow/GameSetup.h"
 #include "platform/data/Content.h"
 #include "platform/engine/Log.h"
+#include "platform/render/Sky.h"
 #include "platform/render/Texture.h"
+#include "platform/store/PlayerPrefs.h"
 #include "platform/store/StoreDatabase.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/WidgetInput.h"
@@ -18,6 +20,7 @@
 #include "ui/Vant_HudBusLink.h"
 #include "world/Vant_ForcedReset.h"
 #include "world/Vant_RoatateCamera.h"
+#include "world/Vant_WeatherManager.h"
 
 #include <cstdlib>
 
@@ -106,6 +109,13 @@ bool GameHost::Start(std::string& error) {
         profileDir_ = StoreDatabase::DefaultPath().parent_path();
         StoreDatabase::EnsureOpen();
     }
+    if (!options_.weather.empty())
+        PlayerPrefs::SetString(Vant_WeatherManager::SELECTED_WHEATHER_CUSTOM, options_.weather);
+    if (options_.hour) {
+        // The lamps read their flag as they start; the hour itself waits for the map's weather.
+        Vant_WeatherManager::SLight = !(*options_.hour > 6 && *options_.hour <= 19);
+        pendingHour_ = options_.hour;
+    }
     mapper_.SetBindings(
         InputBindings::Load(Content::Path("settings/bindings.json"), profileDir_ / "bindings.json"));
 
@@ -158,7 +168,21 @@ void GameHost::BeginFrame(double runTime) {
         // Headless, the run ends with the first trip; in a window the autopilot drives on.
         Vant_BusElementAssistant* bus = Vant_BusElementAssistant::_Instance.Get();
         if (bus && bus->gameObject().activeInHierarchy())
-            autopilotEngaged_ = BusAutopilot::Engage(options_.demoQuitsAfterTrip) != nullptr;
+            if (BusAutopilot* pilot = BusAutopilot::Engage(options_.demoQuitsAfterTrip)) {
+                // The demo starts where its first trip serves the most stops and drives on
+                // through empty tanks, trip after trip.
+                pilot->startAfterTerminal = true;
+                pilot->buysEmergencyFuel = true;
+                autopilotEngaged_ = true;
+            }
+    }
+    if (pendingHour_) {
+        Sky* sky = Sky::Instance.Get();
+        Vant_WeatherManager* weather = Vant_WeatherManager::Instance.Get();
+        if (sky && (!weather || weather->PresetApplied())) {
+            sky->hour = *pendingHour_;
+            pendingHour_.reset();
+        }
     }
     mapper_.Update(input_);
     // A dialog shown with the keyboard's focus takes the frame's keys first; while it is modal

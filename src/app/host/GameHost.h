@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace trayek {
@@ -72,6 +73,7 @@ private:
     std::filesystem::path profileDir_;
     std::string startScene_;
     bool quit_ = false;
+    std::optional<float> pendingHour_;
 };
 
 }  // namespace trayek

@@ -314,6 +314,7 @@ int WindowRunner::BenchRender(const AppOptions& options) {
         Log::Error("trayek: no GL 3.3 context for the renderer benchmark: {}", error);
         return 1;
     }
+    if (options.benchCity) return BenchCity(options, window);
     Engine engine(options.seed);
     BuildBenchScene(options.benchBoxes);
     GameView view(window);
@@ -348,6 +349,69 @@ int WindowRunner::BenchRender(const AppOptions& options) {
         "calls\n",
         options.benchBoxes, size.x, size.y, renderer ? renderer : "?", double(frames) / elapsed,
         1000.0 * elapsed / double(frames), stats.objects, stats.drawCalls);
+    return 0;
+}
+
+// The demo drive through Jakarta as the renderer sees it: the city, its traffic, the lit lamps, the
+// rain and the minimap, timed frame by frame after the rain has faded in.
+int WindowRunner::BenchCity(const AppOptions& options, AppWindow& window) {
+    AppOptions run = options;
+    run.mode = AppMode::Headless;
+    run.demo = true;
+    if (run.weather.empty()) run.weather = "sunsetWheather";
+    if (!run.hour && run.weather == "sunsetWheather") run.hour = 22.0f;
+    run.seconds.reset();
+    run.frames.reset();
+    GameHost host(run);
+    std::string error;
+    if (!host.Start(error)) {
+        Log::Error("trayek: {}", error);
+        return 2;
+    }
+    GameView view(window);
+    if (!view.Init(error)) {
+        Log::Error("trayek: the renderer cannot start: {}", error);
+        return 1;
+    }
+    double runTime = 0, simSeconds = 0;
+    auto frameOnce = [&](bool draw) {
+        auto simStart = Clock::now();
+        host.BeginFrame(runTime);
+        host.Step(HeadlessRunner::kFrameStep);
+        runTime += HeadlessRunner::kFrameStep;
+        if (!draw) return;
+        simSeconds += std::chrono::duration<double>(Clock::now() - simStart).count();
+        view.Draw();
+        gl::Finish();
+        window.Swap();
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+        }
+    };
+    // The drive starts and the rain fades in (about 20 s of game time) before the clock runs.
+    for (int i = 0; i < 60 * 22; ++i) frameOnce(false);
+    for (int i = 0; i < 20; ++i) frameOnce(true);
+    double seconds = options.seconds ? *options.seconds : 8.0;
+    simSeconds = 0;
+    auto start = Clock::now();
+    int frames = 0;
+    double elapsed = 0;
+    while (elapsed < seconds || frames < 10) {
+        frameOnce(true);
+        ++frames;
+        elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    const auto& stats = view.world().stats();
+    const char* renderer = reinterpret_cast<const char*>(gl::GetString(GL_RENDERER));
+    glm::ivec2 size = window.drawableSize();
+    std::printf(
+        "Renderer: Jakarta (%s%s) at %dx%d on %s: %.1f frames/s (%.2f ms a frame), %d objects and %d "
+        "particles "
+        "drawn in %d draw calls; the game's own step takes %.2f ms of each frame\n",
+        run.weather.c_str(), run.hour ? fmt::format(", {:.0f}:00", *run.hour).c_str() : "", size.x, size.y,
+        renderer ? renderer : "?", double(frames) / elapsed, 1000.0 * elapsed / double(frames), stats.objects,
+        stats.particles, stats.drawCalls, 1000.0 * simSeconds / double(frames));
+    Trace::Close();
     return 0;
 }
 

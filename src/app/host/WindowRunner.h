@@ -7,6 +7,8 @@
 
 namespace trayek {
 
+class AppWindow;
+
 class WindowRunner {
 public:
     // Returns the exit code. Without a window (or GL 3.3) it runs headless when allowed, else fails.
@@ -16,6 +18,9 @@ public:
     static int Screenshot(const AppOptions& options);
     // Draws --bench-render N boxes at the window size for a few seconds and prints the frame rate.
     static int BenchRender(const AppOptions& options);
+
+private:
+    static int BenchCity(const AppOptions& options, AppWindow& window);
 };
 
 }  // namespace trayek

@@ -35,6 +35,7 @@ void DefaultLayers() {
     l[11] = "Road";
     l[12] = "Zone";
     l[13] = "Waypoint";
+    l[14] = "Minimap";  // what only the minimap camera draws
 }
 }  // namespace
 
