@@ -12,6 +12,7 @@
 #include "platform/engine/Log.h"
 #include "platform/store/SaveStore.h"
 #include "platform/store/StoreDatabase.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -24,10 +25,7 @@ namespace {
 
 struct LoadingTest : ::testing::Test {
     static constexpr float kDt = 0.05f;
-    struct MemoryStore {
-        MemoryStore() { StoreDatabase::OpenMemory(); }
-        ~MemoryStore() { StoreDatabase::Close(); }
-    } store;
+    test_support::MemoryStore store;
     Engine engine;
     std::vector<std::string> loaded;
 
