@@ -3,7 +3,7 @@
 #include "platform/data/ComponentRegistry.h"
 #include "platform/engine/Time.h"
 
-#include <format>
+#include <fmt/format.h>
 
 trayek::Static<trayek::Ref<Vant_MiscManager>> Vant_MiscManager::_Instance;
 
@@ -29,7 +29,7 @@ void Vant_MiscManager::Update() {
         frameCount = 0;
         // The remainder carries over to the next label update.
         dt -= period;
-        if (trayek::Text* label = fpsLabel.Get()) label->text = std::format("FPS: {:.2f}", fps);
+        if (trayek::Text* label = fpsLabel.Get()) label->text = fmt::format("FPS: {:.2f}", fps);
     }
 }
 

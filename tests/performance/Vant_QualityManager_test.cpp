@@ -7,6 +7,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/store/StoreDatabase.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,14 @@ using namespace trayek;
 
 namespace {
 
+// An empty store opened before the engine starts and closed after it has gone.
+struct MemoryStore {
+    MemoryStore() { StoreDatabase::OpenMemory(); }
+    ~MemoryStore() { StoreDatabase::Close(); }
+};
+
 struct QualityFixture : ::testing::Test {
+    MemoryStore store;
     Engine engine;
     Scene scene = SceneManager::CreateScene("Test");
     GameObject& low = GameObject::Create("low", scene);
@@ -29,6 +37,11 @@ struct QualityFixture : ::testing::Test {
         q.mediumObjectContainer = {&medium};
         q.highObjectContainer = {&high};
         return q;
+    }
+    // Activation reaches the components at the engine's next frame.
+    void Activate() {
+        holder.SetActive(true);
+        engine.Step(0.02f);
     }
     void Expect(bool l, bool m, bool h, const char* what) {
         EXPECT_EQ(low.activeSelf(), l) << what << ": low-only group";
@@ -56,7 +69,7 @@ TEST_F(QualityFixture, GroupsFollowTheStoredChoiceOnActivation) {
         medium.SetActive(!c.medium);
         high.SetActive(!c.high);
         Vant_EasySaveManager::SetQuality(c.stored);
-        holder.SetActive(true);
+        Activate();
         Expect(c.low, c.medium, c.high, c.name);
     }
     (void)q;
@@ -66,7 +79,7 @@ TEST_F(QualityFixture, ChoicesWhileActiveAreFollowedAndMissedWhileInactive) {
     Manager();
     Vant_EasySaveManager::SetQuality(2);
     low.SetActive(false);
-    holder.SetActive(true);
+    Activate();
     Expect(false, true, true, "stored high");
 
     Vant_UIManager::OnQualitySet.Raise(1);
@@ -84,7 +97,7 @@ TEST_F(QualityFixture, ChoicesWhileActiveAreFollowedAndMissedWhileInactive) {
     Expect(true, true, true, "an inactive manager misses the choice");
 
     Vant_EasySaveManager::SetQuality(1);
-    holder.SetActive(true);
+    Activate();
     Expect(true, true, false, "on activation the stored choice is applied again");
 }
 
@@ -92,7 +105,7 @@ TEST_F(QualityFixture, DestroyedGroupMembersAreSkipped) {
     Vant_QualityManager& q = Manager();
     DestroyImmediate(&high);
     Vant_EasySaveManager::SetQuality(2);
-    holder.SetActive(true);
+    Activate();
     q.CheckQuality(1);
     EXPECT_TRUE(medium.activeSelf());
 }
