@@ -79,8 +79,9 @@ int ActiveTerrainCount() {
 void Vant_DynamicOcclusionSystem::Awake() {
     Vant_DynamicOcclusionSystem* running = _Instance.Get();
     if (running && running != this) {
-        // One system per run: the one that came first keeps its lists and its sequences.
-        Log::Error(
+        // One system per run: the one that came first keeps its lists and its sequences. Each new
+        // drive's scene brings its own, so this is the ordinary case, not an error.
+        Log::Info(
             "Vant_DynamicOcclusionSystem on \"{}\": a system already runs on \"{}\"; this one stays off",
             gameObject().name, running->gameObject().name);
         refused_ = true;
