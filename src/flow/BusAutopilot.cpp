@@ -31,7 +31,9 @@ REGISTER_COMPONENT(BusAutopilot, trayek::Component)
     .Field("cornerSpeed", &BusAutopilot::cornerSpeed)
     .Field("braking", &BusAutopilot::braking)
     .Field("boardingTimeout", &BusAutopilot::boardingTimeout)
-    .Field("quitAfterTrip", &BusAutopilot::quitAfterTrip);
+    .Field("quitAfterTrip", &BusAutopilot::quitAfterTrip)
+    .Field("startAfterTerminal", &BusAutopilot::startAfterTerminal)
+    .Field("buysEmergencyFuel", &BusAutopilot::buysEmergencyFuel);
 
 namespace {
 constexpr float kLookAhead = 7;        // m ahead of the bus it steers at, at a crawl
@@ -44,6 +46,7 @@ constexpr float kFront = 6.2f;         // m from the bus's origin to its front
 constexpr float kTollGap = 4;          // m before a toll boom it halts, where the gate sees it
 constexpr float kExitClear = 8;        // m past a light's line the front needs to be clear of it
 constexpr float kSettleDelay = 1.5f;   // s a held bus waits before it pays
+constexpr float kAmberDecision = 30;   // m from a green light within which it decides to halt for it
 
 glm::vec3 Flat(glm::vec3 v) { return {v.x, 0, v.z}; }
 }  // namespace
@@ -65,6 +68,7 @@ void BusAutopilot::Start() {
     Vant_GameManager::OnTollPaymentStart.Add(this, &BusAutopilot::TollAsked);
     Vant_GameManager::OnTollPaymentEnd.Add(this, &BusAutopilot::TollSettled);
     Vant_GameManager::OnTilangStart.Add(this, &BusAutopilot::FineAsked);
+    Vant_GameManager::OnEmptyFuelStart.Add(this, &BusAutopilot::EmptyFuelAsked);
     Vant_GameManager::OnTilangEnd.Add(this, &BusAutopilot::FineSettled);
 }
 
@@ -78,6 +82,12 @@ void BusAutopilot::FineSettled() {
     if (!fineAsked_) return;
     fineAsked_ = false;
     ++finesPaid;
+}
+
+void BusAutopilot::EmptyFuelAsked() {
+    if (!buysEmergencyFuel) return;
+    emptyFuelAsked_ = true;
+    heldFor_ = 0;
 }
 
 void BusAutopilot::TollAsked() {
@@ -145,10 +155,19 @@ bool BusAutopilot::Prepare() {
     for (auto* s : FindObjectsOfType<Vant_HalteBehaviour>()) consider(s, false);
     for (auto* t : FindObjectsOfType<Vant_TerminalBehaviour>()) consider(t, true);
     std::sort(zones_.begin(), zones_.end(), [](const Zone& a, const Zone& b) { return a.along < b.along; });
+    FindStoplines();
+    // A tank that was empty when the bus started has its dialog open already.
+    if (Vant_BusElementAssistant::Fuel() <= 0) EmptyFuelAsked();
+    // A fresh drive starts where its first trip serves the most stops; a continued one goes on
+    // from where it was saved.
+    if (startAfterTerminal && Vant_BusElementAssistant::Distance() == 0 &&
+        Vant_BusElementAssistant::TotalPassenger() == 0)
+        PlaceAfterTerminal();
 
+    const glm::vec3 start = transform().position();
     float nearest = Mathf::Infinity;
     for (size_t i = 0; i < points_.size(); ++i) {
-        float d = glm::distance(Flat(points_[i]), Flat(at));
+        float d = glm::distance(Flat(points_[i]), Flat(start));
         if (d < nearest) nearest = d, segment_ = i;
     }
     if (segment_ > 0) --segment_;
@@ -159,7 +178,6 @@ bool BusAutopilot::Prepare() {
         float ahead = Ahead(here, zones_[i].along);
         if (ahead > 3 && ahead < soonest) soonest = ahead, nextZone_ = i;
     }
-    FindStoplines();
     VehicleController& car = *bus->vehicle;
     // The autopilot is the bus's driver from now on: the player's input stays off the pedals.
     car.TakeControls(this, VehicleDriverKind::Program);
@@ -167,6 +185,42 @@ bool BusAutopilot::Prepare() {
     Log::Info("Demo: driving route \"{}\" ({:.0f} m, {} stops and terminals, {} lights and toll gates)",
               route->gameObject().name, length_, zones_.size(), stoplines_.size());
     return true;
+}
+
+void BusAutopilot::PlaceAfterTerminal() {
+    // The terminal followed by the most stops before the next terminal.
+    const size_t n = zones_.size();
+    size_t best = n;
+    int bestStops = 0;
+    for (size_t i = 0; i < n; ++i) {
+        if (!zones_[i].terminal) continue;
+        int stops = 0;
+        for (size_t k = 1; k < n && !zones_[(i + k) % n].terminal; ++k) ++stops;
+        if (stops > bestStops) best = i, bestStops = stops;
+    }
+    if (best == n) return;
+    const Zone& terminal = zones_[best];
+    const Zone& first = zones_[(best + 1) % n];
+    // Between the terminal and the first stop, clear of both zones and well away from any light
+    // or toll gate: a bus set down inside a light's red-phase volume would be fined for it.
+    const float gap = Ahead(terminal.along, first.along);
+    float along = terminal.along + gap * 0.4f;
+    for (float t = 20; t < gap - 20; t += 5) {
+        bool clear = true;
+        for (const Stopline& line : stoplines_) {
+            float ahead = Ahead(terminal.along + t, line.along);
+            if (ahead < 40 || ahead > length_ - 25) clear = false;
+        }
+        if (clear) {
+            along = terminal.along + t;
+            break;
+        }
+    }
+    const glm::vec3 at = PointAlong(along);
+    const glm::vec3 ahead = Flat(PointAlong(along + 5) - at);
+    if (glm::length(ahead) < 1e-3f) return;
+    Vant_BusElementAssistant::SpawnBus(at, Mathf::LookRotation(glm::normalize(ahead)));
+    Log::Info("Demo: starting after {}, {} stops before the next terminal", terminal.name, bestStops);
 }
 
 float BusAutopilot::Progress() {
@@ -399,10 +453,13 @@ float BusAutopilot::StoplineLimit(float here, const VehicleController& car) {
             if (lamp->isRed) {
                 halt = red = true;
             } else {
-                // Green, but turning red before the bus is through: halt where it still can.
+                // Green, but turning red before the bus is through: halt where it still can. Only
+                // near the line, and reckoned at no less than the corner speed it pulls away to: a
+                // bus standing a few metres off would otherwise reckon it can never make it through
+                // a green phase and wait for ever.
                 const float left = lamp->lightDuration - 1;
-                const float through = (d + kExitClear) / std::max(v, 1.0f) + 1;
-                halt = through > left && v * v / (2 * 3.0f) < d;
+                const float through = (d + kExitClear) / std::max(v, cornerSpeed / 3.6f) + 1;
+                halt = d < kAmberDecision && through > left && v * v / (2 * 3.0f) < d;
             }
         } else if (Vant_TollGate* gate = s.gate.Get()) {
             halt = !gate->isOpen;
@@ -422,12 +479,20 @@ float BusAutopilot::StoplineLimit(float here, const VehicleController& car) {
 }
 
 void BusAutopilot::Settle(const VehicleController& car) {
-    if (!tollAsked_ && !fineAsked_) return;
+    if (!tollAsked_ && !fineAsked_ && !emptyFuelAsked_) return;
     heldFor_ += Time::fixedDeltaTime();
     if (heldFor_ < kSettleDelay || car.speed() > kCrawl) return;
     heldFor_ = 0;  // a payment the money does not cover is tried again a little later
     // The dialog's pay button where the HUD has one; the end event then clears the request.
     Vant_UIManager* hud = Vant_UIManager::Instance.Get();
+    if (emptyFuelAsked_) {
+        // A long drive burns the tank dry: the emergency fuel of the dialog, as a player buys it.
+        if (hud) ComponentRegistry::Call(*hud, "BuyEmptyFuel");
+        if (Vant_BusElementAssistant::Fuel() <= 0) return;
+        Log::Info("Demo: bought emergency fuel, {:.1f} in the tank", Vant_BusElementAssistant::Fuel());
+        emptyFuelAsked_ = false;
+        return;
+    }
     if (tollAsked_) {
         if (hud && ComponentRegistry::Call(*hud, "BayarToll")) return;
         const int toll = PlayerPrefs::GetInt("BiayaToll", 500);

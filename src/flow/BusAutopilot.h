@@ -28,6 +28,10 @@ public:
     float braking = 1.2f;    // m/s^2 it plans to slow down with before a halt
     float boardingTimeout = 30;
     bool quitAfterTrip = false;  // ask the game to quit once a trip has ended
+    // A fresh drive begins just after the terminal whose trip serves the most stops.
+    bool startAfterTerminal = false;
+    // An empty tank is settled with the dialog's emergency fuel, so a long drive goes on.
+    bool buysEmergencyFuel = false;
 
     // What the drive has done so far.
     int stopsServed = 0;
@@ -64,6 +68,8 @@ private:
 
     // Finds the route of the start city and the zones on it; false while there is none yet.
     bool Prepare();
+    // Places the bus between the terminal with the longest run of stops after it and its first stop.
+    void PlaceAfterTerminal();
     // Where along the route the bus is now (metres), keeping `segment_` current.
     float Progress();
     glm::vec3 PointAlong(float along) const;
@@ -81,6 +87,7 @@ private:
     // operation where the HUD has one, otherwise by paying it.
     void TollAsked();
     void FineAsked();
+    void EmptyFuelAsked();
     void TollSettled();
     void FineSettled();
     void Settle(const trayek::VehicleController& car);
@@ -101,5 +108,6 @@ private:
     bool waitingAtRed_ = false;
     bool tollAsked_ = false;
     bool fineAsked_ = false;
+    bool emptyFuelAsked_ = false;
     float heldFor_ = 0;  // seconds the bus has stood held for a toll or a fine
 };

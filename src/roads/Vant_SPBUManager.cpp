@@ -137,7 +137,8 @@ void Vant_SPBUManager::CheckMoney() {
 }
 
 void Vant_SPBUManager::Buy() {
-    Vant_MoneyManager::UseMoney(static_cast<int>(price));
+    // A buy control bound straight to Buy must not pour fuel the money did not pay for.
+    if (!Vant_MoneyManager::UseMoney(static_cast<int>(price))) return;
     TraceSpbuPanel("closed", "bought", amount, static_cast<int>(price));
     ClosePanel();
     if (trayek::Button* b = engineBtn.Get()) b->onClick.RemoveAllListeners();

@@ -7,11 +7,13 @@
 #include "platform/engine/Transform.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/RaycastHit.h"
+#include "traffic/Vant_AIWheelDrive.h"
 
 #include <cmath>
 
 namespace {
-constexpr float kHeadway = 3;  // m a car must move to count as getting on
+constexpr float kHeadway = 3;       // m a car must move to count as getting on
+constexpr float kLostCos = -0.64f;  // cosine of 130 degrees: the waypoint lies behind the car
 }  // namespace
 
 REGISTER_COMPONENT(Vant_AIRecycleDistance, trayek::Component)
@@ -21,6 +23,7 @@ REGISTER_COMPONENT(Vant_AIRecycleDistance, trayek::Component)
     .Field("stuckDistance", &Vant_AIRecycleDistance::stuckDistance)
     .Field("checkInterval", &Vant_AIRecycleDistance::checkInterval)
     .Field("offRoadTime", &Vant_AIRecycleDistance::offRoadTime)
+    .Field("lostTime", &Vant_AIRecycleDistance::lostTime)
     .Operation("Check", &Vant_AIRecycleDistance::Check);
 
 // Each life starts afresh; the checks of many cars are spread over the interval.
@@ -28,6 +31,7 @@ void Vant_AIRecycleDistance::OnEnable() {
     far_ = false;
     stillFor_ = 0;
     offRoadFor_ = 0;
+    lostFor_ = 0;
     anchor_ = transform().position();
     const float interval = std::max(checkInterval, 0.05f);
     InvokeRepeating("Check", trayek::Random::Range(0.0f, interval), interval);
@@ -56,7 +60,17 @@ void Vant_AIRecycleDistance::Check() {
                                                   trayek::QueryTriggers::Ignore) ||
                         ground.layer == road;
     offRoadFor_ = onRoad ? 0 : offRoadFor_ + checkInterval;
-    const bool stuck = (stillFor_ >= stuckTime && d > stuckDistance) || offRoadFor_ >= offRoadTime;
+    // A car that faces away from its waypoint would turn round against the traffic to reach it.
+    bool lost = false;
+    if (const auto* drive = GetComponent<Vant_AIWheelDrive>())
+        if (const Vant_Waypoint* w = drive->waypoint.Get()) {
+            glm::vec3 to = w->transform().position() - here;
+            to.y = 0;
+            lost = glm::length(to) > 1 && glm::dot(glm::normalize(to), transform().forward()) < kLostCos;
+        }
+    lostFor_ = lost ? lostFor_ + checkInterval : 0;
+    const bool stuck =
+        (stillFor_ >= stuckTime && d > stuckDistance) || offRoadFor_ >= offRoadTime || lostFor_ >= lostTime;
     const bool out = d > farDistance || stuck;
     if (out == far_) return;
     far_ = out;

@@ -55,6 +55,7 @@ REGISTER_COMPONENT(Vant_AIWheelDrive, trayek::Component)
 
 namespace {
 thread_local std::vector<trayek::RaycastHit> rayHits;
+constexpr float kRedHeadingCos = 0.5f;  // within 60 degrees of the way a red-phase volume faces
 
 }  // namespace
 
@@ -142,9 +143,14 @@ bool Vant_AIWheelDrive::Cast(const glm::vec3& origin, const glm::vec3& forward, 
     return false;
 }
 
+// A red phase holds the traffic driving the way its volume faces; a car crossing the junction
+// from another road, which may clip the volume as it turns, drives on.
 bool Vant_AIWheelDrive::InRedLight() const {
+    const glm::vec3 heading = transform().forward();
     for (const auto& zone : redZones_)
-        if (trayek::Collider* c = zone.Get(); c && c->isActiveAndEnabled()) return true;
+        if (trayek::Collider* c = zone.Get();
+            c && c->isActiveAndEnabled() && glm::dot(c->transform().forward(), heading) > kRedHeadingCos)
+            return true;
     return false;
 }
 

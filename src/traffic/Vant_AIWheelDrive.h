@@ -75,7 +75,7 @@ public:
 
     // Physics wheels found before the first frame.
     const std::vector<trayek::Ref<trayek::WheelCollider>>& wheels() const { return m_Wheels; }
-    // Inside a red-phase traffic-light zone.
+    // Inside a red-phase traffic-light zone that faces the way the car drives.
     bool InRedLight() const;
 
 protected:

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace trayek {
 namespace {
 
@@ -195,6 +197,43 @@ TEST(HeadlessRun, StartRefusesWhatCannotBeHad) {
         std::string error;
         EXPECT_FALSE(host.Start(error)) << c.name;
         EXPECT_EQ(error, c.error) << c.name;
+    }
+}
+
+// The headless demo drive: with --seconds it drives trip after trip for that long, printing each
+// trip; without, its run ends with the first trip.
+TEST(HeadlessRun, TheDemoDrivesTripAfterTripUntilItsSecondsAreUp) {
+    struct Case {
+        const char* name;
+        std::optional<double> seconds;
+        int minTrips, maxTrips;
+        bool ranToTheEnd;
+    };
+    // The first trip ends within about 600 s: a run that goes on to its end after it did not quit
+    // there (without --seconds the run ends with that trip).
+    const Case cases[] = {
+        {"with --seconds 700", 700.0, 1, 100, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        AppOptions o;
+        o.mode = AppMode::Headless;
+        o.demo = true;
+        o.seconds = c.seconds;
+        o.profileDir = (dir / "profile").string();
+        LogCapture log;
+        EXPECT_EQ(HeadlessRunner::Run(o), 0);
+        int trips = 0;
+        bool ranAll = false;
+        for (const std::string& line : log.Infos()) {
+            if (line.rfind("Demo: trip ended at ", 0) == 0) ++trips;
+            if (line.rfind("Ran 42000 frames (700.00 s", 0) == 0) ranAll = true;
+        }
+        EXPECT_GE(trips, c.minTrips);
+        EXPECT_LE(trips, c.maxTrips);
+        EXPECT_EQ(ranAll, c.ranToTheEnd);
+        EXPECT_TRUE(log.Errors().empty()) << ::testing::PrintToString(log.Errors());
     }
 }
 

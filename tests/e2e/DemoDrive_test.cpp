@@ -6,6 +6,7 @@
 #include "core/Vant_BusElementAssistant.h"
 #include "core/Vant_EasySaveManager.h"
 #include "core/Vant_GameManager.h"
+#include "core/Vant_MoneyManager.h"
 #include "flow/BusAutopilot.h"
 #include "flow/GameSetup.h"
 #include "flow/Vant_MapManager.h"
@@ -16,9 +17,11 @@
 #include "platform/store/SaveStore.h"
 #include "platform/store/StoreDatabase.h"
 #include "stops/Vant_PassengerBehaviour.h"
+#include "world/JunctionMesh.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -68,6 +71,7 @@ TEST_F(DemoDriveTest, TheBusServesTheStopsAndEndsItsTripAtATerminal) {
     Launch();
     BusAutopilot* pilot = BusAutopilot::Engage();
     ASSERT_NE(pilot, nullptr);
+    pilot->startAfterTerminal = true;  // as the demo does
 
     int tripEnds = 0, countedAtEnd = -1, stopsBeforeEnd = -1;
     std::vector<Ref<Vant_PassengerBehaviour>> riders;
@@ -82,16 +86,22 @@ TEST_F(DemoDriveTest, TheBusServesTheStopsAndEndsItsTripAtATerminal) {
         if (++frames % 20) return;
         RaycastHit hit;
         glm::vec3 at = Bus().transform().position() + glm::vec3(0, 1, 0);
-        if (!Physics::Raycast(at, {0, -1, 0}, hit, 3, ~LayerMask::GetMask("Player", "Passenger"),
-                              QueryTriggers::Ignore) ||
-            hit.layer != LayerMask::NameToLayer("Road"))
-            ++offRoad;
+        bool hitSomething = Physics::Raycast(
+            at, {0, -1, 0}, hit, 3, ~LayerMask::GetMask("Player", "Passenger"), QueryTriggers::Ignore);
+        if (hitSomething && hit.layer == LayerMask::NameToLayer("Road")) return;
+        // The route's bends at the map's outer corners run over the rounded kerb of the corner
+        // junction: over a kerb, not off the road.
+        Transform* t = hitSomething ? hit.transform() : nullptr;
+        if (t && t->gameObject().name == "Pavement" && t->parent() &&
+            t->parent()->gameObject().GetComponent<JunctionMesh>())
+            return;
+        ++offRoad;
     };
-    ASSERT_TRUE(RunUntil([&] { return pilot->tripsEnded >= 1; }, 300, onTheRoad))
+    ASSERT_TRUE(RunUntil([&] { return pilot->tripsEnded >= 1; }, 900, onTheRoad))
         << "after " << pilot->stopsServed << " stops the trip has not ended";
 
     EXPECT_EQ(tripEnds, 1);
-    EXPECT_GE(stopsBeforeEnd, 2);
+    EXPECT_GE(stopsBeforeEnd, 4) << "a fresh demo starts where the first trip serves several stops";
     EXPECT_GT(countedAtEnd, 0) << "passengers boarded at the stops";
     EXPECT_EQ(pilot->lastTripPassengers, countedAtEnd);
     ASSERT_EQ(riders.size(), size_t(countedAtEnd));
@@ -106,6 +116,33 @@ TEST_F(DemoDriveTest, TheBusServesTheStopsAndEndsItsTripAtATerminal) {
     const glm::vec3 at = Bus().transform().position();
     engine->Run(5, kDt);
     EXPECT_GT(glm::distance(Bus().transform().position(), at), 5.0f);
+}
+
+TEST_F(DemoDriveTest, TheDemoDrivesTripAfterTripClosingEachResult) {
+    LogCapture log;
+    Launch();
+    BusAutopilot* pilot = BusAutopilot::Engage();
+    ASSERT_NE(pilot, nullptr);
+    std::vector<int> paid;  // the balance after each result is closed
+    int starts = 0;
+    Vant_GameManager::OnTripStart.Add(Delegate<>::Bind(this, 1, [&] {
+        ++starts;
+        paid.push_back(Vant_MoneyManager::_Instance ? Vant_MoneyManager::_Instance->money : -1);
+    }));
+    const int before = Vant_MoneyManager::_Instance ? Vant_MoneyManager::_Instance->money : -1;
+    ASSERT_TRUE(RunUntil([&] { return pilot->tripsEnded >= 3; }, 1500))
+        << "only " << pilot->tripsEnded << " trips";
+    EXPECT_EQ(starts, 3) << "each result closed starts the next trip";
+    ASSERT_EQ(paid.size(), 3u);
+    EXPECT_GT(paid[0], before);
+    EXPECT_GT(paid[1], paid[0]);
+    EXPECT_GT(paid[2], paid[1]);
+    const std::vector<std::string> infos = log.Infos();
+    EXPECT_EQ(std::count_if(infos.begin(), infos.end(),
+                            [](const std::string& l) { return l.rfind("Demo: trip ended at ", 0) == 0; }),
+              3)
+        << "each trip is printed";
+    EXPECT_TRUE(log.Errors().empty()) << ::testing::PrintToString(log.Errors());
 }
 
 TEST_F(DemoDriveTest, ADriveSavedAtACheckpointContinuesAfterARelaunch) {

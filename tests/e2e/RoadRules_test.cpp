@@ -222,4 +222,17 @@ TEST_F(RoadRulesTest, ABusWithAnEmptyTankRefuelsAtTheStation) {
     EXPECT_TRUE(log.Errors().empty()) << ::testing::PrintToString(log.Errors());
 }
 
+TEST_F(RoadRulesTest, TheDemoDriveWaitsAtRedLightsAndPaysTheToll) {
+    SetMoney(5000);
+    BusAutopilot* pilot = BusAutopilot::Engage();
+    ASSERT_NE(pilot, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return pilot->tripsEnded >= 1; }, 300)) << "the trip never ended";
+    EXPECT_GE(pilot->redLightWaits, 1) << "it never met a red light on the way";
+    EXPECT_EQ(pilot->tollsPaid, 1);
+    EXPECT_EQ(pilot->finesPaid, 0);
+    EXPECT_EQ(Whistles(), 0) << "the demo ran a red light";
+    EXPECT_EQ(std::count(happened.begin(), happened.end(), "toll paid"), 1);
+    EXPECT_TRUE(log.Errors().empty()) << ::testing::PrintToString(log.Errors());
+}
+
 }  // namespace

@@ -73,8 +73,9 @@ TEST_F(TrafficDriveTest, TenMinutesOfTheDemoDriveAmongTraffic) {
 
     int samples = 0, offRoad = 0, againstLane = 0, inBus = 0, mostCounted = 0, mostDriving = 0;
     std::set<uint64_t> seen;
-    std::map<uint64_t, int> offFor;  // samples each car has been off the road in a row
-    std::map<uint64_t, int> redFor;  // samples each car has been in a red-light zone in a row
+    std::map<uint64_t, int> againstFor;  // samples each car has driven against its lane in a row
+    std::map<uint64_t, int> offFor;      // samples each car has been off the road in a row
+    std::map<uint64_t, int> redFor;      // samples each car has been in a red-light zone in a row
     int waited = 0, droveOn = 0, creptThroughRed = 0;
     float fastest = 0;
     for (int frame = 0; frame < 60 * 600; ++frame) {
@@ -104,10 +105,13 @@ TEST_F(TrafficDriveTest, TenMinutesOfTheDemoDriveAmongTraffic) {
             int& off = offFor[car->GetInstanceID()];
             off = OnRoad(p) ? 0 : off + 1;
             if (off == 12) ++offRoad;
-            if (Vant_Waypoint* w = car->waypoint.Get())
-                if (car->currentSpeed > 3 &&
-                    glm::dot(car->transform().forward(), w->transform().forward()) < -0.5f)
-                    ++againstLane;
+            // A car spun round against its lane goes back to the pool within a few seconds.
+            int& against = againstFor[car->GetInstanceID()];
+            Vant_Waypoint* w = car->waypoint.Get();
+            const bool wrongWay = w && car->currentSpeed > 3 &&
+                                  glm::dot(car->transform().forward(), w->transform().forward()) < -0.5f;
+            against = wrongWay ? against + 1 : 0;
+            if (against == 8) ++againstLane;
             const glm::vec3 local = bus.InverseTransformPoint(p);
             if (std::fabs(local.x) < 1.0f && std::fabs(local.z - 0.3f) < 5.5f) ++inBus;
         }
@@ -125,7 +129,7 @@ TEST_F(TrafficDriveTest, TenMinutesOfTheDemoDriveAmongTraffic) {
     EXPECT_GE(mostCounted, 15);
     EXPECT_GE(mostDriving, 5);
     EXPECT_EQ(offRoad, 0) << "cars off the road for 6 s or more";
-    EXPECT_EQ(againstLane, 0);
+    EXPECT_EQ(againstLane, 0) << "cars against their lane for 4 s or more";
     EXPECT_EQ(inBus, 0) << "a car drove through the bus";
     EXPECT_GE(pilot->tripsEnded, 1) << "the bus ends its trips among the traffic";
     EXPECT_TRUE(log.Errors().empty()) << ::testing::PrintToString(log.Errors());

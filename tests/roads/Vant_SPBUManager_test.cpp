@@ -142,6 +142,7 @@ TEST_F(SpbuTest, WithoutEnoughMoneyThePanelStaysOpen) {
     Vant_MoneyManager::GetMoney(1000 - Money());
     Open(0, 1);
     spbu->CheckMoney();
+    spbu->Buy();  // a control bound to Buy itself
     EXPECT_EQ(Money(), 1000);
     EXPECT_TRUE(panel->activeSelf());
     EXPECT_EQ(transactions, 1);

@@ -167,7 +167,13 @@ void GameHost::BeginFrame(double runTime) {
         // Headless, the run ends with the first trip; in a window the autopilot drives on.
         Vant_BusElementAssistant* bus = Vant_BusElementAssistant::_Instance.Get();
         if (bus && bus->gameObject().activeInHierarchy())
-            autopilotEngaged_ = BusAutopilot::Engage(options_.demoQuitsAfterTrip) != nullptr;
+            if (BusAutopilot* pilot = BusAutopilot::Engage(options_.demoQuitsAfterTrip)) {
+                // The demo starts where its first trip serves the most stops and drives on
+                // through empty tanks, trip after trip.
+                pilot->startAfterTerminal = true;
+                pilot->buysEmergencyFuel = true;
+                autopilotEngaged_ = true;
+            }
     }
     if (pendingHour_) {
         Sky* sky = Sky::Instance.Get();

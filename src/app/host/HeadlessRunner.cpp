@@ -12,7 +12,8 @@ int64_t HeadlessRunner::FrameLimit(const AppOptions& o) {
     int64_t limit = INT64_MAX;
     if (o.frames) limit = *o.frames;
     if (o.seconds || !o.frames) {
-        // The demo drive runs until its trip has ended (it asks to quit then), within a limit.
+        // Without --seconds the demo drive runs until its first trip has ended (it asks to quit
+        // then), within a limit; with it, it drives trip after trip for that long.
         double seconds = o.seconds ? *o.seconds : (o.demo ? kDemoSeconds : kDefaultSeconds);
         limit = std::min<int64_t>(limit, int64_t(std::llround(seconds / double(kFrameStep))));
     }

@@ -10,7 +10,7 @@ class HeadlessRunner {
 public:
     static constexpr float kFrameStep = 1.0f / 60.0f;
     static constexpr double kDefaultSeconds = 10;
-    static constexpr double kDemoSeconds = 600;
+    static constexpr double kDemoSeconds = 900;
 
     // Runs until --frames, --seconds (default 10 s), a script's quit step or the game quits.
     // Returns the process exit code: 0, or 2 for mistakes in what was asked for.
