@@ -132,7 +132,7 @@ std::chrono::seconds Vant_EasySaveManager::PlayTime() {
     int hours = SaveStore::Load<int>(PLAYTIMEHOUR, 0);
     int minutes = SaveStore::Load<int>(PLAYTIMEMINUTE, 0);
     int seconds = SaveStore::Load<int>(PLAYTIMESECOND, 0);
-    trayek::Log::Info("{} {} {}", hours, minutes, seconds);
+    trayek::Log::Debug("{} {} {}", hours, minutes, seconds);
     return std::chrono::hours(hours) + std::chrono::minutes(minutes) + std::chrono::seconds(seconds);
 }
 

@@ -35,7 +35,7 @@ void Vant_LoadingManager::Start() {
 
 void Vant_LoadingManager::hoy_invoke() {
     StartCoroutine(SceneOneSequence());
-    Log::Info("OYYY_YASH");
+    Log::Debug("OYYY_YASH");
 }
 
 void Vant_LoadingManager::ShowPercent(int percent) {

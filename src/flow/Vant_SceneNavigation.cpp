@@ -13,7 +13,7 @@ REGISTER_COMPONENT(Vant_SceneNavigation, trayek::Component)
 
 void Vant_SceneNavigation::LoadScene(std::string name) {
     SceneManager::LoadScene(name, LoadSceneMode::Single);
-    Log::Info("hide");
+    Log::Debug("hide");
 }
 
 void Vant_SceneNavigation::Quit() { Engine::Current().RequestQuit(); }

@@ -54,7 +54,7 @@ void Vant_PomBehaviour::SpeedBelowThreshold() {
         Vant_SPBUManager::ShowWarning(true);
         Vant_TriggerCheckSpeed::SpeedBelowThreshold();
     } else {
-        trayek::Log::Info("wrong side");
+        trayek::Log::Debug("wrong side");
     }
 }
 

@@ -46,7 +46,7 @@ void Vant_TerminalBehaviour::SpeedBelowThreshold() {
     if (!isInside) return;
     const std::string start = Vant_EasySaveManager::Start_Location();
     const float distance = Vant_BusElementAssistant::TotalDistance();
-    trayek::Log::Info("{} {} {}", map, start, distance);
+    trayek::Log::Debug("{} {} {}", map, start, distance);
     if (map == start && distance < kSameTerminalDistance) {
         trayek::Log::Info("drop di terminal yang sama dibawah 100");
         return;

@@ -84,7 +84,7 @@ void Vant_TriggerCheckSpeed::OfferDoor(const glm::vec3& reference) {
         return;
     }
     if (!PointsRightOf(bus->transform().TransformDirection(trayek::Mathf::Forward), reference)) {
-        trayek::Log::Info("wrong side");
+        trayek::Log::Debug("wrong side");
         return;
     }
     Vant_BusElementAssistant::ToggleDoorButton(true);

@@ -148,7 +148,7 @@ void Vant_AIManager::Recycle() {
 
 void Vant_AIManager::remove_queue_reward() {
     Recycle();
-    trayek::Log::Info("Queue Removed");
+    trayek::Log::Debug("Queue Removed");
 }
 
 void Vant_AIManager::SetMaxAI(int i) { maxAI = i == 0 ? 10 : i == 1 ? 15 : 20; }

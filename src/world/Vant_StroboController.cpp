@@ -21,7 +21,7 @@ void Vant_StroboController::SetVariation(int id) {
         trayek::Animator* anim = a.Get();
         if (!anim) continue;
         anim->SetInteger("intVariation", id);
-        trayek::Log::Info("{}", anim->GetInteger("intVariation"));
+        trayek::Log::Debug("{}", anim->GetInteger("intVariation"));
     }
     if (strobeListMat) strobeListMat->color = strobeListColor[static_cast<size_t>(id)];
 }

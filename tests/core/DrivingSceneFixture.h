@@ -18,6 +18,7 @@
 #include "platform/engine/Transform.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/store/StoreDatabase.h"
+#include "support/TestSupport.h"
 #include "ui/Vant_UIManager.h"
 
 #include <gtest/gtest.h>
@@ -29,22 +30,9 @@
 
 namespace core_test {
 
-inline std::string ReadFixture(const std::string& name) {
-    std::string path = TRAYEK_CONTENT_DIR;
-    path.append("/../tests/core/files/").append(name);
-    std::ifstream in(path);
-    EXPECT_TRUE(in.good()) << "cannot read " << path;
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+inline std::string ReadFixture(const std::string& name) { return test_support::ReadFixture("core", name); }
 
-// Opens an empty store before the engine starts and closes it after the engine has gone, so the
-// bus can store its drive when the scene goes away.
-struct MemoryStore {
-    MemoryStore() { trayek::StoreDatabase::OpenMemory(); }
-    ~MemoryStore() { trayek::StoreDatabase::Close(); }
-};
+using test_support::MemoryStore;
 
 struct DrivingSceneTest : ::testing::Test {
     static constexpr float kDt = 0.02f;

@@ -22,6 +22,7 @@
 #include "stops/Vant_TerminalBehaviour.h"
 
 #include "support/PlayerControls.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -43,17 +44,7 @@ namespace {
 constexpr float kStep = 0.02f;
 const std::string kFiles = "tests/e2e/files/";
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-struct OpenStore {
-    OpenStore() { StoreDatabase::OpenMemory(); }
-    ~OpenStore() { StoreDatabase::Close(); }
-};
+using test_support::ReadTestFile;
 
 template <typename T>
 T* FindComponent(const std::string& objectName) {
@@ -63,7 +54,7 @@ T* FindComponent(const std::string& objectName) {
 }
 
 struct TripWorld {
-    OpenStore store;
+    test_support::MemoryStore store;
     Engine engine;
     Vant_BusElementAssistant* bus = nullptr;
     VehicleController* vehicle = nullptr;
@@ -73,10 +64,10 @@ struct TripWorld {
         Time::SetFixedDeltaTime(kStep);
         M::SetSHD_Upgraded(true);  // all six seats can be taken
         M::SetStart_Location("Depot");
-        TemplateLibrary::AddSource("E2EPassenger", ReadFile(kFiles + "Passenger.json"));
+        TemplateLibrary::AddSource("E2EPassenger", ReadTestFile(kFiles + "Passenger.json"));
         Scene map = SceneManager::CreateScene("StopAndTerminal");
         SceneManager::SetActiveScene(map);
-        EXPECT_TRUE(SceneFile::LoadFromString(ReadFile(kFiles + "StopAndTerminal.json"),
+        EXPECT_TRUE(SceneFile::LoadFromString(ReadTestFile(kFiles + "StopAndTerminal.json"),
                                               kFiles + "StopAndTerminal.json", map));
         bus = Vant_BusElementAssistant::_Instance.Get();
         vehicle = Vant_BusElementAssistant::Vehicle();

@@ -13,6 +13,7 @@
 #include "platform/store/StoreDatabase.h"
 #include "platform/ui/Button.h"
 #include "platform/vehicle/VehicleController.h"
+#include "support/TestSupport.h"
 #include "traffic/Vant_SpawnPoint.h"
 
 #include <gtest/gtest.h>
@@ -24,10 +25,7 @@ using namespace trayek;
 
 namespace {
 
-struct MemoryStore {
-    MemoryStore() { StoreDatabase::OpenMemory(); }
-    ~MemoryStore() { StoreDatabase::Close(); }
-};
+using test_support::MemoryStore;
 
 struct CityFlowTest : ::testing::Test {
     static constexpr float kDt = 1.0f / 60.0f;

@@ -17,6 +17,7 @@
 #include "platform/store/SaveStore.h"
 #include "platform/store/StoreDatabase.h"
 #include "stops/Vant_PassengerBehaviour.h"
+#include "support/TestSupport.h"
 #include "world/JunctionMesh.h"
 
 #include <gtest/gtest.h>
@@ -32,10 +33,7 @@ namespace {
 constexpr float kDt = 1.0f / 60.0f;
 
 struct DemoDriveTest : ::testing::Test {
-    struct MemoryStore {
-        MemoryStore() { StoreDatabase::OpenMemory(); }
-        ~MemoryStore() { StoreDatabase::Close(); }
-    } store;  // shared by every launch of the test
+    test_support::MemoryStore store;  // shared by every launch of the test
     std::unique_ptr<Engine> engine;
 
     // A launch of the game straight into the driving scene, with the bus placed.

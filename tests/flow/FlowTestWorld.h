@@ -8,6 +8,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Mathf.h"
 #include "platform/store/StoreDatabase.h"
+#include "support/TestSupport.h"
 #include "traffic/Vant_SpawnPoint.h"
 
 #include <gtest/gtest.h>
@@ -17,11 +18,7 @@
 
 namespace flow_test {
 
-// Opened before the engine and closed after it, so the bus can store its drive as it goes.
-struct MemoryStore {
-    MemoryStore() { trayek::StoreDatabase::OpenMemory(); }
-    ~MemoryStore() { trayek::StoreDatabase::Close(); }
-};
+using test_support::MemoryStore;
 
 struct FlowTest : ::testing::Test {
     static constexpr float kDt = 1.0f / 60.0f;

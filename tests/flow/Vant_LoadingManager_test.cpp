@@ -9,6 +9,7 @@
 #include "platform/engine/Log.h"
 #include "platform/store/SaveStore.h"
 #include "platform/store/StoreDatabase.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -21,10 +22,7 @@ namespace {
 
 struct LoadingTest : ::testing::Test {
     static constexpr float kDt = 0.05f;
-    struct MemoryStore {
-        MemoryStore() { StoreDatabase::OpenMemory(); }
-        ~MemoryStore() { StoreDatabase::Close(); }
-    } store;
+    test_support::MemoryStore store;
     Engine engine;
     std::vector<std::string> loaded;
 

@@ -17,6 +17,7 @@
 #include "stops/Vant_HumanSpawnPoint.h"
 #include "stops/Vant_PassengerBehaviour.h"
 #include "stops/Vant_TerminalBehaviour.h"
+#include "support/TestSupport.h"
 #include "traffic/Vant_AIManager.h"
 #include "traffic/Vant_ObjectPool.h"
 #include "traffic/Vant_PassengerWaypoint.h"
@@ -32,12 +33,7 @@ namespace stops_test {
 
 inline const std::string kFiles = "tests/stops/files/";
 
-inline std::string ReadFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+inline std::string ReadFile(const std::string& path) { return test_support::ReadTestFile(path); }
 
 // Opens the store (in memory, or the file at `path`) before the engine starts and closes it after
 // the engine has gone, so the bus can store its drive when it leaves.

@@ -8,6 +8,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/physics/Physics.h"
 #include "platform/store/StoreDatabase.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -19,11 +20,7 @@
 namespace world_test {
 
 inline std::string ReadContent(const std::string& relative) {
-    std::ifstream in(trayek::Content::Path(relative));
-    EXPECT_TRUE(in.good()) << "cannot read " << relative;
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return test_support::ReadTestFile(trayek::Content::Path(relative));
 }
 
 inline nlohmann::json Description(const std::string& city) {

@@ -5,6 +5,7 @@
 #include "mapgen/RoadRules.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/Content.h"
+#include "platform/data/JsonFile.h"
 #include "platform/engine/Mathf.h"
 #include "world/CityGeometry.h"
 
@@ -920,16 +921,10 @@ bool MapGenerator::Generate(const json& description, const std::string& file, oj
 
 bool MapGenerator::GenerateFile(const std::string& descriptionPath, const std::string& scenePath,
                                 std::vector<std::string>& errors) {
-    std::ifstream in(descriptionPath);
-    if (!in) {
-        errors.push_back(descriptionPath + ": cannot be read");
-        return false;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    json description = json::parse(text.str(), nullptr, false);
-    if (description.is_discarded()) {
-        errors.push_back(descriptionPath + ": not well-formed JSON");
+    json description;
+    std::string why;
+    if (!trayek::ReadJsonFile(descriptionPath, description, why)) {
+        errors.push_back(descriptionPath + ": " + why);
         return false;
     }
     ojson scene;

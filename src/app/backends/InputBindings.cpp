@@ -1,5 +1,6 @@
 #include "app/backends/InputBindings.h"
 
+#include "platform/data/JsonFile.h"
 #include "platform/engine/Log.h"
 
 #include <SDL.h>
@@ -224,21 +225,12 @@ bool InputBindings::Apply(const nlohmann::json& doc, std::string& error) {
 }
 
 bool InputBindings::ApplyFile(const std::filesystem::path& file, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = fmt::format("\"{}\": cannot be read", file.string());
-        return false;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
     nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(text.str());
-    } catch (const nlohmann::json::parse_error& e) {
-        error = fmt::format("\"{}\": not valid JSON (byte {})", file.string(), e.byte);
+    std::string why;
+    if (!trayek::ReadJsonFile(file.string(), doc, why)) {
+        error = fmt::format("\"{}\": {}", file.string(), why);
         return false;
     }
-    std::string why;
     if (!Apply(doc, why)) {
         error = fmt::format("\"{}\": field {}", file.string(), why);
         return false;

@@ -1,6 +1,7 @@
 #include "app/host/InputScript.h"
 
 #include "platform/data/Content.h"
+#include "platform/data/JsonFile.h"
 
 #include <fmt/format.h>
 
@@ -118,21 +119,12 @@ bool InputScript::Parse(const nlohmann::json& doc, InputScript& out, std::string
 }
 
 bool InputScript::Load(const std::filesystem::path& file, InputScript& out, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = fmt::format("Script \"{}\": cannot be read", file.string());
-        return false;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
     nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(text.str());
-    } catch (const nlohmann::json::parse_error& e) {
-        error = fmt::format("Script \"{}\": not valid JSON (byte {})", file.string(), e.byte);
+    std::string why;
+    if (!trayek::ReadJsonFile(file.string(), doc, why)) {
+        error = fmt::format("Script \"{}\": {}", file.string(), why);
         return false;
     }
-    std::string why;
     if (!Parse(doc, out, why)) {
         error = fmt::format("Script \"{}\": {}", file.string(), why);
         return false;

@@ -29,8 +29,10 @@ TraceState& State() {
 double RoundedTime() { return std::round(Time::timeAsDouble() * 1000.0) / 1000.0; }
 
 void OnLog(LogLevel level, std::string_view text, void*) {
-    Trace::Write("log",
-                 {{"level", level == LogLevel::Error ? "error" : "info"}, {"text", std::string(text)}});
+    Trace::Write("log", {{"level", level == LogLevel::Error   ? "error"
+                                   : level == LogLevel::Debug ? "debug"
+                                                              : "info"},
+                         {"text", std::string(text)}});
 }
 
 void OnSceneLoaded(Scene scene, LoadSceneMode mode) {

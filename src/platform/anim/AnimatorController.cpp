@@ -1,5 +1,6 @@
 #include "platform/anim/AnimatorController.h"
 
+#include "platform/data/JsonFile.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 
@@ -517,16 +518,10 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const json& j, 
 }
 
 std::shared_ptr<const AnimatorController> AnimatorController::LoadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Log::Error("Animator controller {} cannot be read", path);
-        return nullptr;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    json j = json::parse(text.str(), nullptr, false);
-    if (j.is_discarded()) {
-        Log::Error("Animator controller {} is not valid JSON", path);
+    json j;
+    std::string why;
+    if (!ReadJsonFile(path, j, why)) {
+        Log::Error("Animator controller {}: {}", path, why);
         return nullptr;
     }
     std::string error;

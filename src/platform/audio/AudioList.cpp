@@ -1,6 +1,7 @@
 #include "platform/audio/AudioList.h"
 
 #include "platform/audio/AudioClip.h"
+#include "platform/data/JsonFile.h"
 
 #include <nlohmann/json.hpp>
 
@@ -159,16 +160,10 @@ AudioList AudioList::FromJson(const json& j, const std::string& file, const std:
 }
 
 AudioList AudioList::LoadFile(const std::string& path, std::vector<std::string>& errors) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        errors.push_back("Audio list " + path + " cannot be read");
-        return {};
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    json j = json::parse(text.str(), nullptr, false);
-    if (j.is_discarded()) {
-        errors.push_back("Audio list " + path + " is not valid JSON");
+    json j;
+    std::string why;
+    if (!ReadJsonFile(path, j, why)) {
+        errors.push_back("Audio list " + path + ": " + why);
         return {};
     }
     std::string folder = std::filesystem::path(path).parent_path().string();

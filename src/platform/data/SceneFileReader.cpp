@@ -2,6 +2,7 @@
 
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/Content.h"
+#include "platform/data/JsonFile.h"
 #include "platform/data/TemplateLibrary.h"
 #include "platform/engine/Engine.h"
 
@@ -34,16 +35,10 @@ void SceneFileReader::Error(const std::string& file, const std::string& text) {
 
 bool SceneFileReader::Parse(const std::string& text, const std::string& file, nlohmann::json& out,
                             std::vector<std::string>& errors) {
-    try {
-        out = nlohmann::json::parse(text);
-        return true;
-    } catch (const nlohmann::json::parse_error& e) {
-        std::string what = e.what();
-        // Drop the library's "[json.exception.parse_error.101] " prefix.
-        if (auto p = what.find("] "); p != std::string::npos && what[0] == '[') what = what.substr(p + 2);
-        errors.push_back(file + ": malformed JSON: " + what);
-        return false;
-    }
+    std::string why;
+    if (ParseJson(text, out, why)) return true;
+    errors.push_back(file + ": " + why);
+    return false;
 }
 
 std::string SceneFileReader::TemplateRootId(const nlohmann::json& doc) {

@@ -4,14 +4,21 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 namespace trayek {
 namespace {
 
+bool ConsoleDebugFromEnvironment() {
+    const char* v = std::getenv("TRAYEK_LOG");
+    return v && std::string_view(v) == "debug";
+}
+
 struct LogState {
     std::vector<LogCapture*> captures;
     bool quiet = false;
+    bool consoleDebug = ConsoleDebugFromEnvironment();
     Log::Listener listener = nullptr;
     void* listenerUser = nullptr;
     std::shared_ptr<spdlog::logger> console;
@@ -36,8 +43,10 @@ void Write(LogLevel level, std::string_view text) {
     LogState& s = State();
     for (LogCapture* c : s.captures) c->Append({level, std::string(text)});
     if (s.listener) s.listener(level, text, s.listenerUser);
-    if (s.quiet) return;
-    if (level == LogLevel::Error)
+    if (s.quiet || (level == LogLevel::Debug && !s.consoleDebug)) return;
+    if (level == LogLevel::Debug)
+        Console().info("[debug] {}", text);
+    else if (level == LogLevel::Error)
         Console().error("{}", text);
     else
         Console().info("{}", text);
@@ -45,9 +54,11 @@ void Write(LogLevel level, std::string_view text) {
 
 }  // namespace
 
+void Log::Debug(std::string_view text) { Write(LogLevel::Debug, text); }
 void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
 void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
 void Log::SetQuiet(bool quiet) { State().quiet = quiet; }
+void Log::SetConsoleDebug(bool show) { State().consoleDebug = show; }
 void Log::SetListener(Listener listener, void* user) {
     State().listener = listener;
     State().listenerUser = user;
@@ -62,7 +73,14 @@ LogCapture::~LogCapture() {
 std::vector<std::string> LogCapture::Infos() const {
     std::vector<std::string> out;
     for (const auto& l : lines)
-        if (l.level == LogLevel::Info) out.push_back(l.text);
+        if (l.level != LogLevel::Error) out.push_back(l.text);
+    return out;
+}
+
+std::vector<std::string> LogCapture::Debugs() const {
+    std::vector<std::string> out;
+    for (const auto& l : lines)
+        if (l.level == LogLevel::Debug) out.push_back(l.text);
     return out;
 }
 

@@ -1,6 +1,9 @@
 #pragma once
-// The game's one logger: plain info and error lines. Tests capture the lines, since the
-// game's log texts are part of its behaviour.
+// The game's one logger: debug, info and error lines. Tests capture the lines, since the
+// game's log texts are part of its behaviour. Debug lines are the game's chatty ones (a value
+// printed on every halt, a word on every call): captures, listeners and so the trace get them,
+// the console shows them only when asked to (Log::SetConsoleDebug, or TRAYEK_LOG=debug in the
+// environment).
 #include <fmt/format.h>
 
 #include <string>
@@ -9,7 +12,7 @@
 
 namespace trayek {
 
-enum class LogLevel { Info, Error };
+enum class LogLevel { Debug, Info, Error };
 
 struct LogLine {
     LogLevel level;
@@ -18,9 +21,14 @@ struct LogLine {
 
 class Log {
 public:
+    static void Debug(std::string_view text);
     static void Info(std::string_view text);
     static void Error(std::string_view text);
 
+    template <typename... A>
+    static void Debug(fmt::format_string<A...> f, A&&... args) {
+        Debug(std::string_view(fmt::format(f, std::forward<A>(args)...)));
+    }
     template <typename... A>
     static void Info(fmt::format_string<A...> f, A&&... args) {
         Info(std::string_view(fmt::format(f, std::forward<A>(args)...)));
@@ -32,6 +40,8 @@ public:
 
     // Silences the console output (the lines still reach captures and listeners).
     static void SetQuiet(bool quiet);
+    // Shows debug lines on the console too (hidden by default).
+    static void SetConsoleDebug(bool show);
 
     // A listener sees every line as it is written (the trace writer uses it).
     using Listener = void (*)(LogLevel, std::string_view, void* user);
@@ -47,7 +57,8 @@ public:
     LogCapture& operator=(const LogCapture&) = delete;
 
     const std::vector<LogLine>& Lines() const { return lines; }
-    std::vector<std::string> Infos() const;
+    std::vector<std::string> Infos() const;  // the lines that are not errors: info and debug
+    std::vector<std::string> Debugs() const;
     std::vector<std::string> Errors() const;
     bool Contains(std::string_view text) const;  // any line whose text equals `text`
     bool ContainsSubstring(std::string_view part) const;

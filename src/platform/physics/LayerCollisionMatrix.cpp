@@ -1,5 +1,6 @@
 #include "platform/physics/LayerCollisionMatrix.h"
 
+#include "platform/data/JsonFile.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -78,13 +79,13 @@ bool LayerCollisionMatrix::Load(const std::string& path) {
     for (uint32_t& r : rows_) r = 0xffffffffu;
     ++revision_;
 
-    std::ifstream in(path);
-    if (!in) {
-        Log::Error("Physics settings \"{}\": cannot open the file; every layer meets every layer", path);
+    nlohmann::json doc;
+    std::string why;
+    if (!ReadJsonFile(path, doc, why)) {
+        Log::Error("Physics settings \"{}\": {}; every layer meets every layer", path, why);
         return false;
     }
-    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
+    if (!doc.is_object()) {
         Log::Error("Physics settings \"{}\": not a JSON object; every layer meets every layer", path);
         return false;
     }

@@ -5,8 +5,6 @@
 
 namespace trayek {
 
-namespace {
-
 btVector3 ClosestOnTriangle(const btVector3& p, const btVector3& a, const btVector3& b, const btVector3& c) {
     const btVector3 ab = b - a, ac = c - a, ap = p - a;
     const btScalar d1 = ab.dot(ap), d2 = ac.dot(ap);
@@ -27,8 +25,6 @@ btVector3 ClosestOnTriangle(const btVector3& p, const btVector3& a, const btVect
     const btScalar denom = 1 / (va + vb + vc);
     return a + ab * (vb * denom) + ac * (vc * denom);
 }
-
-}  // namespace
 
 TriangleGrid::TriangleGrid(const std::vector<btVector3>& vertices, const std::vector<int>& triangles)
     : v_(vertices), tris_(triangles) {

@@ -9,6 +9,9 @@
 
 namespace trayek {
 
+// The nearest point to p on the triangle abc.
+btVector3 ClosestOnTriangle(const btVector3& p, const btVector3& a, const btVector3& b, const btVector3& c);
+
 class TriangleGrid {
 public:
     // vertices: positions; triangles: three indices each (already checked).

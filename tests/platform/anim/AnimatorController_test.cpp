@@ -120,6 +120,6 @@ TEST(AnimatorControllerFile, AnimatorFindsItsControllerByNameAndReportsAMissingO
     engine.RunFrames(3);
     other.Play("Gate");
     EXPECT_EQ(log.Errors().size(), 2u);
-    EXPECT_TRUE(log.ContainsSubstring("NoSuchController.json cannot be read"));
+    EXPECT_TRUE(log.ContainsSubstring("NoSuchController.json: cannot be read"));
     EXPECT_TRUE(log.Contains("Animator on \"Sign\" has no controller; state \"Gate\" not played"));
 }

@@ -213,7 +213,7 @@ TEST_F(SceneFileTest, BrokenFilesReportEveryErrorAndLeaveNothing) {
     const Case cases[] = {
         {"malformed JSON",
          R"({"format": 1, "objects": [)",
-         {f + "malformed JSON: parse error at line 1, column 27: syntax error while parsing value - "
+         {f + "not valid JSON: parse error at line 1, column 27: syntax error while parsing value - "
               "unexpected end "
               "of input; expected '[', '{', or a literal"}},
         {"not an object",

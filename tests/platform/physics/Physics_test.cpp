@@ -337,7 +337,8 @@ TEST_F(PhysicsQueryTest, LayerMatrixFileErrors) {
         {"valid", R"({"version":1,"ignore":[["Passenger","Player"],[9,10]]})", true, "", true},
         {"wrong version", R"({"version":2,"ignore":[["Passenger","Player"]]})", false,
          "\"version\" must be 1; every layer meets every layer", false},
-        {"not json", "{nope", false, "not a JSON object; every layer meets every layer", false},
+        {"not json", "{nope", false, "not valid JSON: parse error at line 1, column 3", false},
+        {"not an object", "[1]", false, "not a JSON object; every layer meets every layer", false},
         {"unknown layer skipped",
          R"({"version":1,"ignore":[["Passenger","Nowhere"],["Passenger","Player"]]})", false,
          "ignore entry 0 names no layer: \"Nowhere\"", true},
@@ -350,7 +351,7 @@ TEST_F(PhysicsQueryTest, LayerMatrixFileErrors) {
         LogCapture cap;
         EXPECT_EQ(Physics::LoadLayerCollisionMatrix(path), c.ok) << c.name;
         if (!c.ok) {
-            EXPECT_TRUE(cap.Contains("Physics settings \"" + path + "\": " + c.error)) << c.name;
+            EXPECT_TRUE(cap.ContainsSubstring("Physics settings \"" + path + "\": " + c.error)) << c.name;
         }
         EXPECT_EQ(Physics::GetIgnoreLayerCollision(LayerMask::NameToLayer("Passenger"),
                                                    LayerMask::NameToLayer("Player")),
@@ -360,8 +361,8 @@ TEST_F(PhysicsQueryTest, LayerMatrixFileErrors) {
     std::remove(path.c_str());
     LogCapture cap;
     EXPECT_FALSE(Physics::LoadLayerCollisionMatrix(path));
-    EXPECT_TRUE(cap.Contains("Physics settings \"" + path +
-                             "\": cannot open the file; every layer meets every layer"));
+    EXPECT_TRUE(
+        cap.Contains("Physics settings \"" + path + "\": cannot be read; every layer meets every layer"));
 }
 
 }  // namespace
