@@ -1,5 +1,6 @@
 #include "mapgen/MapGenerator.h"
 
+#include "mapgen/Lessons.h"
 #include "mapgen/MapDescription.h"
 #include "mapgen/RoadNetwork.h"
 #include "mapgen/RoadRules.h"
@@ -908,10 +909,13 @@ bool MapGenerator::Generate(const json& description, const std::string& file, oj
     reader.ReadPlaces(description);
     mapgen::RoadRules rules(map, network, report);
     rules.Read(description);
+    mapgen::Lessons lessons(map, report);
+    lessons.Read(description);
     if (report.count() != before) return false;
 
     ojson objects = ojson::array();
     mapgen::Generator(map, network, report, rules).Objects(objects);
+    lessons.Add(objects);
     if (report.count() != before) return false;
     scene = ojson::object();
     scene["format"] = 1;
