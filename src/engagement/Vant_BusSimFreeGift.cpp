@@ -22,7 +22,8 @@ void Vant_BusSimFreeGift::ToggleFreeGift(bool b) {
     if (Animator* a = anim.Get()) a->SetEnabled(b);
     if (GameObject* timer = timerGO.Get()) timer->SetActive(!b);
     if (!b)
-        if (RectTransform* icon = freeGiftIcon.Get()) icon->transform().SetLocalRotation(glm::quat(1, 0, 0, 0));
+        if (RectTransform* icon = freeGiftIcon.Get())
+            icon->transform().SetLocalRotation(glm::quat(1, 0, 0, 0));
 }
 
 void Vant_BusSimFreeGift::RedeemGift() {

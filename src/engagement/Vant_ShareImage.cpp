@@ -20,7 +20,8 @@ namespace fs = std::filesystem;
 REGISTER_COMPONENT(Vant_ShareImage, trayek::Component)
     .Field("pathLabel", &Vant_ShareImage::pathLabel)
     .Field("storeLink", &Vant_ShareImage::storeLink)
-    .Operation("shareImage", &Vant_ShareImage::shareImage);
+    .Operation("shareImage", &Vant_ShareImage::shareImage)
+    .Operation("HidePath", &Vant_ShareImage::HidePath);
 
 void Vant_ShareImage::Awake() { gameLink = "Download now " + storeLink; }
 
@@ -79,7 +80,13 @@ void Vant_ShareImage::Show(const std::string& text) {
     if (Text* label = pathLabel.Get()) {
         label->text = text;
         label->gameObject().SetActive(true);
+        CancelInvoke("HidePath");
+        Invoke("HidePath", kPathShownFor);
     }
+}
+
+void Vant_ShareImage::HidePath() {
+    if (Text* label = pathLabel.Get()) label->gameObject().SetActive(false);
 }
 
 void Vant_ShareImage::shareImage() {

@@ -19,7 +19,10 @@ public:
     // The store link of the game, a setting.
     std::string storeLink = "https://play.google.com/store/apps/details?id=com.trayek.bus";
 
+    static constexpr float kPathShownFor = 6.0f;
+
     void shareImage();
+    void HidePath();
     bool processing() const { return isProcessing; }
 
     // The picture's name for a local time: "YYYY-MM-DD-HHMMSS.png".

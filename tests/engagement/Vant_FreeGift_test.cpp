@@ -40,7 +40,8 @@ struct GiftTest : ::testing::Test {
     void OpenLobby() {
         if (gift) Destroy(&gift->gameObject());
         engine.Step(0.02f);
-        if (!Vant_MoneyManager::_Instance.Get()) GameObject::Create("Money Manager").AddComponent<Vant_MoneyManager>();
+        if (!Vant_MoneyManager::_Instance.Get())
+            GameObject::Create("Money Manager").AddComponent<Vant_MoneyManager>();
         GameObject& g = GameObject::Create("Free Gift");
         g.SetActive(false);
         button = &g.AddComponent<Button>();
