@@ -89,6 +89,8 @@ INDONESIAN = {
     "Trees": "Pohon",
     "HUD opacity": "Transparansi HUD",
     "Dashboard": "Dasbor",
+    "Map": "Peta",
+    "Minimap": "Peta mini",
     "Back (Esc)": "Kembali (Esc)",
     "Get 500,000": "Dapatkan 500.000",
     "Get 1,000,000": "Dapatkan 1.000.000",
