@@ -1,6 +1,7 @@
 #include "mapgen/MapDescription.h"
 
 #include "mapgen/Borders.h"
+#include "mapgen/Lessons.h"
 #include "mapgen/RoadRules.h"
 
 #include "platform/data/Content.h"
@@ -23,6 +24,7 @@ bool DescriptionReader::ReadRoads(const json& d) {
                                   "spawns",       "queues", "crowds", "routes"};
     keys.insert(RoadRules::Keys().begin(), RoadRules::Keys().end());
     keys.insert(Borders::Keys().begin(), Borders::Keys().end());
+    keys.insert(Lessons::Keys().begin(), Lessons::Keys().end());
     if (!Keys(d, keys, "")) return false;
     if (!d.contains("format") || d["format"] != 1) Error("", "\"format\" must be 1");
     if (!Name(d, "name", "", mapName_)) return false;
