@@ -69,7 +69,7 @@ Routine Vant_LoadingManager::FirstFrameSequence() {
 }
 
 Routine Vant_LoadingManager::FollowLoad(AsyncOperationPtr op) {
-    if (sceneName == "Home" && SaveStore::KeyExists(kStartKey)) SaveStore::DeleteKey(kStartKey);
+    if (sceneName == SceneNames::kHome && SaveStore::KeyExists(kStartKey)) SaveStore::DeleteKey(kStartKey);
     const float progress = op ? op->progress : 0.0f;
     if (Image* bar = progressBar.Get()) bar->SetFillAmount(progress);
     if (Text* label = progressValue.Get()) label->text = fmt::format("{}%", int(progress * 100));

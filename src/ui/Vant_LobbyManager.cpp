@@ -1,6 +1,7 @@
 #include "ui/Vant_LobbyManager.h"
 
 #include "core/Vant_EasySaveManager.h"
+#include "flow/SceneNames.h"
 #include "flow/Vant_LoadingManager.h"
 #include "platform/audio/AudioManager.h"
 #include "platform/data/ComponentRegistry.h"
@@ -165,8 +166,8 @@ void Vant_LobbyManager::Start() {
     if (positionToggle.size() > 0) SetToggle(positionToggle[0], swapped);
     if (positionToggle.size() > 1) SetToggle(positionToggle[1], !swapped);
     if (Vant_LoadingManager* loading = Vant_LoadingManager::Instance.Get())
-        if (loading->gameObject().activeInHierarchy() && trayek::SceneManager::IsLoaded("Splash"))
-            trayek::SceneManager::UnloadSceneAsync("Splash");
+        if (loading->gameObject().activeInHierarchy() && trayek::SceneManager::IsLoaded(SceneNames::kSplash))
+            trayek::SceneManager::UnloadSceneAsync(SceneNames::kSplash);
     if (!lobbyMusic.empty()) trayek::AudioManager::PlayMusic(lobbyMusic);
     if (!PlayerPrefs::HasKey(kWeatherKey)) PlayerPrefs::SetString(kWeatherKey, "autoWheather");
     SelectWheatherFromCustom(PlayerPrefs::GetString(kWeatherKey));
