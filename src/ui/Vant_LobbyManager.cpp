@@ -28,13 +28,7 @@ using trayek::PlayerPrefs;
 using trayek::Ref;
 using trayek::SaveStore;
 
-trayek::Ref<Vant_LobbyManager> Vant_LobbyManager::Instance;
-
-TRAYEK_STATIC_RESET(Vant_LobbyManager) {
-    Vant_LobbyManager::Instance = nullptr;
-    Vant_LobbyManager::TBM = 0;
-    Vant_LobbyManager::TRM = 0;
-}
+trayek::Static<trayek::Ref<Vant_LobbyManager>> Vant_LobbyManager::Instance;
 
 REGISTER_COMPONENT(Vant_LobbyManager, trayek::Component)
     .Field("bottomMenusScreen", &Vant_LobbyManager::bottomMenusScreen)
