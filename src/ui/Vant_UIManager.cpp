@@ -22,7 +22,9 @@
 #include "platform/ui/WidgetInput.h"
 #include "platform/vehicle/DrivingCamera.h"
 #include "platform/vehicle/VehicleController.h"
+#include "roads/Vant_AdOffer.h"
 #include "roads/Vant_SPBUManager.h"
+#include "roads/Vant_TrainGate.h"
 #include "services/AdOrchestration.h"
 #include "services/GooglePlayGameServices.h"
 #include "services/Vant_GPGSIds.h"
@@ -726,9 +728,13 @@ bool Vant_UIManager::TollOpen() const { return IsShown(tollPaymentGo); }
 // ---- Traffic removal ----------------------------------------------------------------------------
 
 std::string_view Vant_UIManager::TrafficRewardKind(std::string_view text) {
+    // The offer zones show their text in the player's language; the ad carries the fixed kind of
+    // the zone showing it, or else the kind the text names.
+    const std::string kind = Vant_AdOffer::RewardKindOf(std::string(text));
+    if (kind == AdOrchestration::RemoveTheTrain) return AdOrchestration::RemoveTheTrain;
+    if (kind == AdOrchestration::RemoveTheQueue) return AdOrchestration::RemoveTheQueue;
     std::string upper(text);
     for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
-    // The offer zones show their text in the player's language; the ad carries a fixed kind.
     if (upper.find("TRAIN") != std::string::npos || upper.find("KERETA") != std::string::npos)
         return AdOrchestration::RemoveTheTrain;
     return AdOrchestration::RemoveTheQueue;
@@ -780,8 +786,8 @@ bool Vant_UIManager::RemoveTrainReward() {
     if (!AIRemovalOpen()) return false;
     SetActive(aiRemovalAd, false);
     TraceDialog("AIRemoval", "closed", "reward");
-    // No railway crossing in the maps holds a train yet; the offer closes.
-    Log::Info("Vant_UIManager: no railway crossing is waiting with a train to skip");
+    if (!Vant_TrainGate::SkipLiveTrain())
+        Log::Info("Vant_UIManager: no railway crossing is waiting with a train to skip");
     return true;
 }
 
