@@ -15,6 +15,7 @@
 #include "platform/engine/Time.h"
 #include "platform/render/Light.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/Sky.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/store/SaveStore.h"
 #include "platform/ui/NumberFormat.h"
@@ -29,6 +30,8 @@
 #include "services/GooglePlayGameServices.h"
 #include "services/Vant_GPGSIds.h"
 #include "traffic/Vant_AIManager.h"
+#include "world/Vant_DayNightController.h"
+#include "world/Vant_MinimapCamera.h"
 
 #include <algorithm>
 #include <cctype>
@@ -118,6 +121,7 @@ REGISTER_COMPONENT(Vant_UIManager, Component)
     .Operation("SetDay", &Vant_UIManager::SetDay)
     .Operation("SetEvening", &Vant_UIManager::SetEvening)
     .Operation("SetNight", &Vant_UIManager::SetNight)
+    .Operation("ToggleMinimap", &Vant_UIManager::ToggleMinimap)
     .Operation("TogglePauseMenu", &Vant_UIManager::TogglePauseMenu)
     .Operation("ShowSettings", &Vant_UIManager::ShowSettings)
     .Operation("HideSettings", &Vant_UIManager::HideSettings)
@@ -428,30 +432,15 @@ float Vant_UIManager::SkyHour() { return skyHour; }
 
 void Vant_UIManager::SetSkyHour(float hour) {
     skyHour = hour;
-    // Until the day-night cycle drives the sky, the sun follows the hour here: it rises at 6,
-    // stands highest at noon and sets at 18; after dusk a faint blue moonlight remains.
-    Light* sun = RenderSettings::sun.Get();
-    if (!sun) {
-        for (Light* l : FindObjectsOfType<Light>())
-            if (l->type == LightType::Directional && (!sun || l->intensity > sun->intensity)) sun = l;
-        if (sun) RenderSettings::sun = Ref<Light>(sun);
-    }
-    if (!sun) return;
-    float day = std::clamp((hour - 6.0f) / 12.0f, 0.0f, 1.0f);  // 0 sunrise .. 1 sunset
-    bool daylight = hour >= 6 && hour <= 18;
-    float elevation = daylight ? 5.0f + 70.0f * std::sin(day * 3.14159265f) : 40.0f;
-    float heading = daylight ? -125.0f + 180.0f * day : -35.0f;  // east in the morning, west at dusk
-    sun->transform().SetEulerAngles({elevation, heading, 0});
-    if (hour >= 19 || hour < 5) {
-        sun->color = Color(0.55f, 0.62f, 0.9f, 1);
-        sun->intensity = 0.25f;
-    } else if (hour >= 16) {
-        sun->color = Color(1.0f, 0.7f, 0.45f, 1);
-        sun->intensity = 0.8f;
-    } else {
-        sun->color = Color(1.0f, 0.96f, 0.88f, 1);
-        sun->intensity = 1.1f;
-    }
+    // The sky turns the sun and paints itself for the hour; a day-night cycle in the scene runs on
+    // from it. Lamps that have started keep their state.
+    if (trayek::Sky* sky = trayek::Sky::Instance.Get()) sky->hour = hour;
+    if (Vant_DayNightController* cycle = Vant_DayNightController::Instance.Get()) cycle->currentTime = hour;
+}
+
+void Vant_UIManager::ToggleMinimap() {
+    Vant_MinimapCamera::SetShown(!Vant_MinimapCamera::Shown());
+    AudioManager::Play("Button_OK");
 }
 
 void Vant_UIManager::SetMute(bool b) {
