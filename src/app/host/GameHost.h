@@ -52,6 +52,8 @@ public:
     const std::filesystem::path& profileDir() const { return profileDir_; }
     // The scene the run started in.
     const std::string& startScene() const { return startScene_; }
+    // Whether the start scene came in (false once its load failed: the run has nothing to play).
+    bool startSceneLoaded() const { return startSceneLoaded_; }
 
 private:
     void ApplyStep(const InputScriptStep& step);
@@ -69,6 +71,7 @@ private:
     PlayerDriver driver_;
     std::filesystem::path profileDir_;
     std::string startScene_;
+    bool startSceneLoaded_ = false;
     bool quit_ = false;
     std::optional<float> pendingHour_;
 };
