@@ -47,6 +47,9 @@ std::string CommandLine::Usage() {
            "                      nightWheather or sunsetWheather (overcast with rain)\n"
            "  --hour H            set the sky's hour (0 to 24) once the map's weather is applied; lamps\n"
            "                      burn when it is night\n"
+           "  --offline           run as a device without a network: no remote values, no ads, and the\n"
+           "                      driving scene waits behind its no-connection panel\n"
+           "  --referrer TEXT     the install referrer the install-source check reads (never stored)\n"
            "  --bench-render [N]  draw N boxes (default 5000) for a few seconds and print the frame rate\n"
            "  --bench-render city draw the demo drive through Jakarta instead (by default in rain at 22:00,\n"
            "                      lamps lit; --weather and --hour choose otherwise)\n"
@@ -164,6 +167,11 @@ bool CommandLine::Parse(const std::vector<std::string>& args, AppOptions& o, std
                 return false;
             }
             o.hour = float(h);
+        } else if (a == "--offline") {
+            o.offline = true;
+        } else if (a == "--referrer") {
+            if (!value(a, text)) return false;
+            o.referrer = text;
         } else if (a == "--demo") {
             o.demo = true;
         } else if (a == "--quiet") {
