@@ -110,7 +110,7 @@ void FirebaseManager::FetchComplete(Task task) {
                     Log::Error("Sivvo Remote data could not be activated");
                     return;
                 }
-                m->GetData();
+                if (!m->GetData()) return;
                 Log::Info("Sivvo Remote data loaded and ready (last fetch time {}).", ClockText(fetchTime));
             });
             break;
@@ -129,7 +129,7 @@ void FirebaseManager::FetchComplete(Task task) {
     }
 }
 
-void FirebaseManager::GetData() {
+bool FirebaseManager::GetData() {
     using Type = ServiceSettings::RemoteValue::Type;
     const ServiceSettings::RemoteValue adsTime = ServiceSettings::Remote("AdsTime");
     const ServiceSettings::RemoteValue gadsId = ServiceSettings::Remote("GadsID");
@@ -140,13 +140,14 @@ void FirebaseManager::GetData() {
         const bool missing = (adsTime.type != Type::Integer ? adsTime.type : gadsId.type) == Type::Missing;
         Log::Error("Remote configuration (settings/services.json, remoteConfig.values): \"{}\" is {}", key,
                    missing ? "missing" : (key[0] == 'A' ? "not a whole number" : "not a text"));
-        return;
+        return false;
     }
     AdsTime = adsTime.integer;
     GadsID = gadsId.text;
     isRemoteDataGet = true;
     if (abc* classifier = abc::Instance.Get()) classifier->CheckMyUser();
     Log::Info("Get Data");
+    return true;
 }
 
 void FirebaseManager::Update() { NetworkPanelOpen(); }

@@ -27,7 +27,8 @@ public:
 
     void InitializeFirebase();
     void FetchDataAsync();
-    void GetData();
+    // Reads the two values; false (the chain ends) when one is missing or of the wrong type.
+    bool GetData();
     void NetworkPanelOpen();
     void RetryForNetwork() { NetworkPanelOpen(); }
     void AdNetworkInit();

@@ -39,7 +39,8 @@ struct AppOptions {
     std::string weather;  // the lobby's weather choice for this run ("autoWheather", ...); empty: as stored
     std::optional<float> hour;
     bool offline = false;                 // the device reports no network reachability
-    std::optional<std::string> referrer;  // the install referrer; none: the services' setting  // the sky's hour once the map's weather is applied; none: the weather's
+    std::optional<std::string> referrer;  // the install referrer; none: the services' setting  // the sky's
+                                          // hour once the map's weather is applied; none: the weather's
 };
 
 class CommandLine {
