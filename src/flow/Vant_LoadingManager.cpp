@@ -1,5 +1,7 @@
 #include "flow/Vant_LoadingManager.h"
 
+#include "flow/SceneOneLoad.h"
+
 #include "platform/data/ComponentRegistry.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -39,11 +41,18 @@ void Vant_LoadingManager::hoy_invoke() {
 }
 
 void Vant_LoadingManager::ShowPercent(int percent) {
-    if (Text* t = progressValue.Get())
+    if (Text* t = progressValue.Get()) {
         t->text = fmt::format("{}%", percent);
-    else
+    } else if (!missingLabelLogged_) {
+        // A screen without the label still loads on; the fault is named once.
+        missingLabelLogged_ = true;
         Log::Error("Vant_LoadingManager on \"{}\": no progressValue label to show {}%", gameObject().name,
                    percent);
+    }
+}
+
+bool Vant_LoadingManager::DriveLoadPending() const {
+    return sceneLoad_ && !sceneLoad_->isDone && !sceneLoad_->cancelled;
 }
 
 Routine Vant_LoadingManager::StagedSequence() {
@@ -60,17 +69,31 @@ Routine Vant_LoadingManager::StagedSequence() {
 }
 
 Routine Vant_LoadingManager::SceneOneSequence() {
-    co_await FollowLoad(SceneManager::LoadSceneAsync(1, LoadSceneMode::Single));
+    // The staged sequence, the ad-ready call and the timed bar may each ask; the scene is loaded
+    // once. On the loading screen a replacing load would cancel the slower drive load still
+    // pending there and send the player back to the lobby, so it is not begun then.
+    if (sceneOneAsked_ || DriveLoadPending()) co_return;
+    sceneOneAsked_ = true;
+    AsyncOperationPtr op = SceneOneLoad::Begin(false);
+    if (op) op->allowSceneActivation = true;  // a held load from the timed bar goes on at once
+    co_await FollowLoad(op);
 }
 
 Routine Vant_LoadingManager::FirstFrameSequence() {
     co_await Wait(2.0f);
-    co_await FollowLoad(SceneManager::LoadSceneAsync(sceneName, LoadSceneMode::Single));
+    sceneLoad_ = SceneManager::LoadSceneAsync(sceneName, LoadSceneMode::Single);
+    if (!sceneLoad_) {
+        Log::Error("Vant_LoadingManager on \"{}\": sceneName \"{}\" names no scene; nothing loaded",
+                   gameObject().name, sceneName);
+        co_return;
+    }
+    co_await FollowLoad(sceneLoad_);
 }
 
 Routine Vant_LoadingManager::FollowLoad(AsyncOperationPtr op) {
     if (sceneName == "Home" && SaveStore::KeyExists(kStartKey)) SaveStore::DeleteKey(kStartKey);
-    const float progress = op ? op->progress : 0.0f;
+    if (!op) co_return;
+    const float progress = op->progress;
     if (Image* bar = progressBar.Get()) bar->SetFillAmount(progress);
     if (Text* label = progressValue.Get()) label->text = fmt::format("{}%", int(progress * 100));
     co_await WaitFor(op);

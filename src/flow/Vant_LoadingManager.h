@@ -37,4 +37,9 @@ private:
     // After a load began: the "START" key, the progress shown once, and the wait for the load.
     trayek::Routine FollowLoad(trayek::AsyncOperationPtr op);
     void ShowPercent(int percent);
+    bool DriveLoadPending() const;
+
+    trayek::AsyncOperationPtr sceneLoad_;  // the first-frame sequence's load of `sceneName`
+    bool sceneOneAsked_ = false;
+    bool missingLabelLogged_ = false;
 };

@@ -15,6 +15,7 @@
 #include "platform/engine/Time.h"
 #include "platform/render/Light.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/Sky.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/store/SaveStore.h"
 #include "platform/ui/NumberFormat.h"
@@ -22,11 +23,15 @@
 #include "platform/ui/WidgetInput.h"
 #include "platform/vehicle/DrivingCamera.h"
 #include "platform/vehicle/VehicleController.h"
+#include "roads/Vant_AdOffer.h"
 #include "roads/Vant_SPBUManager.h"
+#include "roads/Vant_TrainGate.h"
 #include "services/AdOrchestration.h"
 #include "services/GooglePlayGameServices.h"
 #include "services/Vant_GPGSIds.h"
 #include "traffic/Vant_AIManager.h"
+#include "world/Vant_DayNightController.h"
+#include "world/Vant_MinimapCamera.h"
 
 #include <algorithm>
 #include <cctype>
@@ -116,6 +121,7 @@ REGISTER_COMPONENT(Vant_UIManager, Component)
     .Operation("SetDay", &Vant_UIManager::SetDay)
     .Operation("SetEvening", &Vant_UIManager::SetEvening)
     .Operation("SetNight", &Vant_UIManager::SetNight)
+    .Operation("ToggleMinimap", &Vant_UIManager::ToggleMinimap)
     .Operation("TogglePauseMenu", &Vant_UIManager::TogglePauseMenu)
     .Operation("ShowSettings", &Vant_UIManager::ShowSettings)
     .Operation("HideSettings", &Vant_UIManager::HideSettings)
@@ -426,30 +432,15 @@ float Vant_UIManager::SkyHour() { return skyHour; }
 
 void Vant_UIManager::SetSkyHour(float hour) {
     skyHour = hour;
-    // Until the day-night cycle drives the sky, the sun follows the hour here: it rises at 6,
-    // stands highest at noon and sets at 18; after dusk a faint blue moonlight remains.
-    Light* sun = RenderSettings::sun.Get();
-    if (!sun) {
-        for (Light* l : FindObjectsOfType<Light>())
-            if (l->type == LightType::Directional && (!sun || l->intensity > sun->intensity)) sun = l;
-        if (sun) RenderSettings::sun = Ref<Light>(sun);
-    }
-    if (!sun) return;
-    float day = std::clamp((hour - 6.0f) / 12.0f, 0.0f, 1.0f);  // 0 sunrise .. 1 sunset
-    bool daylight = hour >= 6 && hour <= 18;
-    float elevation = daylight ? 5.0f + 70.0f * std::sin(day * 3.14159265f) : 40.0f;
-    float heading = daylight ? -125.0f + 180.0f * day : -35.0f;  // east in the morning, west at dusk
-    sun->transform().SetEulerAngles({elevation, heading, 0});
-    if (hour >= 19 || hour < 5) {
-        sun->color = Color(0.55f, 0.62f, 0.9f, 1);
-        sun->intensity = 0.25f;
-    } else if (hour >= 16) {
-        sun->color = Color(1.0f, 0.7f, 0.45f, 1);
-        sun->intensity = 0.8f;
-    } else {
-        sun->color = Color(1.0f, 0.96f, 0.88f, 1);
-        sun->intensity = 1.1f;
-    }
+    // The sky turns the sun and paints itself for the hour; a day-night cycle in the scene runs on
+    // from it. Lamps that have started keep their state.
+    if (trayek::Sky* sky = trayek::Sky::Instance.Get()) sky->hour = hour;
+    if (Vant_DayNightController* cycle = Vant_DayNightController::Instance.Get()) cycle->currentTime = hour;
+}
+
+void Vant_UIManager::ToggleMinimap() {
+    Vant_MinimapCamera::SetShown(!Vant_MinimapCamera::Shown());
+    AudioManager::Play("Button_OK");
 }
 
 void Vant_UIManager::SetMute(bool b) {
@@ -726,9 +717,13 @@ bool Vant_UIManager::TollOpen() const { return IsShown(tollPaymentGo); }
 // ---- Traffic removal ----------------------------------------------------------------------------
 
 std::string_view Vant_UIManager::TrafficRewardKind(std::string_view text) {
+    // The offer zones show their text in the player's language; the ad carries the fixed kind of
+    // the zone showing it, or else the kind the text names.
+    const std::string kind = Vant_AdOffer::RewardKindOf(std::string(text));
+    if (kind == AdOrchestration::RemoveTheTrain) return AdOrchestration::RemoveTheTrain;
+    if (kind == AdOrchestration::RemoveTheQueue) return AdOrchestration::RemoveTheQueue;
     std::string upper(text);
     for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
-    // The offer zones show their text in the player's language; the ad carries a fixed kind.
     if (upper.find("TRAIN") != std::string::npos || upper.find("KERETA") != std::string::npos)
         return AdOrchestration::RemoveTheTrain;
     return AdOrchestration::RemoveTheQueue;
@@ -780,8 +775,8 @@ bool Vant_UIManager::RemoveTrainReward() {
     if (!AIRemovalOpen()) return false;
     SetActive(aiRemovalAd, false);
     TraceDialog("AIRemoval", "closed", "reward");
-    // No railway crossing in the maps holds a train yet; the offer closes.
-    Log::Info("Vant_UIManager: no railway crossing is waiting with a train to skip");
+    if (!Vant_TrainGate::SkipLiveTrain())
+        Log::Info("Vant_UIManager: no railway crossing is waiting with a train to skip");
     return true;
 }
 

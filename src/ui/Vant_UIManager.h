@@ -139,6 +139,8 @@ public:
     void SetDay(bool D);
     void SetEvening(bool D);
     void SetNight(bool D);
+    // Shows or hides the minimap (remembered across drives).
+    void ToggleMinimap();
     // The hour the time-of-day settings set last, or -1 before any.
     static float SkyHour();
     // Pause menu: shows or hides it, pausing the game while it is shown.

@@ -2,10 +2,37 @@
 
 #include "core/Vant_BusElementAssistant.h"
 #include "platform/data/ComponentRegistry.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/Transform.h"
+#include "platform/render/Camera.h"
+#include "platform/store/PlayerPrefs.h"
 #include "platform/vehicle/VehicleController.h"
 
+trayek::Ref<Vant_MinimapCamera> Vant_MinimapCamera::Instance;
+
+TRAYEK_STATIC_RESET(Vant_MinimapCamera) { Vant_MinimapCamera::Instance.Reset(); }
+
 REGISTER_COMPONENT(Vant_MinimapCamera, trayek::Component);
+
+bool Vant_MinimapCamera::Shown() { return trayek::PlayerPrefs::GetInt(MINIMAP, 1) != 0; }
+
+void Vant_MinimapCamera::SetShown(bool shown) {
+    trayek::PlayerPrefs::SetInt(MINIMAP, shown ? 1 : 0);
+    if (Vant_MinimapCamera* m = Instance.Get()) m->Apply(shown);
+}
+
+void Vant_MinimapCamera::Awake() {
+    Instance = trayek::Ref<Vant_MinimapCamera>(this);
+    Apply(Shown());
+}
+
+void Vant_MinimapCamera::OnDestroy() {
+    if (Instance.Get() == this) Instance.Reset();
+}
+
+void Vant_MinimapCamera::Apply(bool shown) {
+    if (trayek::Camera* c = GetComponent<trayek::Camera>()) c->SetEnabled(shown);
+}
 
 void Vant_MinimapCamera::MoveToBus() {
     trayek::VehicleController* bus = Vant_BusElementAssistant::Vehicle();

@@ -296,3 +296,32 @@ TEST(WaypointAlter, SendsVehiclesTaggedBusToItsWaypoint) {
 }
 
 }  // namespace
+
+namespace {
+
+// The game's own car templates sense vehicles and barriers (solid bodies on the zone layer), not
+// the lamp posts and buildings by the kerb that a turning car points at.
+TEST(AIWheelDrive, TheGamesCarsStopForBarriersButNotForTheKerbside) {
+    for (const char* name : {"Sedan", "Taxi", "Angkot", "Bajaj", "PolisiCar"}) {
+        SCOPED_TRACE(name);
+        TrafficWorld w;
+        GameObject* carObject = TemplateLibrary::Instantiate(name, {0, 0.1f, 0}, Mathf::Identity);
+        ASSERT_NE(carObject, nullptr);
+        auto* car = carObject->GetComponent<Vant_AIWheelDrive>();
+        ASSERT_NE(car, nullptr);
+        car->SetWaypoint(w.Chain(0, 10, 12, 15).front());
+        w.Obstacle({1.5f, 2, 30}, {0.3f, 4, 0.3f}, "Street Lamp");  // a post by the way, as at a corner
+        GameObject& bar = w.Obstacle({0, 1.1f, 70}, {6, 0.3f, 0.3f}, "Barrier");
+        bar.SetLayer(LayerMask::NameToLayer("Zone"));
+        w.engine.Run(20);
+        const float z = carObject->transform().position().z;
+        EXPECT_GT(z, 40) << "drove past the post";
+        EXPECT_LT(z, 70) << "and stopped before the barrier";
+        EXPECT_LT(Speed(*car), 1);
+        Destroy(&bar, 0);  // the barrier opens
+        w.engine.Run(6);
+        EXPECT_GT(carObject->transform().position().z, 75);
+    }
+}
+
+}  // namespace

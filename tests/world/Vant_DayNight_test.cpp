@@ -4,10 +4,13 @@
 
 #include "platform/engine/Mathf.h"
 #include "platform/engine/Time.h"
+#include "platform/render/Camera.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
+#include "ui/Vant_UIManager.h"
 #include "world/Vant_DayNightController.h"
 #include "world/Vant_DayNightCycleManager.h"
+#include "world/Vant_MinimapCamera.h"
 #include "world/Vant_SkyCamManager.h"
 
 using namespace trayek;
@@ -163,6 +166,63 @@ TEST_F(DayNightTest, TheSkyTurnsTheSunAndDarkensByNightAndUnderRain) {
     EXPECT_LT(glm::length(rain.sunColor), 0.5f * glm::length(noon.sunColor));
     EXPECT_NEAR(rain.top.x, rain.top.z, 0.02f) << "a grey sky";
     EXPECT_GT(rain.fogDensity, noon.fogDensity * 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DayNightTest, TheHudsTimeSettingsSetTheSkyAndTheCycleButNotStartedLamps) {
+    Vant_WeatherManager::SLight = true;
+    GameObject& lamp = AddLamp(false);
+    Vant_DayNightController& cycle = AddController();
+    GameObject& hud = GameObject::Create("Hud");
+    Vant_UIManager& ui = hud.AddComponent<Vant_UIManager>();
+    engine.Step(0.02f);
+    EXPECT_TRUE(lamp.activeSelf());
+    struct Case {
+        void (Vant_UIManager::*set)(bool);
+        float hour;
+    };
+    for (Case c : {Case{&Vant_UIManager::SetDay, 9}, Case{&Vant_UIManager::SetEvening, 17},
+                   Case{&Vant_UIManager::SetNight, 20}}) {
+        (ui.*c.set)(true);
+        EXPECT_FLOAT_EQ(sky->hour, c.hour);
+        EXPECT_FLOAT_EQ(cycle.currentTime, c.hour);
+    }
+    ui.SetDay(true);
+    engine.RunFrames(2, 0.02f);
+    EXPECT_GT(sun->intensity, 0.5f) << "the sky lights the morning";
+    EXPECT_TRUE(lamp.activeSelf()) << "a lamp that has started keeps burning";
+}
+
+TEST_F(DayNightTest, TheMinimapSettingShowsAndHidesItsCameraAndIsRemembered) {
+    GameObject& g = GameObject::Create("Minimap Camera");
+    Camera& camera = g.AddComponent<Camera>();
+    g.AddComponent<Vant_MinimapCamera>();
+    EXPECT_TRUE(camera.enabled()) << "shown by default";
+    Vant_MinimapCamera::SetShown(false);
+    EXPECT_FALSE(camera.enabled());
+    EXPECT_EQ(PlayerPrefs::GetInt(Vant_MinimapCamera::MINIMAP, 1), 0);
+    // The next drive's minimap starts hidden.
+    GameObject& next = GameObject::Create("Next Minimap");
+    Camera& nextCamera = next.AddComponent<Camera>();
+    next.AddComponent<Vant_MinimapCamera>();
+    EXPECT_FALSE(nextCamera.enabled());
+    Vant_MinimapCamera::SetShown(true);
+    EXPECT_TRUE(nextCamera.enabled());
+}
+
+TEST_F(DayNightTest, TheMinimapCameraMovesOverTheBusKeepingItsHeight) {
+    Vant_BusElementAssistant& bus = AddBus();
+    GameObject& g = GameObject::Create("Minimap Camera");
+    g.SetActive(false);
+    g.transform().SetPosition({0, 120, 0});
+    g.AddComponent<Camera>();
+    g.AddComponent<Vant_MinimapCamera>();
+    g.SetActive(true);
+    EXPECT_EQ(g.transform().position(), glm::vec3(20, 120, 40));
+    (void)bus;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "mapgen/MapDescription.h"
 
+#include "mapgen/Borders.h"
 #include "mapgen/RoadRules.h"
 
 #include "platform/data/Content.h"
@@ -20,6 +21,7 @@ bool DescriptionReader::ReadRoads(const json& d) {
                                   "roadDefaults", "nodes",  "roads",  "stops", "terminals",
                                   "spawns",       "queues", "crowds", "routes"};
     keys.insert(RoadRules::Keys().begin(), RoadRules::Keys().end());
+    keys.insert(Borders::Keys().begin(), Borders::Keys().end());
     if (!Keys(d, keys, "")) return false;
     if (!d.contains("format") || d["format"] != 1) Error("", "\"format\" must be 1");
     if (!Name(d, "name", "", mapName_)) return false;

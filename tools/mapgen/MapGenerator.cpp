@@ -1,5 +1,6 @@
 #include "mapgen/MapGenerator.h"
 
+#include "mapgen/Borders.h"
 #include "mapgen/MapDescription.h"
 #include "mapgen/RoadNetwork.h"
 #include "mapgen/RoadRules.h"
@@ -153,8 +154,9 @@ float FootprintLine(const Footprint& f, const std::vector<glm::vec3>& line) {
 // Writes the scene's objects from a description whose roads the network has trimmed.
 class Generator {
 public:
-    Generator(const MapDescription& map, const RoadNetwork& network, MapErrors& errors, RoadRules& rules)
-        : map_(map), network_(network), errors_(errors), rules_(rules) {}
+    Generator(const MapDescription& map, const RoadNetwork& network, MapErrors& errors, RoadRules& rules,
+              Borders& borders)
+        : map_(map), network_(network), errors_(errors), rules_(rules), borders_(borders) {}
 
     void Objects(ojson& objects);
 
@@ -182,6 +184,7 @@ private:
     const RoadNetwork& network_;
     MapErrors& errors_;
     RoadRules& rules_;
+    Borders& borders_;
     // The description's and the network's parts under the names the writing code uses.
     const std::string& mapName_ = map_.mapName;
     const glm::vec3& origin_ = map_.origin;
@@ -275,6 +278,10 @@ void Generator::Objects(ojson& objects) {
     // Traffic lights, fine areas, fuel stations and tolls; buildings and props keep off them.
     rules_.Add(objects);
     for (const RoadRules::Area& a : rules_.Areas())
+        taken_.push_back({a.centre, a.axis, a.halfAlong, a.halfAcross});
+    // Borders, checkpoints, railway crossings and queue zones; buildings keep off the tracks.
+    borders_.Add(objects);
+    for (const RoadRules::Area& a : borders_.Areas())
         taken_.push_back({a.centre, a.axis, a.halfAlong, a.halfAcross});
     AddBuildings(objects);
     AddProps(objects);
@@ -908,10 +915,12 @@ bool MapGenerator::Generate(const json& description, const std::string& file, oj
     reader.ReadPlaces(description);
     mapgen::RoadRules rules(map, network, report);
     rules.Read(description);
+    mapgen::Borders borders(map, report);
+    borders.Read(description);
     if (report.count() != before) return false;
 
     ojson objects = ojson::array();
-    mapgen::Generator(map, network, report, rules).Objects(objects);
+    mapgen::Generator(map, network, report, rules, borders).Objects(objects);
     if (report.count() != before) return false;
     scene = ojson::object();
     scene["format"] = 1;

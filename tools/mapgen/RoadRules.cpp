@@ -515,7 +515,8 @@ void RoadRules::AddToll(ojson& objects, const Toll& t) {
                   {lw - 0.5f, 0.14f, 0.14f}, "Boom");
             // The barrier that holds traffic back: invisible, raised 5 m while open.
             ojson& bar = Object(objects, gid + "_bar", "Barrier", gid);
-            bar["layer"] = "Default";
+            // On the zone layer, whose solid bodies the AI cars' rays see, so traffic stops before it.
+            bar["layer"] = "Zone";
             bar["position"] = V3({0, 1.1f, 0.4f});
             bar["scale"] = V3({lw - 0.4f, 0.3f, 0.3f});
             bar["components"] = ojson::array({Component("BoxCollider")});

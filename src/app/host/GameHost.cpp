@@ -5,6 +5,7 @@
 #include "app/host/DemoScene.h"
 #include "app/host/Trace.h"
 #include "core/Vant_BusElementAssistant.h"
+#include "flow/AndroidBackButtonHandler.h"
 #include "flow/BusAutopilot.h"
 #include "flow/GameSetup.h"
 #include "platform/data/Content.h"
@@ -189,7 +190,10 @@ void GameHost::BeginFrame(double runTime) {
     mapper_.Update(input_);
     // A dialog shown with the keyboard's focus takes the frame's keys first; while it is modal
     // the game sees only the controls that belong to no dialog.
-    bool modal = WidgetInput::Navigate(input_);
+    bool backTaken = false;
+    bool modal = WidgetInput::Navigate(input_, &backTaken);
+    // A back press no shown panel took goes to the screen's registered back button, once.
+    if (input_.Pressed(InputControl::Back) && !backTaken) AndroidBackButtonHandler::BackKeyDown();
     std::array<float, kInputControlCount> values{};
     for (int i = 0; i < kInputControlCount; ++i) {
         auto c = static_cast<InputControl>(i);

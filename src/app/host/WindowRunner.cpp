@@ -362,6 +362,13 @@ int WindowRunner::BenchCity(const AppOptions& options, AppWindow& window) {
     if (!run.hour && run.weather == "sunsetWheather") run.hour = 22.0f;
     run.seconds.reset();
     run.frames.reset();
+    // A benchmark leaves the player's own profile (and their weather choice) alone.
+    if (run.profileDir.empty()) {
+        std::filesystem::path scratch = std::filesystem::temp_directory_path() / "trayek-bench-profile";
+        std::error_code ec;
+        std::filesystem::remove_all(scratch, ec);
+        run.profileDir = scratch.string();
+    }
     GameHost host(run);
     std::string error;
     if (!host.Start(error)) {

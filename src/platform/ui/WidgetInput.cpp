@@ -294,16 +294,24 @@ bool WidgetInput::Back() {
     return true;
 }
 
-bool WidgetInput::Navigate(const InputState& in) {
+bool WidgetInput::Navigate(const InputState& in, bool* backTaken) {
+    if (backTaken) *backTaken = false;
     FocusScope* scope = SyncScope();
-    if (!scope || focus.Get()) return false;  // a text field being edited keeps its keys
+    if (focus.Get()) {  // a text field being edited keeps its keys
+        if (backTaken) *backTaken = in.Pressed(InputControl::Back);
+        return false;
+    }
+    if (!scope) return false;
     Ref<FocusScope> listening(scope);
+    const bool modal = scope->modal;
     if (in.Pressed(InputControl::FocusNext)) MoveFocus(1);
     if (in.Pressed(InputControl::FocusPrevious)) MoveFocus(-1);
-    if (in.Pressed(InputControl::Submit))
+    if (in.Pressed(InputControl::Submit)) {
         PressFocused();
-    else if (in.Pressed(InputControl::Back))
-        Back();
+    } else if (in.Pressed(InputControl::Back)) {
+        const bool pressed = Back();
+        if (backTaken) *backTaken = pressed || modal;
+    }
     // A press may have closed the panel; the frame's controls still belonged to it.
     FocusScope* still = listening.Get();
     return still ? still->modal : true;

@@ -64,8 +64,10 @@ public:
     // Presses the panel's back button; false when it has none that can be used.
     static bool Back();
     // Applies this frame's submit, focus and back controls to the listening panel. True when a
-    // modal panel listens: the game should then not see the driving controls.
-    static bool Navigate(const InputState& in);
+    // modal panel listens: the game should then not see the driving controls. `backTaken` tells
+    // whether a listening panel took this frame's back press (it pressed its back button, or it is
+    // modal, or a text field is being edited), so that nothing else acts on the same press.
+    static bool Navigate(const InputState& in, bool* backTaken = nullptr);
 
 private:
     friend class InputField;

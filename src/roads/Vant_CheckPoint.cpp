@@ -1,0 +1,45 @@
+#include "roads/Vant_CheckPoint.h"
+
+#include "core/Vant_BusElementAssistant.h"
+#include "core/Vant_EasySaveManager.h"
+#include "platform/data/ComponentRegistry.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/GameTrace.h"
+#include "platform/engine/Log.h"
+#include "platform/physics/Collider.h"
+#include "platform/store/SaveStore.h"
+
+REGISTER_COMPONENT(Vant_CheckPoint, Vant_PlayerDetector)
+    .Field("map", &Vant_CheckPoint::map)
+    .Operation("SaveLocation", &Vant_CheckPoint::SaveLocation);
+
+using M = Vant_EasySaveManager;
+
+void Vant_CheckPoint::OnTriggerEnter(trayek::Collider& other) {
+    Vant_PlayerDetector::OnTriggerEnter(other);
+    // Only the player's bus saves: an AI car crossing a checkpoint of a neighbouring map would
+    // store that map as the drive's and the continue would put the bus where it is not loaded.
+    if (IsPlayer(other)) SaveLocation();
+}
+
+void Vant_CheckPoint::SaveLocation() {
+    Vant_BusElementAssistant* bus = Vant_BusElementAssistant::_Instance.Get();
+    if (!bus) {
+        trayek::Log::Error("Vant_CheckPoint on \"{}\": no player bus to store the drive of",
+                           gameObject().name);
+        return;
+    }
+    if (map.empty())
+        trayek::Log::Error("Vant_CheckPoint on \"{}\": map is empty; the drive is stored without its map",
+                           gameObject().name);
+    const trayek::Transform& t = bus->transform();
+    M::SetLastPosition(t.position());
+    M::SetLastRotation(t.rotation());
+    trayek::SaveStore::Save(M::LAST_DISTANCE, Vant_BusElementAssistant::Distance());
+    M::SetFuel(Vant_BusElementAssistant::Fuel());
+    trayek::SaveStore::Save(M::LAST_PASSENGER, Vant_BusElementAssistant::TotalPassenger());
+    trayek::SaveStore::Save(M::LAST_HOONKA, Vant_BusElementAssistant::HoonkaCount());
+    M::SetLastMap(map);
+    if (trayek::GameTrace::Enabled())
+        trayek::GameTrace::Write("checkpoint", {{"checkpoint", gameObject().name}, {"map", map}});
+}
