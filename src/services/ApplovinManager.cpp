@@ -27,8 +27,8 @@ struct BannerNetwork {
     int appOpenShows = 0;
     int appOpenLoads = 0;
 };
-trayek::Static<BannerNetwork> banner;
-constexpr const char* kAdInfo = "house ad";
+trayek::Static<BannerNetwork> bannerNet;
+constexpr const char* kBannerInfo = "house ad";
 }  // namespace
 
 REGISTER_COMPONENT(ApplovinManager, trayek::Component)
@@ -38,10 +38,10 @@ void ApplovinManager::Awake() {
     if (!Instance.Get()) Instance = this;
 }
 
-bool ApplovinManager::Initialized() { return banner.initialized; }
-bool ApplovinManager::AppOpenReady() { return banner.appOpenReady; }
-bool ApplovinManager::AppOpenShowing() { return banner.appOpenShowing; }
-int ApplovinManager::AppOpenLoads() { return banner.appOpenLoads; }
+bool ApplovinManager::Initialized() { return bannerNet.initialized; }
+bool ApplovinManager::AppOpenReady() { return bannerNet.appOpenReady; }
+bool ApplovinManager::AppOpenShowing() { return bannerNet.appOpenShowing; }
+int ApplovinManager::AppOpenLoads() { return bannerNet.appOpenLoads; }
 
 float ApplovinManager::RetryDelay(int attempt) { return float(1 << std::clamp(attempt, 0, 6)); }
 
@@ -50,7 +50,7 @@ void ApplovinManager::InitAppLovin() {
     if (ServiceSettings::BannerSdkKey().empty())
         Log::Error("ApplovinManager: the banner network has no SDK key in its settings");
     ServiceQueue::Post([] {
-        banner.initialized = true;
+        bannerNet.initialized = true;
         Log::Info("ApplovinManager: initialised");
         RequestAppLovinBigBanner();
         RequestAppLovinAppopen();
@@ -58,13 +58,13 @@ void ApplovinManager::InitAppLovin() {
 }
 
 void ApplovinManager::RequestAppLovinBigBanner() {
-    banner.bannerCreated = true;
+    bannerNet.bannerCreated = true;
     LoadApplovinBigBanner();
 }
 
 void ApplovinManager::LoadApplovinBigBanner() {
     Log::Info("ApplovinManager: loading the big banner");
-    if (!banner.initialized || !banner.bannerCreated) return;
+    if (!bannerNet.initialized || !bannerNet.bannerCreated) return;
     trayek::ServiceFaults& faults = ServiceSettings::Faults();
     const bool fails = faults.bannerLoadFailures > 0;
     if (fails) --faults.bannerLoadFailures;
@@ -74,7 +74,7 @@ void ApplovinManager::LoadApplovinBigBanner() {
             if (fails)
                 OnMRecAdLoadFailedEvent(unit, 204, "no fill");
             else
-                OnMRecAdLoadedEvent(unit, kAdInfo);
+                OnMRecAdLoadedEvent(unit, kBannerInfo);
         },
         ServiceSettings::AdLoadSeconds());
 }
@@ -82,7 +82,7 @@ void ApplovinManager::LoadApplovinBigBanner() {
 void ApplovinManager::ShowAppLovinBigBanner() {
     if (!isApplovinBigBannerReady) {
         // Before the start-up chain has started the network, no banner is an ordinary state.
-        if (banner.initialized)
+        if (bannerNet.initialized)
             Log::Error("ApplovinManager: no big banner is ready");
         else
             Log::Info("ApplovinManager: the banner network is not started; no big banner");
@@ -106,7 +106,7 @@ void ApplovinManager::HideAppLovinBigBanner() {
 
 void ApplovinManager::DestroyApplovinBigBanner() {
     HideAppLovinBigBanner();
-    banner.bannerCreated = false;
+    bannerNet.bannerCreated = false;
     isApplovinBigBannerReady = false;
     Log::Info("ApplovinManager: big banner destroyed");
 }
@@ -120,9 +120,9 @@ void ApplovinManager::RequestAppLovinAppopen() { LoadAppLovinOpenAd(); }
 void ApplovinManager::LoadAppLovinOpenAd() {
     Admanager::openapp = true;
     isApplovinOpenAppAdLoaded = true;
-    ++banner.appOpenLoads;
+    ++bannerNet.appOpenLoads;
     Log::Info("ApplovinManager: loading an app-open ad");
-    if (!banner.initialized) return;
+    if (!bannerNet.initialized) return;
     trayek::ServiceFaults& faults = ServiceSettings::Faults();
     const bool fails = faults.appOpenLoadFailures > 0;
     if (fails) --faults.appOpenLoadFailures;
@@ -132,44 +132,44 @@ void ApplovinManager::LoadAppLovinOpenAd() {
             if (fails)
                 OnAppOpenFailedEvent(unit, 204, "no fill");
             else
-                OnAppOpenLoadedEvent(unit, kAdInfo);
+                OnAppOpenLoadedEvent(unit, kBannerInfo);
         },
         ServiceSettings::AdLoadSeconds());
 }
 
 void ApplovinManager::ShowApllovinOpenAd() {
-    if (!banner.appOpenReady) {
-        if (banner.initialized)
+    if (!bannerNet.appOpenReady) {
+        if (bannerNet.initialized)
             Log::Error("ApplovinManager: no app-open ad is ready");
         else
             Log::Info("ApplovinManager: the banner network is not started; no app-open ad");
         LoadAppLovinOpenAd();
         return;
     }
-    banner.appOpenReady = false;
-    banner.appOpenShowing = true;
-    const int show = ++banner.appOpenShows;
+    bannerNet.appOpenReady = false;
+    bannerNet.appOpenShowing = true;
+    const int show = ++bannerNet.appOpenShows;
     const float seconds = ServiceSettings::HouseAdSeconds();
     Admanager::DrawHouseAd(true, seconds);
     if (trayek::GameTrace::Enabled()) trayek::GameTrace::Write("ad", {{"shown", "app-open"}});
     Log::Info("ApplovinManager: app-open ad shown");
     ServiceQueue::Post(
         [show] {
-            if (banner.appOpenShowing && banner.appOpenShows == show) CloseAppOpenAd();
+            if (bannerNet.appOpenShowing && bannerNet.appOpenShows == show) CloseAppOpenAd();
         },
         seconds);
 }
 
 void ApplovinManager::CloseAppOpenAd() {
-    if (!banner.appOpenShowing) return;
-    banner.appOpenShowing = false;
+    if (!bannerNet.appOpenShowing) return;
+    bannerNet.appOpenShowing = false;
     Admanager::DrawHouseAd(false, 0);
-    ServiceQueue::Post([] { OnAppOpenDismissedEvent(ServiceSettings::AppOpenUnit(), kAdInfo); });
+    ServiceQueue::Post([] { OnAppOpenDismissedEvent(ServiceSettings::AppOpenUnit(), kBannerInfo); });
 }
 
 void ApplovinManager::OnMRecAdLoadedEvent(const std::string&, const std::string& adInfo) {
     isApplovinBigBannerReady = true;
-    // A completed load, also one the network makes by itself, hides a shown banner.
+    // A completed load, also one the network makes by itself, hides a shown bannerNet.
     HideAppLovinBigBanner();
     Log::Info("ApplovinManager: big banner loaded ({})", adInfo);
 }
@@ -186,7 +186,7 @@ void ApplovinManager::OnMRecAdClickedEvent(const std::string&) {
 
 void ApplovinManager::OnAppOpenLoadedEvent(const std::string&, const std::string& adInfo) {
     retryAppLovinOpenappAttempt = 0;
-    banner.appOpenReady = true;
+    bannerNet.appOpenReady = true;
     Log::Info("ApplovinManager: app-open ad loaded ({})", adInfo);
 }
 

@@ -23,8 +23,8 @@ struct InterstitialNetwork {
     bool showing = false;
     int shows = 0;
 };
-trayek::Static<InterstitialNetwork> network;
-constexpr const char* kAdInfo = "house ad";
+trayek::Static<InterstitialNetwork> interstitialNet;
+constexpr const char* kInterstitialInfo = "house ad";
 }  // namespace
 
 REGISTER_COMPONENT(IronManager, trayek::Component).Operation("OpenAppOn", &IronManager::OpenAppOn);
@@ -33,22 +33,24 @@ void IronManager::Awake() {
     if (!instance.Get()) instance = this;
 }
 
-bool IronManager::Initialized() { return network.initialized; }
-bool IronManager::InterstitialReady() { return network.ready; }
-bool IronManager::InterstitialShowing() { return network.showing; }
+bool IronManager::Initialized() { return interstitialNet.initialized; }
+bool IronManager::InterstitialReady() { return interstitialNet.ready; }
+bool IronManager::InterstitialShowing() { return interstitialNet.showing; }
 
 void IronManager::InitIron() {
     Log::Info("IronManager: integration validated");
     // The application key goes to the network; it is a setting and is never logged.
     if (ServiceSettings::InterstitialAppKey().empty())
         Log::Error("IronManager: the interstitial network has no application key in its settings");
-    network.initialized = true;
+    interstitialNet.initialized = true;
     LoadInterstitial();
 }
 
 void IronManager::LoadInterstitial() {
-    if (!network.initialized || network.loading || network.ready || network.showing) return;
-    network.loading = true;
+    if (!interstitialNet.initialized || interstitialNet.loading || interstitialNet.ready ||
+        interstitialNet.showing)
+        return;
+    interstitialNet.loading = true;
     trayek::ServiceFaults& faults = ServiceSettings::Faults();
     const bool fails = faults.interstitialLoadFailures > 0;
     if (fails) --faults.interstitialLoadFailures;
@@ -57,14 +59,14 @@ void IronManager::LoadInterstitial() {
             if (fails)
                 InterstitialOnAdLoadFailed("no fill");
             else
-                InterstitialOnAdReadyEvent(kAdInfo);
+                InterstitialOnAdReadyEvent(kInterstitialInfo);
         },
         ServiceSettings::AdLoadSeconds());
 }
 
 bool IronManager::ShowIronInterstitial() {
-    if (!network.ready) {
-        if (network.initialized)
+    if (!interstitialNet.ready) {
+        if (interstitialNet.initialized)
             Log::Error("IronManager: interstitial is not ready");
         else
             Log::Info("IronManager: the interstitial network is not started; no interstitial");
@@ -72,41 +74,41 @@ bool IronManager::ShowIronInterstitial() {
         return false;
     }
     Admanager::openapp = false;
-    network.ready = false;
+    interstitialNet.ready = false;
     if (ServiceSettings::Faults().interstitialShowFails) {
-        ServiceQueue::Post([] { InterstitialOnAdShowFailedEvent("show failed", kAdInfo); });
+        ServiceQueue::Post([] { InterstitialOnAdShowFailedEvent("show failed", kInterstitialInfo); });
         return true;
     }
-    network.showing = true;
-    const int show = ++network.shows;
+    interstitialNet.showing = true;
+    const int show = ++interstitialNet.shows;
     const float seconds = ServiceSettings::HouseAdSeconds();
     Admanager::DrawHouseAd(true, seconds);
     if (trayek::GameTrace::Enabled()) trayek::GameTrace::Write("ad", {{"shown", "interstitial"}});
     ServiceQueue::Post([] {
-        InterstitialOnAdOpenedEvent(kAdInfo);
-        InterstitialOnAdShowSucceededEvent(kAdInfo);
+        InterstitialOnAdOpenedEvent(kInterstitialInfo);
+        InterstitialOnAdShowSucceededEvent(kInterstitialInfo);
     });
     // The house ad closes by itself once its time is up, unless a click closed it before.
     ServiceQueue::Post(
         [show] {
-            if (network.showing && network.shows == show) CloseInterstitial();
+            if (interstitialNet.showing && interstitialNet.shows == show) CloseInterstitial();
         },
         seconds);
     return true;
 }
 
 void IronManager::CloseInterstitial() {
-    if (!network.showing) return;
-    network.showing = false;
+    if (!interstitialNet.showing) return;
+    interstitialNet.showing = false;
     Admanager::DrawHouseAd(false, 0);
-    ServiceQueue::Post([] { InterstitialOnAdClosedEvent(kAdInfo); });
+    ServiceQueue::Post([] { InterstitialOnAdClosedEvent(kInterstitialInfo); });
 }
 
 void IronManager::OpenAppOn() { Admanager::openapp = true; }
 
 void IronManager::InterstitialOnAdReadyEvent(const std::string& adInfo) {
-    network.loading = false;
-    network.ready = true;
+    interstitialNet.loading = false;
+    interstitialNet.ready = true;
     Log::Info("IronManager: interstitial ready ({})", adInfo);
     // On the start-up loading screen the first ready interstitial lets it go on at once. The
     // loading manager may be gone by now (its scene replaced); then there is nothing to tell.
@@ -115,7 +117,7 @@ void IronManager::InterstitialOnAdReadyEvent(const std::string& adInfo) {
 }
 
 void IronManager::InterstitialOnAdLoadFailed(const std::string& error) {
-    network.loading = false;
+    interstitialNet.loading = false;
     Log::Error("IronManager: interstitial failed to load: {}", error);
 }
 

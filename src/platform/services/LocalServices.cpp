@@ -29,9 +29,9 @@ struct Settings {
     nlohmann::json ids = nlohmann::json::object();
 };
 
-Settings settings;
+Settings serviceSettingsFile;
 // Each engine reads the settings of its own content folder.
-TRAYEK_STATIC_RESET(ServiceSettingsFile) { settings.loaded = false; }
+TRAYEK_STATIC_RESET(ServiceSettingsFile) { serviceSettingsFile.loaded = false; }
 
 struct RunSwitches {
     std::optional<bool> reachable;
@@ -39,7 +39,7 @@ struct RunSwitches {
     std::optional<std::string> referrer;
     ServiceFaults faults;
 };
-Static<RunSwitches> run;
+Static<RunSwitches> serviceRun;
 
 // Reads one text field; a wrong type is an error that names the file and the field.
 void ReadText(const nlohmann::json& object, const char* section, const char* field, std::string& out) {
@@ -77,8 +77,8 @@ const nlohmann::json& Section(const nlohmann::json& root, const char* name) {
 }
 
 void Load() {
-    settings = Settings{};
-    settings.loaded = true;
+    serviceSettingsFile = Settings{};
+    serviceSettingsFile.loaded = true;
     std::string text;
     if (!Content::ReadFile(kSettingsFile, text)) {
         Log::Error("{}: cannot be read; the services run with their defaults",
@@ -93,41 +93,42 @@ void Load() {
     }
     if (auto it = root.find("reachable"); it != root.end()) {
         if (it->is_boolean())
-            settings.reachable = it->get<bool>();
+            serviceSettingsFile.reachable = it->get<bool>();
         else
             Log::Error("{}: \"reachable\" is not true or false", Content::DisplayPath(kSettingsFile));
     }
     if (auto it = root.find("referrer"); it != root.end() && !it->is_null()) {
         if (it->is_string())
-            settings.referrer = it->get<std::string>();
+            serviceSettingsFile.referrer = it->get<std::string>();
         else
             Log::Error("{}: \"referrer\" is not a text or null", Content::DisplayPath(kSettingsFile));
     }
     const nlohmann::json& remote = Section(root, "remoteConfig");
-    ReadText(remote, "remoteConfig", "appId", settings.appId);
-    ReadText(remote, "remoteConfig", "apiKey", settings.apiKey);
-    ReadText(remote, "remoteConfig", "projectId", settings.projectId);
-    ReadText(remote, "remoteConfig", "databaseUrl", settings.databaseUrl);
+    ReadText(remote, "remoteConfig", "appId", serviceSettingsFile.appId);
+    ReadText(remote, "remoteConfig", "apiKey", serviceSettingsFile.apiKey);
+    ReadText(remote, "remoteConfig", "projectId", serviceSettingsFile.projectId);
+    ReadText(remote, "remoteConfig", "databaseUrl", serviceSettingsFile.databaseUrl);
     if (auto it = remote.find("values"); it != remote.end()) {
         if (it->is_object())
-            settings.values = *it;
+            serviceSettingsFile.values = *it;
         else
             Log::Error("{}: \"remoteConfig.values\" is not an object", Content::DisplayPath(kSettingsFile));
     }
     const nlohmann::json& inter = Section(root, "interstitial");
-    ReadText(inter, "interstitial", "appKey", settings.interstitialAppKey);
+    ReadText(inter, "interstitial", "appKey", serviceSettingsFile.interstitialAppKey);
     const nlohmann::json& banner = Section(root, "banner");
-    ReadText(banner, "banner", "sdkKey", settings.bannerSdkKey);
-    ReadText(banner, "banner", "bigBannerUnit", settings.bigBannerUnit);
-    ReadText(banner, "banner", "appOpenUnit", settings.appOpenUnit);
+    ReadText(banner, "banner", "sdkKey", serviceSettingsFile.bannerSdkKey);
+    ReadText(banner, "banner", "bigBannerUnit", serviceSettingsFile.bigBannerUnit);
+    ReadText(banner, "banner", "appOpenUnit", serviceSettingsFile.appOpenUnit);
     const nlohmann::json& house = Section(root, "houseAds");
-    ReadNumber(house, "houseAds", "seconds", settings.houseAdSeconds);
-    ReadNumber(house, "houseAds", "loadSeconds", settings.adLoadSeconds);
+    ReadNumber(house, "houseAds", "seconds", serviceSettingsFile.houseAdSeconds);
+    ReadNumber(house, "houseAds", "loadSeconds", serviceSettingsFile.adLoadSeconds);
     if (auto it = house.find("ads"); it != house.end() && it->is_array()) {
         for (const auto& ad : *it) {
             if (ad.is_object() && ad.value("title", nlohmann::json()).is_string() &&
                 ad.value("text", nlohmann::json()).is_string())
-                settings.houseAds.emplace_back(ad["title"].get<std::string>(), ad["text"].get<std::string>());
+                serviceSettingsFile.houseAds.emplace_back(ad["title"].get<std::string>(),
+                                                          ad["text"].get<std::string>());
             else
                 Log::Error("{}: an entry of \"houseAds.ads\" is not {{\"title\", \"text\"}}; skipped",
                            Content::DisplayPath(kSettingsFile));
@@ -145,20 +146,20 @@ void Load() {
                     answers.push_back(a.get<int>());
             }
         if (ok)
-            settings.deviceAnswers = answers;
+            serviceSettingsFile.deviceAnswers = answers;
         else
             Log::Error("{}: \"deviceComponent.answers\" is not a list of whole numbers",
                        Content::DisplayPath(kSettingsFile));
     }
     const nlohmann::json& games = Section(root, "gamesService");
     if (auto it = games.find("signIn"); it != games.end() && it->is_boolean())
-        settings.signIn = it->get<bool>();
-    if (auto it = games.find("ids"); it != games.end() && it->is_object()) settings.ids = *it;
+        serviceSettingsFile.signIn = it->get<bool>();
+    if (auto it = games.find("ids"); it != games.end() && it->is_object()) serviceSettingsFile.ids = *it;
 }
 
 const Settings& S() {
-    if (!settings.loaded) Load();
-    return settings;
+    if (!serviceSettingsFile.loaded) Load();
+    return serviceSettingsFile;
 }
 
 }  // namespace
@@ -231,25 +232,25 @@ std::string ServiceSettings::GamesId(std::string_view name) {
     return it != ids.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
-bool ServiceSettings::SignInSucceeds() { return run.faults.signInSucceeds.value_or(S().signIn); }
+bool ServiceSettings::SignInSucceeds() { return serviceRun.faults.signInSucceeds.value_or(S().signIn); }
 
 const std::vector<int>& ServiceSettings::DeviceAnswers() {
-    return run.faults.getDataAnswers.empty() ? S().deviceAnswers : run.faults.getDataAnswers;
+    return serviceRun.faults.getDataAnswers.empty() ? S().deviceAnswers : serviceRun.faults.getDataAnswers;
 }
 
-bool ServiceSettings::Reachable() { return run.reachable.value_or(S().reachable); }
-void ServiceSettings::SetReachable(bool reachable) { run.reachable = reachable; }
+bool ServiceSettings::Reachable() { return serviceRun.reachable.value_or(S().reachable); }
+void ServiceSettings::SetReachable(bool reachable) { serviceRun.reachable = reachable; }
 
 std::optional<std::string> ServiceSettings::Referrer() {
-    return run.referrerSet ? run.referrer : S().referrer;
+    return serviceRun.referrerSet ? serviceRun.referrer : S().referrer;
 }
 
 void ServiceSettings::SetReferrer(std::optional<std::string> referrer) {
-    run.referrerSet = true;
-    run.referrer = std::move(referrer);
+    serviceRun.referrerSet = true;
+    serviceRun.referrer = std::move(referrer);
 }
 
-ServiceFaults& ServiceSettings::Faults() { return run.faults; }
+ServiceFaults& ServiceSettings::Faults() { return serviceRun.faults; }
 
 void ServiceSettings::Reload() { Load(); }
 
@@ -262,19 +263,19 @@ struct DeviceState {
     std::optional<bool> flag;
     int asked = 0;
 };
-Static<DeviceState> device;
+Static<DeviceState> deviceState;
 }  // namespace
 
-void DeviceComponent::CallAlarmact(bool adUser) { device.flag = adUser; }
+void DeviceComponent::CallAlarmact(bool adUser) { deviceState.flag = adUser; }
 
 int DeviceComponent::getData() {
     const std::vector<int>& answers = ServiceSettings::DeviceAnswers();
-    const int index = device.asked++;
+    const int index = deviceState.asked++;
     if (answers.empty()) return 1;
     return answers[std::min<size_t>(size_t(index), answers.size() - 1)];
 }
 
-std::optional<bool> DeviceComponent::LastFlag() { return device.flag; }
-int DeviceComponent::Asked() { return device.asked; }
+std::optional<bool> DeviceComponent::LastFlag() { return deviceState.flag; }
+int DeviceComponent::Asked() { return deviceState.asked; }
 
 }  // namespace trayek
