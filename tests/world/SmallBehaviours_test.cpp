@@ -11,6 +11,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Terrain.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/vehicle/DrivingCamera.h"
 #include "ui/Vant_UIManager.h"
 #include "world/Vant_AudioBehaviour.h"
 #include "world/Vant_AutoMovimientoMedusa.h"
@@ -19,8 +20,10 @@
 #include "world/Vant_PerformanceTest.h"
 #include "world/Vant_RandomMat.h"
 #include "world/Vant_ScalePingPong.h"
+#include "world/Vant_SeinSound.h"
 #include "world/Vant_TerrainSurface.h"
 #include "world/Vant_TreeContainer.h"
+#include "world/Vant_WiperSound.h"
 
 #include <vector>
 
@@ -201,6 +204,28 @@ TEST_F(SmallTest, TheEventSystemCheckAddsOneOnlyWhenThereIsNone) {
     EXPECT_TRUE(made->GetComponent<StandaloneInputModule>()->forceModuleActive);
     GameObject::Create("Canvas 2").AddComponent<Vant_EventSystemChecker>();
     EXPECT_EQ(FindObjectsOfType<EventSystem>().size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SmallTest, WiperStrokesAreHeardOnlyFromTheCabinAndTheIndicatorTicks) {
+    GameObject& g = GameObject::Create("Wipers");
+    Vant_WiperSound& wiper = g.AddComponent<Vant_WiperSound>();
+    Vant_SeinSound& sein = g.AddComponent<Vant_SeinSound>();
+    DrivingCamera::OnTopView.Raise();
+    wiper.WiperUp();
+    EXPECT_EQ(Plays("Wiper_Up"), 0) << "outside the cabin";
+    DrivingCamera::OnCabinView.Raise();
+    wiper.WiperUp();
+    wiper.WiperDown();
+    EXPECT_EQ(Plays("Wiper_Up"), 1);
+    EXPECT_EQ(Plays("Wiper_Down"), 1);
+    sein.Winker1();
+    sein.Winker2();
+    EXPECT_EQ(Plays("Winker_1"), 1);
+    EXPECT_EQ(Plays("Winker_2"), 1);
 }
 
 }  // namespace

@@ -48,7 +48,8 @@ constexpr const char* kBuiltIn = R"({
     "fullscreen": ["F11"],
     "submit": ["Return", "Keypad Enter", "Space", "Pad a"],
     "focusNext": ["Tab", "Down", "Right", "Pad dpdown", "Pad dpright"],
-    "focusPrevious": ["Up", "Left", "Pad dpup", "Pad dpleft"]
+    "focusPrevious": ["Up", "Left", "Pad dpup", "Pad dpleft"],
+    "resetObject": ["F9"]
   }
 })";
 

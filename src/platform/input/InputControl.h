@@ -37,6 +37,7 @@ enum class InputControl {
     Submit,         // presses the focused button of a dialog
     FocusNext,      // the dialog's next button
     FocusPrevious,  // the dialog's previous button
+    ResetObject,    // a developer key: reloads the first loaded scene where a scene offers it
     Count
 };
 
@@ -48,7 +49,7 @@ inline constexpr std::array<std::string_view, kInputControlCount> kInputControlN
     "gearDown",    "door",        "lights",       "indicatorLeft", "indicatorRight", "hazards",
     "wiper",       "horn",        "musicalHorn1", "musicalHorn2",  "cameraNext",     "cameraView0",
     "cameraView1", "cameraView2", "cameraView3",  "cameraView4",   "pause",          "back",
-    "screenshot",  "fullscreen",  "submit",       "focusNext",     "focusPrevious"};
+    "screenshot",  "fullscreen",  "submit",       "focusNext",     "focusPrevious",  "resetObject"};
 
 inline constexpr std::string_view InputControlName(InputControl c) {
     return kInputControlNames[static_cast<int>(c)];
