@@ -88,6 +88,16 @@ struct DialogDriveTest : ::testing::TestWithParam<const char*> {
         in.Advance(v);
         WidgetInput::Navigate(in);
     }
+    // A queue offer on the way may have asked for its ad without a tap: it closes by itself.
+    // The player closes it with a click.
+    bool NoAdShown() {
+        for (int i = 0; i < int(20 / kDt); ++i) {
+            if (!Shown("HouseAd") && !Shown("LoadingAds")) return true;
+            if (Shown("HouseAd")) Click("HouseAdClose");
+            engine->Step(kDt);
+        }
+        return false;
+    }
     // How far the bus gets in `seconds`.
     float Drives(float seconds) {
         const glm::vec3 at = Bus().transform().position();
@@ -111,6 +121,7 @@ TEST_P(DialogDriveTest, AnEmptyTankIsBoughtBackWithMoneyThenWithTheOfferAndTheDr
     RunDry();
     const int price = Hud().EmergencyFuelPrice();
     EXPECT_GT(price, 0);
+    ASSERT_TRUE(NoAdShown());
     ASSERT_TRUE(Click("EmptyFuelPay"));
     EXPECT_FALSE(Shown("EmptyFuel"));
     EXPECT_EQ(Money(), 10000 - price);
@@ -118,6 +129,7 @@ TEST_P(DialogDriveTest, AnEmptyTankIsBoughtBackWithMoneyThenWithTheOfferAndTheDr
     EXPECT_GT(Drives(8), 5.0f) << "bought fuel: the bus drives on";
 
     RunDry();
+    ASSERT_TRUE(NoAdShown());
     ASSERT_TRUE(Click("EmptyFuelAd"));
     EXPECT_TRUE(Shown("LoadingAds"));
     engine->Run(1.0f, kDt);
@@ -156,6 +168,7 @@ TEST_P(DialogDriveTest, AFineAndATollAreSettledWithTheKeyboardByPayingAndByTheOf
         }
         ASSERT_TRUE(RunUntil([&] { return Shown(c.dialog); }, 4)) << c.dialog;
         EXPECT_TRUE(Shown("MoneyPanel")) << c.dialog;
+        ASSERT_TRUE(NoAdShown()) << c.dialog;
         if (c.offer) Press(InputControl::FocusNext);  // from the pay button to the offer
         Press(InputControl::Submit);
         if (c.offer) {
