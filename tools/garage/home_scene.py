@@ -234,7 +234,9 @@ obj("canvas", "Canvas", None, [
     {"type": "RectTransform"},
     {"type": "Canvas", "fields": {"referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5}},
     {"type": "Vant_SceneNavigation"}, focus("bottom0", modal=False)], layer="UI")
-obj("services", "Games Service", None, [{"type": "GooglePlayGameServices"}])
+obj("services", "Games Service", None, [{"type": "GooglePlayGameServices", "fields": {
+    "achievementsScreen": "#gamesScreen", "achievementsText": "#gamesScreenList:Text",
+    "leaderboardScreen": "#gamesScreen", "leaderboardText": "#gamesScreenList:Text"}}])
 obj("gestures", "Gesture Manager", None, [{"type": "Vant_GestureManager", "fields": {"registered": True}}])
 
 # Top bar: title, driver, money.
@@ -560,6 +562,13 @@ label("houseAdTitle", "houseAd", "", (0.5, 0.5), (0, 60), (900, 60), 40, "#ffc62
 label("houseAdText", "houseAd", "", (0.5, 0.5), (0, -10), (900, 80), 24, WHITE)
 label("houseAdSeconds", "houseAd", "", (0.5, 0.5), (0, -80), (120, 40), 26, "#c3ccd6", bold=True)
 button("houseAdClose", "houseAd", "Close", (0.5, 0.5), (0, -150), (180, 54), [call("#ads:Admanager", "CloseHouseAd")])
+# The games service's own screens: achievements or leaderboards as a list over the lobby.
+obj("gamesScreen", "GamesScreen", "canvas", [stretch(), image("#05080cf0"), focus("gamesScreenClose", "gamesScreenClose")],
+    active=False)
+label("gamesScreenTitle", "gamesScreen", "Games service", (0.5, 1), (0, -40), (800, 50), 32, ACCENT, bold=True)
+label("gamesScreenList", "gamesScreen", "", (0.5, 0.5), (0, 10), (700, 480), 22, WHITE, "MiddleLeft")
+button("gamesScreenClose", "gamesScreen", "Close", (0.5, 0), (0, 40), (180, 54),
+       [call("#services:GooglePlayGameServices", "CloseScreens")], RED)
 obj("ads", "Ads", None, [{"type": "Admanager", "fields": {
     "LoadingAds": "#loadingAds", "loadingLabel": "#loadingAdsSeconds:Text", "houseAd": "#houseAd",
     "houseAdTitle": "#houseAdTitle:Text", "houseAdText": "#houseAdText:Text",
