@@ -1,11 +1,14 @@
 // The neighbouring city coming in while the bus drives: Jakarta's driving scene with the bus driven
 // at 54 km/h up the Cipularang road into the town border's volume, so the map manager loads
 // Bandung in the background. Counters: the longest frame from the request until Bandung is in
-// (ms), the frames that took, and the longest frame of the next second of the same drive.
+// (ms), the frames that took, and the longest frame of the next second of the same drive; and the
+// parts of that load: parsing the scene file, building its objects, the first frame after.
 #include "core/Vant_BusElementAssistant.h"
 #include "flow/GameSetup.h"
 #include "flow/Vant_MapManager.h"
 #include "platform/audio/AudioOutput.h"
+#include "platform/data/Content.h"
+#include "platform/data/SceneFile.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneManager.h"
@@ -17,6 +20,9 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
 
 using namespace trayek;
 
@@ -75,6 +81,44 @@ void BM_BandungLoadsWhileDriving(benchmark::State& state) {
     state.counters["settledFrameMs"] = settled;
 }
 BENCHMARK(BM_BandungLoadsWhileDriving)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The parts of that load: reading and parsing Bandung's scene file, and building its objects.
+void BM_BandungParse(benchmark::State& state) {
+    std::string text;
+    Content::ReadFile("scenes/Bandung.json", text);
+    for (auto _ : state) {
+        nlohmann::json doc = nlohmann::json::parse(text);
+        benchmark::DoNotOptimize(doc);
+    }
+}
+BENCHMARK(BM_BandungParse)->Unit(benchmark::kMillisecond);
+
+void BM_BandungBuild(benchmark::State& state) {
+    StoreDatabase::OpenMemory();
+    {
+        LogCapture quiet;
+        auto engine = std::make_unique<Engine>(5);
+        AudioOutput::Silent();
+        ConfigureGame();
+        for (auto _ : state) {
+            const auto t0 = std::chrono::steady_clock::now();
+            Scene s = SceneManager::CreateScene("Bandung");
+            SceneFile::Load("scenes/Bandung.json", s);
+            const auto t1 = std::chrono::steady_clock::now();
+            engine->Step(kDt);
+            const auto t2 = std::chrono::steady_clock::now();
+            state.counters["buildMs"] = std::chrono::duration<double, std::milli>(t1 - t0).count();
+            state.counters["firstFrameMs"] = std::chrono::duration<double, std::milli>(t2 - t1).count();
+            state.PauseTiming();
+            SceneManager::UnloadSceneAsync(s);
+            engine->Step(kDt);
+            state.ResumeTiming();
+        }
+        engine.reset();
+    }
+    StoreDatabase::Close();
+}
+BENCHMARK(BM_BandungBuild)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
