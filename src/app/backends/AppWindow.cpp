@@ -84,8 +84,9 @@ bool AppWindow::Open(const WindowOptions& o, std::string& error) {
     std::error_code ec;
     for (const char* f : kFontFiles) {
         if (!std::filesystem::exists(f, ec)) continue;
-        // Latin, plus the turned R of the reverse-gear icon.
-        static const ImWchar kRanges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x1D1A, 0x1D1A, 0x2010, 0x2027, 0};
+        // Latin, the turned R of the reverse-gear icon and the guidance arrows.
+        static const ImWchar kRanges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x1D1A, 0x1D1A,
+                                          0x2010, 0x2027, 0x2190, 0x2199, 0};
         font_ = io.Fonts->AddFontFromFileTTF(f, kAtlasFontSize, nullptr, kRanges);
         if (font_) break;
     }
