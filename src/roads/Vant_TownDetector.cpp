@@ -17,6 +17,30 @@ void Vant_TownDetector::Awake() {
     col = trayek::Ref<trayek::BoxCollider>(GetComponent<trayek::BoxCollider>());
 }
 
+void Vant_TownDetector::OnTriggerEnter(trayek::Collider& other) {
+    if (IsPlayer(other) && touching_++ > 0) return;
+    Vant_PlayerDetector::OnTriggerEnter(other);
+}
+
+void Vant_TownDetector::OnTriggerExit(trayek::Collider& other) {
+    if (IsPlayer(other)) {
+        if (touching_ > 1) {
+            --touching_;
+            return;
+        }
+        touching_ = 0;
+    }
+    Vant_PlayerDetector::OnTriggerExit(other);
+}
+
+void Vant_TownDetector::OnDisable() {
+    // A border going with its map lets go of nothing: the bus leaving its volume as the map
+    // unloads is no reason to release the map beyond it.
+    CancelInvoke("RemoveMap");
+    removing = false;
+    touching_ = 0;
+}
+
 void Vant_TownDetector::LoadMap() {
     if (removing) {
         // Back within the delay: the map stays, nothing is loaded again.

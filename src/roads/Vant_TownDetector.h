@@ -27,4 +27,11 @@ public:
 
 protected:
     void Awake() override;
+    void OnDisable() override;
+    // The volume is made of several boxes: the bus is in while it touches any of them.
+    void OnTriggerEnter(trayek::Collider& other) override;
+    void OnTriggerExit(trayek::Collider& other) override;
+
+private:
+    int touching_ = 0;  // boxes of the volume the player's bus touches
 };

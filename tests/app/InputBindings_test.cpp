@@ -65,7 +65,7 @@ TEST(InputBindings, PlayerCopyReplacesTheControlsItNames) {
 TEST(InputBindings, BadPlayerFileKeepsTheDefaultsAndSaysWhy) {
     struct Case {
         const char* name;
-        const char* text;
+        std::string text;
         const char* why;
     };
     const Case cases[] = {
@@ -81,6 +81,13 @@ TEST(InputBindings, BadPlayerFileKeepsTheDefaultsAndSaysWhy) {
         {"wrong version", R"({"version": 7, "bindings": {}})", "field version: expected 1, got 7"},
         {"unknown gamepad input", R"({"version": 1, "bindings": {"door": ["Pad z"]}})",
          "field bindings.door[0]: unknown gamepad button or axis \"Pad z\""},
+        // Hostile files: one bad edit must not stop every later start.
+        {"number beyond a double", R"({"version": 1e400, "bindings": {}})",
+         "not valid JSON: number overflow"},
+        {"deep nesting", R"({"version": 1, "bindings": )" + std::string(100000, '[') + "}",
+         "not valid JSON: nested deeper than 256 levels"},
+        {"version wrapping to 1", R"({"version": 18446744073709551617, "bindings": {}})",
+         "field version: expected 1, got 1.8446744073709552e+19"},
     };
     for (const Case& c : cases) {
         TempDir dir;

@@ -104,6 +104,17 @@ TEST(InputScript, FileErrorsNameTheFile) {
     app_test::WriteFile(dir / "bad.json", R"([{"at": 1, "quit": 1}])");
     EXPECT_FALSE(InputScript::Load(dir / "bad.json", s, error));
     EXPECT_EQ(error, "Script \"" + (dir / "bad.json").string() + "\": step 0, field \"quit\": expected true");
+    // Hostile files: a number beyond a double and brackets nested far too deep.
+    const std::pair<std::string, std::string> hostile[] = {
+        {R"([{"at": 1e400, "quit": true}])", "not valid JSON: number overflow"},
+        {std::string(100000, '[') + std::string(100000, ']'),
+         "not valid JSON: nested deeper than 256 levels"},
+    };
+    for (const auto& [text, why] : hostile) {
+        app_test::WriteFile(dir / "hostile.json", text);
+        EXPECT_FALSE(InputScript::Load(dir / "hostile.json", s, error));
+        EXPECT_NE(error.find(why), std::string::npos) << error;
+    }
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ TEST_F(TownDetectorTest, TheNeighbourIsLoadedOnApproachAndReleasedFiveSecondsAft
          [](TownDetectorTest& t) {
              t.Approach();
              t.Seconds(1);
-             t.Approach();  // a second request without a release loads nothing more
+             t.border->LoadMap();  // a second request without a release loads nothing more
              t.Seconds(1);
          },
          1, true},
@@ -86,6 +86,15 @@ TEST_F(TownDetectorTest, TheNeighbourIsLoadedOnApproachAndReleasedFiveSecondsAft
              t.Seconds(1);
          },
          2, true},
+        {"the bus in two of the volume's boxes leaves it only when out of both",
+         [](TownDetectorTest& t) {
+             t.Approach();
+             t.Approach();  // the bus touches a second box of the volume
+             t.Seconds(1);
+             t.Leave();
+             t.Seconds(6);
+         },
+         1, true},
         {"released while still loading goes once in",
          [](TownDetectorTest& t) {
              t.Approach();
@@ -103,8 +112,8 @@ TEST_F(TownDetectorTest, TheNeighbourIsLoadedOnApproachAndReleasedFiveSecondsAft
         EXPECT_EQ(SceneManager::IsLoaded("Bandung"), c.loaded);
         EXPECT_FALSE(border->removing && !c.loaded);
         // Start the next case from nothing.
-        border->CancelInvoke();
-        border->removing = false;
+        border->gameObject().SetActive(false);  // lets go of the bus and of a pending release
+        border->gameObject().SetActive(true);
         if (SceneManager::IsLoaded("Bandung")) Vant_MapManager::_Instance.Get()->RemoveScene("Bandung");
         Seconds(0.1f);
         loads.clear();

@@ -573,6 +573,39 @@ obj("lobby", "Lobby Manager", None, [{"type": "Vant_LobbyManager", "fields": {
     "DayDark": "#DayDark", "NightDark": "#NightDark", "AutoDark": "#AutoDark", "CloudDark": "#CloudDark",
     "journey_destination": "#journey_destination:Text"}}])
 
+# ---- The languages, the free gift and the back key --------------------------------------------
+import sys  # noqa: E402
+sys.path.insert(0, os.path.join(ROOT, "tools", "localize"))
+from labels import localize  # noqa: E402
+
+LOC = "#localization:Vant_LocalizationManager"
+GIFT = "#freeGift:Vant_BusSimFreeGift"
+obj("localization", "Localization", None, [{"type": "Vant_LocalizationManager"}])
+# The language toggles store and announce the choice, so every label follows at once.
+for i, op in enumerate(["SetEnglish", "SetBahasa"]):
+    toggle_fields = next(c for c in by_new["languageToggle%d" % i]["components"] if c["type"] == "Toggle")["fields"]
+    toggle_fields["onValueChanged"].append({"target": LOC, "operation": op, "dynamic": True})
+obj("backKey", "Back Key", None, [{"type": "AndroidBackButtonHandler", "fields": {"defaultButton": "#right4:Button"}}])
+
+# The free gift beside the money: the icon wobbles while it waits to be taken, the countdown
+# covers the button until the next one.
+obj("freeGift", "Free Gift", "topBar", [
+    rect((1, 0.5), (-336, 0), (210, 46), (1, 0.5)), image(GREEN),
+    {"type": "Button", "fields": {"targetGraphic": "#freeGift:Image", "onClick": [call(GIFT, "RedeemGift")]}},
+    {"type": "Vant_BusSimFreeGift", "fields": {
+        "countDown": "#giftCountdown:Text", "giftBtn": "#freeGift:Button", "giftAmount": 2500,
+        "timerGO": "#giftTimer", "freeGiftIcon": "#giftIcon:RectTransform", "anim": "#giftIcon:Animator",
+        "value": "#giftValue:Text"}}])
+obj("giftIcon", "Gift Icon", "freeGift", [rect((0, 0.5), (26, 0), (30, 30)), image(ACCENT, raycast=False),
+                                          {"type": "Animator", "fields": {"controller": "GiftIcon"}}])
+label("freeGiftCaption", "freeGift", "FREE GIFT", (0, 0.5), (125, 0), (150, 40), 15, WHITE, bold=True)
+obj("giftTimer", "Gift Timer", "freeGift", [stretch(), image("#243447f2", raycast=False)], active=False)
+label("giftTimerCaption", "giftTimer", "Next gift in", (0.5, 1), (0, -2), (200, 18), 13, "#9fb4c4")
+label("giftCountdown", "giftTimer", "03:00:00", (0.5, 0), (0, 2), (180, 26), 20, ACCENT, bold=True)
+label("giftValue", "canvas", "+2500", (1, 1), (-300, -84), (200, 40), 30, ACCENT, bold=True, active=False)
+
+localize(objects)
+
 with open(os.path.join(CONTENT, "scenes", "Home.json"), "w") as f:
     f.write('{"format": 1, "objects": [\n')
     f.write(",\n".join("  " + json.dumps(o) for o in objects))

@@ -17,7 +17,10 @@ using json = nlohmann::json;
 using ojson = nlohmann::ordered_json;
 
 constexpr float kZoneHeight = 4;
-constexpr float kBorderHeight = 30;
+// A border's volume is a thin slab over the ground: a bus deep inside a huge box gets no contact
+// from the physics (its penetration cannot be resolved), while the slab always cuts it.
+constexpr float kBorderHeight = 4;
+constexpr float kBorderTile = 50;
 constexpr float kCheckpointDepth = 2;
 constexpr float kOfferReach = 24;     // metres of road on each side of a crossing that offer the skip
 constexpr float kCallReach = 60;      // a bus this near a crossing sends a train
@@ -370,11 +373,20 @@ void Borders::AddBorder(ojson& objects, const Border& b) {
     zone["static"] = true;
     zone["position"] = V3(b.centre);
     const std::string self = "#" + id + ":Vant_TownDetector";
-    zone["components"] =
-        ojson::array({Trigger({0, kBorderHeight * 0.5f - 5, 0}, {b.size.x, kBorderHeight, b.size.y}),
-                      Component("Vant_TownDetector", {{"connectionScene", b.connection},
-                                                      {"OnPlayerEnter", Call(self, "LoadMap")},
-                                                      {"OnPlayerExit", Call(self, "RemovingMap")}})});
+    // Tiled: the physics reports no contact for a bus deep inside one huge box.
+    ojson components = ojson::array();
+    const int nx = std::max(1, int(std::ceil(b.size.x / kBorderTile)));
+    const int nz = std::max(1, int(std::ceil(b.size.y / kBorderTile)));
+    const glm::vec2 tile(b.size.x / float(nx), b.size.y / float(nz));
+    for (int ix = 0; ix < nx; ++ix)
+        for (int iz = 0; iz < nz; ++iz)
+            components.push_back(Trigger({-b.size.x * 0.5f + tile.x * (float(ix) + 0.5f), 0.5f,
+                                          -b.size.y * 0.5f + tile.y * (float(iz) + 0.5f)},
+                                         {tile.x + 0.5f, kBorderHeight, tile.y + 0.5f}));
+    components.push_back(Component("Vant_TownDetector", {{"connectionScene", b.connection},
+                                                         {"OnPlayerEnter", Call(self, "LoadMap")},
+                                                         {"OnPlayerExit", Call(self, "RemovingMap")}}));
+    zone["components"] = components;
 
     const Road& r = map_.roads[size_t(b.road)];
     glm::vec3 dir;

@@ -1,9 +1,11 @@
 #include "mapgen/MapDescription.h"
 
 #include "mapgen/Borders.h"
+#include "mapgen/Lessons.h"
 #include "mapgen/RoadRules.h"
 
 #include "platform/data/Content.h"
+#include "platform/data/JsonFile.h"
 
 #include <fmt/format.h>
 
@@ -22,6 +24,7 @@ bool DescriptionReader::ReadRoads(const json& d) {
                                   "spawns",       "queues", "crowds", "routes"};
     keys.insert(RoadRules::Keys().begin(), RoadRules::Keys().end());
     keys.insert(Borders::Keys().begin(), Borders::Keys().end());
+    keys.insert(Lessons::Keys().begin(), Lessons::Keys().end());
     if (!Keys(d, keys, "")) return false;
     if (!d.contains("format") || d["format"] != 1) Error("", "\"format\" must be 1");
     if (!Name(d, "name", "", mapName_)) return false;
@@ -159,8 +162,8 @@ float DescriptionReader::Number(const json& o, const char* key, float fallback, 
     auto it = o.find(key);
     if (it == o.end()) return fallback;
     if (!it->is_number() || it->get<double>() < min || it->get<double>() > max) {
-        Error(where,
-              fmt::format("\"{}\" must be a number from {} to {}, found {}", key, min, max, it->dump()));
+        Error(where, fmt::format("\"{}\" must be a number from {} to {}, found {}", key, min, max,
+                                 trayek::DescribeJson(*it)));
         return fallback;
     }
     return it->get<float>();
@@ -170,18 +173,21 @@ bool DescriptionReader::Flag(const json& o, const char* key, bool fallback, cons
     auto it = o.find(key);
     if (it == o.end()) return fallback;
     if (!it->is_boolean()) {
-        Error(where, fmt::format("\"{}\" must be true or false, found {}", key, it->dump()));
+        Error(where, fmt::format("\"{}\" must be true or false, found {}", key, trayek::DescribeJson(*it)));
         return fallback;
     }
     return it->get<bool>();
 }
 
 bool DescriptionReader::Point(const json& j, const std::string& where, glm::vec3& out) {
-    if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) {
-        Error(where, fmt::format("expected a point [x, z], found {}", j.dump()));
+    float x = 0, z = 0;
+    std::string why;
+    if (!j.is_array() || j.size() != 2 || !trayek::JsonFloat(j[0], x, why) ||
+        !trayek::JsonFloat(j[1], z, why)) {
+        Error(where, fmt::format("expected a point [x, z], found {}", trayek::DescribeJson(j)));
         return false;
     }
-    out = glm::vec3(j[0].get<float>(), 0, j[1].get<float>());
+    out = glm::vec3(x, 0, z);
     return true;
 }
 
@@ -319,7 +325,7 @@ void DescriptionReader::ReadPlaces(const json& d) {
             for (const auto& n : *list) {
                 auto it = n.is_string() ? nodeIndex_.find(n.get<std::string>()) : nodeIndex_.end();
                 if (it == nodeIndex_.end()) {
-                    Error(route.where, fmt::format("unknown node {}", n.dump()));
+                    Error(route.where, fmt::format("unknown node {}", trayek::DescribeJson(n)));
                     ok = false;
                 } else {
                     route.nodes.push_back(it->second);

@@ -1,6 +1,7 @@
 #include "mapgen/MapGenerator.h"
 
 #include "mapgen/Borders.h"
+#include "mapgen/Lessons.h"
 #include "mapgen/MapDescription.h"
 #include "mapgen/RoadNetwork.h"
 #include "mapgen/RoadRules.h"
@@ -944,10 +945,13 @@ bool MapGenerator::Generate(const json& description, const std::string& file, oj
     rules.Read(description);
     mapgen::Borders borders(map, report);
     borders.Read(description);
+    mapgen::Lessons lessons(map, report);
+    lessons.Read(description);
     if (report.count() != before) return false;
 
     ojson objects = ojson::array();
     mapgen::Generator(map, network, report, rules, borders).Objects(objects);
+    lessons.Add(objects);
     if (report.count() != before) return false;
     scene = ojson::object();
     scene["format"] = 1;

@@ -165,7 +165,7 @@ bool InputBindings::Apply(const nlohmann::json& doc, std::string& error) {
         return false;
     }
     if (!version->is_number_integer() || version->get<int64_t>() != kFileVersion) {
-        error = fmt::format("version: expected {}, got {}", kFileVersion, version->dump());
+        error = fmt::format("version: expected {}, got {}", kFileVersion, trayek::DescribeJson(*version));
         return false;
     }
     auto bindings = doc.find("bindings");

@@ -81,13 +81,20 @@ public:
     void Number(const char* key, float& out, bool required = false) {
         if (const json* v = Get(key, required)) {
             if (!v->is_number()) return Wrong(key, "a number", *v);
-            out = v->get<float>();
+            std::string why;
+            if (!JsonFloat(*v, out, why)) Fail(std::string("\"") + key + "\": " + why);
         }
     }
     void Integer(const char* key, int& out, bool required = false) {
         if (const json* v = Get(key, required)) {
             if (!v->is_number_integer()) return Wrong(key, "a whole number", *v);
-            out = v->get<int>();
+            int64_t x = 0;
+            std::string why;
+            if (!JsonInteger(*v, INT32_MIN, INT32_MAX, x, why)) {
+                Fail(std::string("\"") + key + "\": " + why);
+                return;
+            }
+            out = int(x);
         }
     }
     void Bool(const char* key, bool& out, bool required = false) {
@@ -101,7 +108,14 @@ public:
             if (!v->is_array() || v->size() != 3 || !(*v)[0].is_number() || !(*v)[1].is_number() ||
                 !(*v)[2].is_number())
                 return Wrong(key, "an array of 3 numbers", *v);
-            out = glm::vec3((*v)[0].get<float>(), (*v)[1].get<float>(), (*v)[2].get<float>());
+            glm::vec3 r;
+            std::string why;
+            for (int i = 0; i < 3; ++i)
+                if (!JsonFloat((*v)[i], r[i], why)) {
+                    Fail(std::string("\"") + key + "\"[" + std::to_string(i) + "]: " + why);
+                    return;
+                }
+            out = r;
         }
     }
     const json* Array(const char* key, bool required = false) {
@@ -185,8 +199,18 @@ bool ReadCondition(const json& j, const std::string& where, AnimatorController& 
 
 bool ReadValue(const json& j, Value& out) {
     if (j.is_boolean()) return out = j.get<bool>(), true;
-    if (j.is_number_integer()) return out = j.get<int>(), true;
-    if (j.is_number()) return out = j.get<float>(), true;
+    if (j.is_number_integer()) {
+        int64_t x = 0;
+        std::string why;
+        if (!JsonInteger(j, INT32_MIN, INT32_MAX, x, why)) return false;
+        return out = int(x), true;
+    }
+    if (j.is_number()) {
+        float f = 0;
+        std::string why;
+        if (!JsonFloat(j, f, why)) return false;
+        return out = f, true;
+    }
     if (j.is_string()) return out = j.get<std::string>(), true;
     return false;
 }

@@ -75,8 +75,8 @@ AudioList AudioList::FromJson(const json& j, const std::string& file, const std:
         error(std::string("\"version\" must be a whole number, found ") + j["version"].type_name());
         return list;
     }
-    if (int v = j["version"].get<int>(); v != 1) {
-        error("format version " + std::to_string(v) + " is not supported (expected 1)");
+    if (const json& v = j["version"]; v != 1) {
+        error("format version " + DescribeJson(v) + " is not supported (expected 1)");
         return list;
     }
     for (const char* key : {"categories", "items"})

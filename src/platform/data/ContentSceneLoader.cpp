@@ -1,6 +1,7 @@
 #include "platform/data/ContentSceneLoader.h"
 
 #include "platform/data/Content.h"
+#include "platform/data/JsonFile.h"
 #include "platform/data/SceneFile.h"
 #include "platform/data/SceneFileReader.h"
 #include "platform/engine/Log.h"
@@ -31,7 +32,7 @@ bool ContentSceneLoader::ReadMaps(std::vector<std::string>& maps, std::vector<st
     auto f = doc.find("format");
     if (f == doc.end() || !f->is_number_integer() || f->get<int64_t>() != SceneFileReader::kFormat)
         errors.push_back(file + ": \"format\" must be " + std::to_string(SceneFileReader::kFormat) +
-                         ", found " + (f == doc.end() ? std::string("none") : f->dump()));
+                         ", found " + (f == doc.end() ? std::string("none") : DescribeJson(*f)));
     auto m = doc.find("maps");
     if (m == doc.end() || !m->is_array()) {
         errors.push_back(file + ": \"maps\" must be an array of scene names");
@@ -41,7 +42,8 @@ bool ContentSceneLoader::ReadMaps(std::vector<std::string>& maps, std::vector<st
         const auto& n = (*m)[i];
         const std::string at = file + ": maps[" + std::to_string(i) + "]: ";
         if (!n.is_string() || !Content::IsSafeName(n.get<std::string>())) {
-            errors.push_back(at + "expected a scene name of letters, digits, '_' and '-', found " + n.dump());
+            errors.push_back(at + "expected a scene name of letters, digits, '_' and '-', found " +
+                             DescribeJson(n));
             continue;
         }
         const std::string name = n.get<std::string>();

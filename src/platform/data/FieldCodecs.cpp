@@ -48,8 +48,8 @@ bool FieldCodec<Color>::Read(const nlohmann::json& j, Color& v, LoadContext&, st
     // Above 1 is allowed: light colours may be brighter than white.
     for (size_t i = 0; i < j.size(); ++i)
         if (!(ch[i] >= 0.0f) || (i == 3 && ch[i] > 1.0f))
-            return e = "colour channels are 0..1 (alpha at most 1), found " + j[i].dump() + " at index " +
-                       std::to_string(i),
+            return e = "colour channels are 0..1 (alpha at most 1), found " + DescribeJson(j[i]) +
+                       " at index " + std::to_string(i),
                    false;
     v = Color(ch[0], ch[1], ch[2], ch[3]);
     return true;
@@ -142,12 +142,14 @@ bool ReadArgument(const nlohmann::json& arg, const std::string& argType, Value& 
     if (arg.is_boolean())
         out = arg.get<bool>();
     else if (arg.is_number_integer()) {
-        auto x = arg.get<int64_t>();
-        if (x < INT32_MIN || x > INT32_MAX) return e = "whole number out of range", false;
+        int64_t x = 0;
+        if (!JsonInteger(arg, INT32_MIN, INT32_MAX, x, e)) return false;
         out = int(x);
-    } else if (arg.is_number())
-        out = arg.get<float>();
-    else if (arg.is_string())
+    } else if (arg.is_number()) {
+        float f = 0;
+        if (!JsonFloat(arg, f, e)) return false;
+        out = f;
+    } else if (arg.is_string())
         out = arg.get<std::string>();
     else
         return e = "the argument must be a bool, number, string or reference, found " + detail::JsonKind(arg),

@@ -5,9 +5,11 @@
 #include "platform/data/AssetRef.h"
 #include "platform/data/EnumNames.h"
 #include "platform/data/FieldCodec.h"
+#include "platform/data/JsonFile.h"
 #include "platform/data/TemplateRef.h"
 #include "platform/engine/Color.h"
 
+#include <limits>
 #include <type_traits>
 #include <typeindex>
 
@@ -32,7 +34,10 @@ inline bool ReadFloats(const nlohmann::json& j, float* out, size_t n, std::strin
             error = "expected a number at index " + std::to_string(i) + ", found " + JsonKind(j[i]);
             return false;
         }
-        out[i] = j[i].get<float>();
+        if (!JsonFloat(j[i], out[i], error)) {
+            error += " at index " + std::to_string(i);
+            return false;
+        }
     }
     return true;
 }
@@ -54,9 +59,8 @@ template <>
 struct FieldCodec<int> {
     static std::string Name() { return "int"; }
     static bool Read(const nlohmann::json& j, int& v, LoadContext&, std::string& e) {
-        if (!j.is_number_integer()) return e = "expected a whole number, found " + detail::JsonKind(j), false;
-        auto x = j.get<int64_t>();
-        if (x < INT32_MIN || x > INT32_MAX) return e = "whole number out of range", false;
+        int64_t x = 0;
+        if (!JsonInteger(j, INT32_MIN, INT32_MAX, x, e)) return false;
         v = int(x);
         return true;
     }
@@ -68,8 +72,7 @@ template <>
 struct FieldCodec<float> {
     static std::string Name() { return "float"; }
     static bool Read(const nlohmann::json& j, float& v, LoadContext&, std::string& e) {
-        if (!j.is_number()) return e = "expected a number, found " + detail::JsonKind(j), false;
-        v = j.get<float>();
+        if (!JsonFloat(j, v, e)) return false;
         return true;
     }
     static nlohmann::json Write(const float& v) { return v; }
@@ -140,7 +143,13 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
             return false;
         }
         if (j.is_number_integer()) {
-            auto x = j.get<int64_t>();
+            using U = std::underlying_type_t<E>;
+            int64_t x = 0;
+            const int64_t lo = int64_t(std::numeric_limits<U>::min());
+            const int64_t hi = std::numeric_limits<U>::max() > uint64_t(INT64_MAX)
+                                   ? INT64_MAX
+                                   : int64_t(std::numeric_limits<U>::max());
+            if (!JsonInteger(j, lo, hi, x, e)) return false;
             E candidate = static_cast<E>(x);
             if (Names::Registered() && !Names::IsValue(candidate))
                 return e = std::to_string(x) + " is not a " + Names::TypeName() + " value", false;

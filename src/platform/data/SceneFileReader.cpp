@@ -69,7 +69,7 @@ bool SceneFileReader::CheckDocument(const nlohmann::json& doc, const std::string
         Error(file, "missing \"format\" (this game reads format " + std::to_string(kFormat) + ")");
         ok = false;
     } else if (!f->is_number_integer() || f->get<int64_t>() != kFormat) {
-        Error(file, "unsupported format " + f->dump() + " (this game reads format " +
+        Error(file, "unsupported format " + DescribeJson(*f) + " (this game reads format " +
                         std::to_string(kFormat) + ")");
         ok = false;
     }
@@ -178,7 +178,7 @@ GameObject* SceneFileReader::ReadInstance(const nlohmann::json& o, Scope& scope,
         Error(scope.file, where +
                               ", key \"template\": expected a template name (letters, digits, '_' and '-'), "
                               "found " +
-                              t.dump());
+                              DescribeJson(t));
         return nullptr;
     }
     const std::string name = t.get<std::string>();
@@ -447,8 +447,8 @@ bool SceneFileReader::Finish(size_t errorsBefore) {
         current_ = p.scope;
         const std::string at = p.where + ", key \"parent\"";
         if (!p.reference.is_string() || p.reference.get<std::string>().find(':') != std::string::npos) {
-            Error(p.scope->file,
-                  at + ": a parent is an object reference \"#id\" or null, found " + p.reference.dump());
+            Error(p.scope->file, at + ": a parent is an object reference \"#id\" or null, found " +
+                                     DescribeJson(p.reference));
             continue;
         }
         Object* o = nullptr;
@@ -462,7 +462,7 @@ bool SceneFileReader::Finish(size_t errorsBefore) {
         for (Transform* t = &parent->transform(); t; t = t->parent())
             if (t == &p.child->transform()) loop = true;
         if (loop) {
-            Error(p.scope->file, at + ": parent " + p.reference.dump() + " would make a loop");
+            Error(p.scope->file, at + ": parent " + DescribeJson(p.reference) + " would make a loop");
             continue;
         }
         p.child->transform().SetParent(&parent->transform(), false);

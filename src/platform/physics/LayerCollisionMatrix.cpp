@@ -62,13 +62,14 @@ namespace {
 // A layer given by name or number; -1 with an error when it names no layer.
 int ParseLayer(const nlohmann::json& j, const std::string& path, size_t entry) {
     if (j.is_number_integer()) {
-        int l = j.get<int>();
-        if (l >= 0 && l <= 31) return l;
+        int64_t l = 0;
+        std::string why;
+        if (JsonInteger(j, 0, 31, l, why)) return int(l);
     } else if (j.is_string()) {
         int l = LayerMask::NameToLayer(j.get<std::string>());
         if (l >= 0) return l;
     }
-    Log::Error("Physics settings \"{}\": ignore entry {} names no layer: {}", path, entry, j.dump());
+    Log::Error("Physics settings \"{}\": ignore entry {} names no layer: {}", path, entry, DescribeJson(j));
     return -1;
 }
 
@@ -90,7 +91,7 @@ bool LayerCollisionMatrix::Load(const std::string& path) {
         return false;
     }
     auto version = doc.find("version");
-    if (version == doc.end() || !version->is_number_integer() || version->get<int>() != 1) {
+    if (version == doc.end() || !version->is_number_integer() || version->get<int64_t>() != 1) {
         Log::Error("Physics settings \"{}\": \"version\" must be 1; every layer meets every layer", path);
         return false;
     }
@@ -105,7 +106,7 @@ bool LayerCollisionMatrix::Load(const std::string& path) {
         const nlohmann::json& e = (*ignore)[i];
         if (!e.is_array() || e.size() != 2) {
             Log::Error("Physics settings \"{}\": ignore entry {} is not a pair of layers: {}", path, i,
-                       e.dump());
+                       DescribeJson(e));
             ok = false;
             continue;
         }

@@ -1,5 +1,7 @@
 #include "platform/render/Gradient.h"
 
+#include "platform/data/JsonFile.h"
+
 #include <algorithm>
 
 namespace trayek {
@@ -70,15 +72,16 @@ bool FieldCodec<Gradient>::Read(const nlohmann::json& j, Gradient& v, LoadContex
                 const char* valueKey = key == "colorKeys" ? "color" : "alpha";
                 if (!k.is_object() || !k.contains("time") || !k.contains(valueKey) || k.size() != 2)
                     return e = where + "expected {\"" + valueKey + "\": ..., \"time\": t}", false;
-                if (!k["time"].is_number()) return e = where + "\"time\" must be a number", false;
-                float t = k["time"].get<float>();
+                float t = 0;
+                if (!JsonFloat(k["time"], t, e)) return e = where + "\"time\": " + e, false;
                 if (key == "colorKeys") {
                     Color c;
                     if (!FieldCodec<Color>::Read(k["color"], c, ctx, e)) return e = where + e, false;
                     colors.push_back({c, t});
                 } else {
-                    if (!k["alpha"].is_number()) return e = where + "\"alpha\" must be a number", false;
-                    alphas.push_back({k["alpha"].get<float>(), t});
+                    float a = 0;
+                    if (!JsonFloat(k["alpha"], a, e)) return e = where + "\"alpha\": " + e, false;
+                    alphas.push_back({a, t});
                 }
             }
         } else {
