@@ -4,6 +4,7 @@
 
 #include "platform/audio/AudioSource.h"
 #include "platform/data/ComponentRegistry.h"
+#include "platform/engine/FrameProfile.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 #include "platform/physics/Physics.h"
@@ -275,6 +276,7 @@ void Vant_DynamicOcclusionSystem::OcclusionPass() {
         Compact(rFlaresFiltered);
     }
     ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
+    if (FrameProfile::enabled) FrameProfile::occlusionMs += ms;
     if (debug.Get()) UpdateText();
 }
 

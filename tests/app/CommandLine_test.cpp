@@ -43,6 +43,7 @@ TEST(CommandLine, ModesAndSubcommands) {
         {"content check", {"check-content"}, AppMode::CheckContent},
         {"content check of a folder", {"check-content", "/tmp/c"}, AppMode::CheckContent},
         {"renderer benchmark", {"--bench-render", "200"}, AppMode::BenchRender},
+        {"whole-game benchmark", {"--bench"}, AppMode::BenchGame},
         {"demo", {"--demo"}, AppMode::Auto},
     };
     for (const Case& c : cases) {
@@ -91,9 +92,9 @@ TEST(CommandLine, MistakesNameTheOption) {
 
 TEST(CommandLine, UsageListsEveryOption) {
     std::string usage = CommandLine::Usage();
-    for (const char* option :
-         {"--headless", "--seconds", "--frames", "--seed", "--profile", "--scene", "--script", "--trace",
-          "--screenshot", "--demo", "--width", "--height", "--fullscreen", "check-content", "--bench-render"})
+    for (const char* option : {"--headless", "--seconds", "--frames", "--seed", "--profile", "--scene",
+                               "--script", "--trace", "--screenshot", "--demo", "--width", "--height",
+                               "--fullscreen", "check-content", "--bench-render", "--bench "})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 

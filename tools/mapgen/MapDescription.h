@@ -92,6 +92,7 @@ struct MapDescription {
     std::map<std::string, int> roadIndex;
     std::vector<Place> stops, terminals, spawns;
     std::vector<Place> queues, crowds;  // traffic placed in front of the bus
+    std::vector<Place> aiBuses;         // AI buses standing at their start, each with its own livery
     std::vector<Route> routes;
 };
 

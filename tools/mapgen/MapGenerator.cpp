@@ -245,7 +245,8 @@ void Generator::Objects(ojson& objects) {
         {"Asphalt", "#35363a"},  {"Pavement", "#a39d92"}, {"Marking", "#ecebdf"}, {"Grass", "#587a45"},
         {"Wall-0", "#d8c7a0"},   {"Wall-1", "#c2806a"},   {"Wall-2", "#9fb3c4"},  {"Wall-3", "#e6e1d6"},
         {"Wall-4", "#b3bb8c"},   {"Wall-5", "#8d8a99"},   {"Glass", "#5d7d99"},   {"Shelter", "#2f6f8f"},
-        {"Terminal", "#c9b48a"}, {"Canopy", "#d9d4c7"},   {"Bench", "#7a5a3a"}};
+        {"Terminal", "#c9b48a"}, {"Canopy", "#d9d4c7"},   {"Bench", "#7a5a3a"},   {"Shirt-0", "#e8413c"},
+        {"Shirt-1", "#f2c230"},  {"Shirt-2", "#3b8fd9"},  {"Skin", "#b07a52"}};
     ojson materials = ojson::array();
     for (const auto& [name, colour] : colours) materials.push_back({{"name", name}, {"color", colour}});
     materials.push_back({{"name", "Sign"}, {"color", "#ffd24a"}, {"emissionColor", "#b38f1a"}});
@@ -770,6 +771,91 @@ void Generator::AddTraffic(ojson& objects) {
         o["components"].push_back(Component(
             "Vant_PlayerDetector", {{"OnPlayerEnter", ojson::array({{{"target", "#" + id + ":Vant_CrowdArea"},
                                                                      {"operation", "Populate"}}})}}));
+    }
+
+    // AI buses, each standing at the kerb-lane waypoint nearest its place and driving on from the
+    // next one, in liveries that differ from the player's and from each other.
+    const char* liveries[] = {"#2f8f4e", "#d9822b", "#3a5fb0", "#b83a3a", "#8a4fb0"};
+    if (trayek::Content::FileExists("templates/AIBus.json")) {
+        int k = 0;
+        for (const Place& b : map_.aiBuses) {
+            const Road& r = roads_[size_t(b.road)];
+            const std::string chain = ChainId(r, b.forward, r.PerSide() - 1);
+            const std::vector<float>& along = chainAt_[chain];
+            if (along.size() < 2) continue;
+            size_t best = 0;
+            for (size_t i = 1; i + 1 < along.size(); ++i)
+                if (std::fabs(along[i] - b.at) < std::fabs(along[best] - b.at)) best = i;
+            glm::vec3 dir;
+            glm::vec3 p = kerbLane(b, along[best], &dir);
+            ojson o = ojson::object();
+            o["id"] = "aibus_" + b.name;
+            o["template"] = "AIBus";
+            o["name"] = "AI Bus " + b.name;
+            o["parent"] = "#traffic";
+            o["position"] = V3(p + glm::vec3(0, 0.2f, 0));
+            o["rotation"] = YawRotation(dir);
+            ojson livery =
+                ojson::array({{{"name", fmt::format("AIBusLivery-{}", k % 5)}, {"color", liveries[k % 5]}}});
+            o["overrides"] = {
+                {"#aibus:Vant_MarvoBusAI", {{"waypoint", "#" + chains_[chain][best + 1] + ":Vant_Waypoint"}}},
+                {"#shell:MeshRenderer", {{"materials", livery}}}};
+            objects.push_back(std::move(o));
+            ++k;
+        }
+    }
+
+    // Children who call for the musical horn on the pavement before every other stop.
+    if (Has("Vant_HoonkaGroup")) {
+        for (size_t k = 0; k < stops_.size(); k += 2) {
+            const Place& s = stops_[k];
+            const Road& r = roads_[size_t(s.road)];
+            glm::vec3 dir;
+            const float at = std::max(r.TravelStart(s.forward) + 3, s.at - kStopZoneLength * 0.5f - 6);
+            glm::vec3 centre = CityGeometry::PointAt(r.Travel(s.forward), at, &dir);
+            glm::vec3 left = CityGeometry::LeftOf(dir);
+            glm::vec3 p =
+                centre + left * (r.Half() + std::min(1.2f, r.pavement * 0.5f)) + glm::vec3(0, r.kerb, 0);
+            const std::string id = "horngroup_" + s.name;
+            ojson& o = Add(objects, id, "Horn Group " + s.name, "traffic");
+            o["layer"] = "Zone";
+            o["position"] = V3(p);
+            o["rotation"] = YawRotation(dir);
+            ojson figures = ojson::array();
+            for (int f = 0; f < 3; ++f) figures.push_back(fmt::format("#{}_kid{}:Transform", id, f));
+            o["components"] = ojson::array(
+                {Component("BoxCollider", {{"isTrigger", true},
+                                           {"center", V3({0, kZoneHeight * 0.5f, 0})},
+                                           {"size", V3({r.Half() * 2 + 6, kZoneHeight, 36})}}),
+                 Component("AudioSource", {{"clip", "Bocah_Call"},
+                                           {"loop", true},
+                                           {"playOnAwake", false},
+                                           {"spatialBlend", 1},
+                                           {"minDistance", 4},
+                                           {"maxDistance", 60}}),
+                 Component("Vant_HoonkaGroup",
+                           {{"OnPlayerEnter", ojson::array({{{"target", "#" + id + ":Vant_HoonkaGroup"},
+                                                             {"operation", "Activate"}}})},
+                            {"OnPlayerExit", ojson::array({{{"target", "#" + id + ":Vant_HoonkaGroup"},
+                                                            {"operation", "Boo"}}})},
+                            {"lookAt", "#" + id + "_kids:Transform"},
+                            {"figures", figures}})});
+            // The children stand in a row in the group's frame; their holder turns to the bus.
+            Add(objects, id + "_kids", "Children", id);
+            for (int f = 0; f < 3; ++f) {
+                const std::string kid = fmt::format("{}_kid{}", id, f);
+                ojson& c = Add(objects, kid, fmt::format("Child {}", f), id + "_kids");
+                c["position"] = V3({0.35f * float(f % 2), 0, 1.1f * float(f - 1)});
+                ojson& body = Add(objects, kid + "_body", "Body", kid);
+                body["position"] = V3({0, 0.5f, 0});
+                body["scale"] = V3({0.45f, 0.75f, 0.3f});
+                body["components"] = Box(fmt::format("Shirt-{}", f), false);
+                ojson& head = Add(objects, kid + "_head", "Head", kid);
+                head["position"] = V3({0, 1.05f, 0});
+                head["scale"] = V3({0.3f, 0.3f, 0.3f});
+                head["components"] = Box("Skin", false);
+            }
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include "app/host/CommandLine.h"
 #include "app/host/HeadlessRunner.h"
 #include "app/host/WindowRunner.h"
+#include "performance/GameBenchmark.h"
 #include "platform/data/Content.h"
 #include "platform/data/ContentCheck.h"
 #include "platform/engine/Log.h"
@@ -33,6 +34,9 @@ int App::Main(const std::vector<std::string>& args) {
         }
         case AppMode::BenchRender:
             return WindowRunner::BenchRender(options);
+        case AppMode::BenchGame:
+            std::fputs(GameBenchmark::Table(600).c_str(), stdout);
+            return 0;
         case AppMode::Headless:
             if (!options.screenshotFile.empty()) return WindowRunner::Screenshot(options);
             return HeadlessRunner::Run(options);

@@ -47,6 +47,8 @@ std::string CommandLine::Usage() {
            "                      nightWheather or sunsetWheather (overcast with rain)\n"
            "  --hour H            set the sky's hour (0 to 24) once the map's weather is applied; lamps\n"
            "                      burn when it is night\n"
+           "  --bench             run the whole-game benchmark headless (Jakarta at each quality, the\n"
+           "                      occlusion pass over many renderers) and print its table\n"
            "  --bench-render [N]  draw N boxes (default 5000) for a few seconds and print the frame rate\n"
            "  --bench-render city draw the demo drive through Jakarta instead (by default in rain at 22:00,\n"
            "                      lamps lit; --weather and --hour choose otherwise)\n"
@@ -174,6 +176,8 @@ bool CommandLine::Parse(const std::vector<std::string>& args, AppOptions& o, std
             if (!size(a, o.height)) return false;
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
+        } else if (a == "--bench") {
+            o.mode = AppMode::BenchGame;
         } else if (a == "--bench-render") {
             o.mode = AppMode::BenchRender;
             if (i + 1 < args.size() && args[i + 1] == "city") {
@@ -205,6 +209,7 @@ bool CommandLine::Parse(const std::vector<std::string>& args, AppOptions& o, std
         error = "options --demo and --scene exclude each other";
         return false;
     }
+    if (o.mode == AppMode::BenchGame) return true;
     if (o.mode == AppMode::BenchRender) {
         if (headless) {
             error = "option --bench-render draws, so it cannot be --headless";

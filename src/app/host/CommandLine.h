@@ -14,6 +14,7 @@ enum class AppMode {
     Headless,      // no window, GL or sound
     CheckContent,  // the content check subcommand
     BenchRender,   // renderer frame rate with many boxes
+    BenchGame,     // the whole-game benchmark's table
     Help,
 };
 

@@ -1,5 +1,7 @@
 #include "platform/engine/Engine.h"
 
+#include "platform/engine/FrameProfile.h"
+
 #include "platform/data/ComponentRegistry.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
@@ -66,6 +68,8 @@ size_t Engine::ObjectCount() const {
 
 void Engine::Step(float dt) {
     CallScope scope(*this);
+    const bool profile = FrameProfile::enabled;
+    const double frameStart = profile ? FrameProfile::Now() : 0;
     if (dt < 0) dt = 0;
     ++Time::frameCount_;
     Time::unscaledDeltaTime_ = dt;
@@ -84,7 +88,9 @@ void Engine::Step(float dt) {
         fixedAccumulator_ -= step;
         Time::fixedTime_ += step;
         Time::inFixedStep_ = true;
+        const double physicsStart = profile ? FrameProfile::Now() : 0;
         for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->PhysicsStep(float(step));
+        if (profile) FrameProfile::physicsMs += FrameProfile::Now() - physicsStart;
         RunPhase(kFixed);
         Time::inFixedStep_ = false;
     }
@@ -96,10 +102,16 @@ void Engine::Step(float dt) {
     RunInvokes();
     ResumeRoutines(false);
     RunPhase(kLate);
+    const double renderStart = profile ? FrameProfile::Now() : 0;
     for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->FrameEnd();
+    if (profile) FrameProfile::renderMs += FrameProfile::Now() - renderStart;
     ResumeRoutines(true);
     FlushDestroys();
     Compact();
+    if (profile) {
+        FrameProfile::frameMs += FrameProfile::Now() - frameStart;
+        ++FrameProfile::frames;
+    }
 }
 
 void Engine::Run(float seconds, float dt) {

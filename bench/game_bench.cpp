@@ -1,0 +1,48 @@
+// The whole game per 60 Hz frame: Jakarta's driving scene at quality 0, 1 and 2 with the traffic
+// the game spawns at that quality, split into logic, physics, occlusion/level of detail and render
+// submission (as counters); and the occlusion pass alone over 1 000, 10 000 and 100 000 renderers.
+// `trayek --bench` prints the same figures as a table.
+#include "performance/GameBenchmark.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+void BM_JakartaFrame(benchmark::State& state) {
+    const int quality = int(state.range(0));
+    GameFrameCost cost;
+    for (auto _ : state) {
+        cost = GameBenchmark::MeasureJakarta(quality, 600);
+        state.SetIterationTime(cost.frameUs * 1e-6);
+    }
+    state.counters["logic_us"] = cost.logicUs;
+    state.counters["physics_us"] = cost.physicsUs;
+    state.counters["occlusion_lod_us"] = cost.occlusionUs;
+    state.counters["render_submission_us"] = cost.renderUs;
+    state.counters["real_time_factor"] = cost.realTimeFactor;
+    state.counters["ai_cars"] = cost.aiCars;
+    state.counters["renderers"] = cost.renderers;
+}
+BENCHMARK(BM_JakartaFrame)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_OcclusionPass(benchmark::State& state) {
+    const int renderers = int(state.range(0));
+    for (auto _ : state) state.SetIterationTime(GameBenchmark::MeasureOcclusionPass(renderers, 10) * 1e-3);
+}
+BENCHMARK(BM_OcclusionPass)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

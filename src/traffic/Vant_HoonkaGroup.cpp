@@ -1,0 +1,83 @@
+#include "traffic/Vant_HoonkaGroup.h"
+
+#include "core/Vant_BusElementAssistant.h"
+#include "platform/audio/AudioManager.h"
+#include "platform/data/ComponentRegistry.h"
+#include "platform/engine/Mathf.h"
+#include "platform/engine/Time.h"
+#include "platform/vehicle/VehicleController.h"
+
+#include <cmath>
+
+REGISTER_COMPONENT(Vant_HoonkaGroup, Vant_PlayerDetector)
+    .Field("isActive", &Vant_HoonkaGroup::isActive)
+    .Field("giveBonus", &Vant_HoonkaGroup::giveBonus)
+    .Field("audio", &Vant_HoonkaGroup::audio)
+    .Field("figures", &Vant_HoonkaGroup::figures)
+    .Field("lookAt", &Vant_HoonkaGroup::lookAt)
+    .Field("cheerTime", &Vant_HoonkaGroup::cheerTime)
+    .Operation("Activate", &Vant_HoonkaGroup::Activate)
+    .Operation("HearHoonka", &Vant_HoonkaGroup::HearHoonka)
+    .Operation("Boo", &Vant_HoonkaGroup::Boo);
+
+void Vant_HoonkaGroup::Awake() {
+    if (!audio) audio = trayek::Ref<trayek::AudioSource>(GetComponent<trayek::AudioSource>());
+    rest_.clear();
+    for (const auto& f : figures) rest_.push_back(f ? f->localPosition() : glm::vec3(0.0f));
+}
+
+void Vant_HoonkaGroup::OnEnable() {
+    isActive = false;
+    giveBonus = false;
+    cheer_ = 0;
+    Vant_BusElementAssistant::OnHoonka.Add(this, &Vant_HoonkaGroup::HearHoonka);
+}
+
+void Vant_HoonkaGroup::OnDisable() {
+    Vant_BusElementAssistant::OnHoonka.Remove(this, &Vant_HoonkaGroup::HearHoonka);
+    if (trayek::AudioSource* a = audio.Get()) a->Stop();
+}
+
+void Vant_HoonkaGroup::Activate() {
+    // A group that has rewarded this trip's player stays quiet.
+    if (giveBonus) return;
+    isActive = true;
+    if (trayek::AudioSource* a = audio.Get()) a->Play();
+}
+
+void Vant_HoonkaGroup::Boo() {
+    if (!isActive) return;
+    if (trayek::AudioSource* a = audio.Get()) a->Stop();
+    isActive = false;
+}
+
+void Vant_HoonkaGroup::HearHoonka() {
+    if (!isActive || giveBonus) return;
+    giveBonus = true;
+    trayek::AudioManager::Play("Bocah_Cheer");
+    Vant_BusElementAssistant::IncreaseHoonkaScore(1);
+    isActive = false;
+    if (trayek::AudioSource* a = audio.Get()) a->Stop();
+    cheer_ = cheerTime;
+}
+
+void Vant_HoonkaGroup::Update() {
+    if (trayek::VehicleController* player = Vant_BusElementAssistant::Vehicle()) {
+        trayek::Transform& turn = lookAt ? *lookAt.Get() : transform();
+        glm::vec3 to = player->transform().position() - turn.position();
+        to.y = 0;
+        if (glm::dot(to, to) > 1e-4f) turn.SetRotation(trayek::Mathf::LookRotation(glm::normalize(to)));
+    }
+    if (cheer_ <= 0) return;
+    cheer_ = std::max(0.0f, cheer_ - trayek::Time::deltaTime());
+    const float t = cheerTime - cheer_;
+    for (size_t i = 0; i < figures.size() && i < rest_.size(); ++i) {
+        trayek::Transform* f = figures[i].Get();
+        if (!f) continue;
+        // Each figure hops on its own beat and waves by swaying from side to side.
+        const float phase = t * 7.0f + float(i) * 1.3f;
+        const float hop = cheer_ > 0 ? std::fabs(std::sin(phase)) * 0.45f : 0.0f;
+        f->SetLocalPosition(rest_[i] + glm::vec3(0, hop, 0));
+        f->SetLocalRotation(trayek::Mathf::Euler(0, 0, cheer_ > 0 ? std::sin(phase * 0.5f) * 12.0f : 0.0f));
+    }
+}

@@ -1,0 +1,155 @@
+#include "traffic/Vant_MarvoBusAI.h"
+
+#include "platform/data/ComponentRegistry.h"
+#include "platform/engine/Mathf.h"
+#include "platform/engine/Transform.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/RaycastHit.h"
+#include "platform/vehicle/VehicleController.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr float kBusRayAngles[6] = {25, -25, 7, -7, 90, -90};
+constexpr float kBusLampHeadingCos = 0.5f;  // a red-phase volume within 60 degrees of the bus's way
+}  // namespace
+
+REGISTER_COMPONENT(Vant_MarvoBusAI, trayek::VehicleAIDriver)
+    .Field("vehicleLayer", &Vant_MarvoBusAI::vehicleLayer)
+    .Field("layerMask", &Vant_MarvoBusAI::layerMask)
+    .Field("brakeRayLength", &Vant_MarvoBusAI::brakeRayLength)
+    .Field("minRayLength", &Vant_MarvoBusAI::minRayLength)
+    .Field("canOvertake", &Vant_MarvoBusAI::canOvertake)
+    .Field("inTrafficLamp", &Vant_MarvoBusAI::inTrafficLamp)
+    .Field("canReverse", &Vant_MarvoBusAI::canReverse)
+    .Field("sensorAhead", &Vant_MarvoBusAI::sensorAhead)
+    .Field("waypoint", &Vant_MarvoBusAI::waypoint)
+    .Operation("SetLayerMask", &Vant_MarvoBusAI::SetLayerMask);
+
+void Vant_MarvoBusAI::SetLayerMask() {
+    // A union of masks: adding them as numbers would carry shared bits into other layers (all
+    // layers twice, -1 + -1, would lose layer 0).
+    layerMask = canOvertake ? int(uint32_t(obstacleLayers) | uint32_t(vehicleLayer)) : obstacleLayers;
+}
+
+void Vant_MarvoBusAI::OnEnable() {
+    VehicleAIDriver::OnEnable();
+    SetLayerMask();
+    brakeRayLength = float(wideRayLength) * 1.2f;
+    lamps_.clear();
+    inTrafficLamp = false;
+}
+
+void Vant_MarvoBusAI::OnDisable() {
+    VehicleAIDriver::OnDisable();
+    lamps_.clear();
+    inTrafficLamp = false;
+}
+
+float Vant_MarvoBusAI::Contribution(int index, float distance, float length) {
+    const float t = length > 0 ? std::min(distance / length, 1.0f) : 1.0f;
+    switch (index) {
+        case 0:
+            return 0.5f * t - 0.5f;
+        case 1:
+            return 0.5f - 0.5f * t;
+        case 2:
+        case 4:
+            return t - 1;
+        default:
+            return 1 - t;
+    }
+}
+
+void Vant_MarvoBusAI::FixedRaycasts() {
+    trayek::VehicleController* car = controller();
+    const float speed = car ? car->speed() : 0.0f;
+    brakeRayLength = BrakeRayLength(speed);
+    const glm::vec3 f = transform().forward();
+    const glm::vec3 o = SensorOrigin() + f * sensorAhead;
+    const glm::vec3 up = transform().up();
+    trayek::RaycastHit hit;
+    if (canOvertake) {
+        const float lengths[6] = {float(wideRayLength),  float(wideRayLength), float(tightRayLength),
+                                  float(tightRayLength), float(sideRayLength), float(sideRayLength)};
+        float sum = 0;
+        bool any = false;
+        for (int i = 0; i < 6; ++i) {
+            if (lengths[i] <= 0) continue;
+            const glm::vec3 dir = trayek::Mathf::AngleAxis(kBusRayAngles[i], up) * f;
+            if (!CastObstacleRay(o, dir, lengths[i], uint32_t(layerMask), hit)) continue;
+            any = true;
+            sum += Contribution(i, hit.distance, lengths[i]);
+        }
+        raycasting = any;
+        rayInput = any ? sum : 0.0f;
+        ignoreWaypointNow = any && std::fabs(sum) > 0.5f;
+    } else {
+        raycasting = false;
+        rayInput = 0;
+        ignoreWaypointNow = false;
+    }
+    if (inTrafficLamp) {
+        // Waiting at red: hold the stop until the light's volume lets the bus go.
+        inBrakeZone = true;
+        maximumSpeedInBrakeZone = 0;
+    } else if (!canOvertake) {
+        inBrakeZone = CastObstacleRay(o, f, brakeRayLength, uint32_t(vehicleLayer), hit);
+        maximumSpeedInBrakeZone = 0;
+    } else {
+        inBrakeZone = false;
+        maximumSpeedInBrakeZone = 0;
+    }
+}
+
+void Vant_MarvoBusAI::StuckRecovery() {
+    if (inTrafficLamp) return;
+    VehicleAIDriver::StuckRecovery();
+    trayek::VehicleController* car = controller();
+    if (car && !canReverse && car->direction() < 0 && driving()) {
+        trayek::VehicleControls lever = car->controls();
+        lever.gear = 1;
+        car->WriteControls(this, lever);
+    }
+}
+
+void Vant_MarvoBusAI::UpdateTrafficLamp() {
+    const glm::vec3 heading = transform().forward();
+    std::erase_if(lamps_,
+                  [](const trayek::Ref<trayek::Collider>& z) { return !z || !z->isActiveAndEnabled(); });
+    inTrafficLamp = std::any_of(lamps_.begin(), lamps_.end(), [&](const trayek::Ref<trayek::Collider>& z) {
+        return glm::dot(z->transform().forward(), heading) > kBusLampHeadingCos;
+    });
+}
+
+void Vant_MarvoBusAI::OnTriggerEnter(trayek::Collider& other) {
+    VehicleAIDriver::OnTriggerEnter(other);
+    if (!other.CompareTag("TrafficLamp")) return;
+    if (std::none_of(lamps_.begin(), lamps_.end(), [&](const auto& z) { return z.Get() == &other; }))
+        lamps_.emplace_back(&other);
+    UpdateTrafficLamp();
+}
+
+void Vant_MarvoBusAI::OnTriggerExit(trayek::Collider& other) {
+    VehicleAIDriver::OnTriggerExit(other);
+    if (!other.CompareTag("TrafficLamp")) return;
+    std::erase_if(lamps_, [&](const trayek::Ref<trayek::Collider>& z) { return !z || z.Get() == &other; });
+    UpdateTrafficLamp();
+    if (!inTrafficLamp) inBrakeZone = false;
+}
+
+bool Vant_MarvoBusAI::GetTargetPosition(glm::vec3& out) {
+    if (!waypoint) return VehicleAIDriver::GetTargetPosition(out);
+    out = waypoint->transform().position();
+    return true;
+}
+
+void Vant_MarvoBusAI::OnTargetPassed() {
+    if (!waypoint) {
+        VehicleAIDriver::OnTargetPassed();
+        return;
+    }
+    // At the end of its chain the bus keeps steering at the last point and stops there.
+    if (Vant_Waypoint* next = waypoint->Next()) waypoint = next;
+}

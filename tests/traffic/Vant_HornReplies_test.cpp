@@ -1,0 +1,142 @@
+// Answers to the player's musical horn in the driving scene: an AI bus within hearing replies a
+// second after each horn with one of its tunes, and a roadside group that calls for the horn
+// cheers once and adds to the trip's horn bonus.
+#include "core/DrivingSceneFixture.h"
+
+#include "platform/audio/AudioSource.h"
+#include "platform/engine/Log.h"
+#include "traffic/Vant_Artificial_Hoonka.h"
+#include "traffic/Vant_HoonkaGroup.h"
+
+#include <gtest/gtest.h>
+
+using namespace trayek;
+using core_test::DrivingSceneTest;
+using B = Vant_BusElementAssistant;
+
+namespace {
+
+struct HornRepliesTest : DrivingSceneTest {
+    void SetUp() override {
+        Load();
+        Spawn();
+    }
+    Vant_Artificial_Hoonka& AIBus(const glm::vec3& at, std::vector<std::string> tunes = {"Hoonka-3"}) {
+        GameObject& g = GameObject::Create("AIBus", scene);
+        g.SetActive(false);
+        g.transform().SetPosition(at);
+        AudioSource& a = g.AddComponent<AudioSource>();
+        a.playOnAwake = false;
+        Vant_Artificial_Hoonka& h = g.AddComponent<Vant_Artificial_Hoonka>();
+        h.hoonka = std::move(tunes);
+        h.range = 30;
+        g.SetActive(true);
+        return h;
+    }
+    Vant_HoonkaGroup& Group() {
+        GameObject& g = GameObject::Create("Group", scene);
+        g.SetActive(false);
+        g.transform().SetPosition({50, 0, 0});
+        GameObject& kid = GameObject::Create("Kid", scene);
+        kid.transform().SetParent(&g.transform(), false);
+        Vant_HoonkaGroup& group = g.AddComponent<Vant_HoonkaGroup>();
+        group.figures = {Ref<Transform>(&kid.transform())};
+        g.SetActive(true);
+        return group;
+    }
+    void Wait(float seconds) {
+        for (int i = 0; i < int(seconds / kDt + 0.5f); ++i) engine.Step(kDt);
+    }
+};
+
+TEST_F(HornRepliesTest, AnAIBusInRangeRepliesASecondAfterEachHornAndOneOutOfRangeDoesNot) {
+    Vant_Artificial_Hoonka& near = AIBus({0, 0, 20}, {"Hoonka-3"});
+    Vant_Artificial_Hoonka& far = AIBus({0, 0, 200}, {"Hoonka-6"});
+    engine.Step(kDt);
+    EXPECT_TRUE(near.listening());
+    EXPECT_FALSE(far.listening());
+
+    // Three quick horns: three replies, each a second after its horn, on the one source.
+    for (int i = 0; i < 3; ++i) {
+        bus->Hoonka1On();
+        Wait(0.2f);
+    }
+    Wait(0.3f);  // 0.9 s after the first horn
+    EXPECT_EQ(near.replies(), 0);
+    Wait(0.2f);
+    EXPECT_EQ(near.replies(), 1);
+    Wait(0.4f);
+    EXPECT_EQ(near.replies(), 3);
+    EXPECT_EQ(Plays("Hoonka-3"), 3);
+    EXPECT_EQ(far.replies(), 0);
+    EXPECT_EQ(Plays("Hoonka-6"), 0);
+
+    // An inactive bus (pooled, unloaded) stops listening; back again it listens afresh.
+    near.gameObject().SetActive(false);
+    EXPECT_FALSE(near.listening());
+    bus->Hoonka1On();
+    Wait(1.5f);
+    EXPECT_EQ(Plays("Hoonka-3"), 3);
+    near.gameObject().SetActive(true);
+    engine.Step(kDt);
+    bus->Hoonka1On();
+    Wait(1.2f);
+    EXPECT_EQ(near.replies(), 1);
+}
+
+TEST_F(HornRepliesTest, ABusWithoutTunesPlaysNothingAndSaysWhy) {
+    Vant_Artificial_Hoonka& mute = AIBus({0, 0, 10}, {});
+    engine.Step(kDt);
+    LogCapture log;
+    bus->Hoonka1On();
+    Wait(1.2f);
+    EXPECT_EQ(mute.replies(), 0);
+    ASSERT_EQ(log.Errors().size(), 1u);
+    EXPECT_NE(log.Errors()[0].find("no horn tunes"), std::string::npos) << log.Errors()[0];
+}
+
+TEST_F(HornRepliesTest, ACallingGroupCheersOnceAndPaysAtTheResult) {
+    Vant_HoonkaGroup& group = Group();
+    engine.Step(kDt);
+    const int before = B::HoonkaCount();
+
+    bus->Hoonka1On();  // not calling yet: ignored
+    EXPECT_EQ(B::HoonkaCount(), before);
+
+    group.Activate();
+    EXPECT_TRUE(group.isActive);
+    bus->Hoonka1On();
+    bus->Hoonka2On();
+    EXPECT_EQ(B::HoonkaCount(), before + 1);
+    EXPECT_EQ(Plays("Bocah_Cheer"), 1);
+    EXPECT_FALSE(group.isActive);
+    EXPECT_TRUE(group.cheering());
+
+    // Calling again after the reward changes nothing: one reward per group.
+    group.Boo();
+    group.Activate();
+    bus->Hoonka1On();
+    EXPECT_EQ(B::HoonkaCount(), before + 1);
+    EXPECT_EQ(B::HoonkaBonus(), (before + 1) * Vant_TripTotal::HOONKA_FARE);
+    EXPECT_EQ(B::TripTotal().hoonkaBonus, (before + 1) * 100);
+
+    // The children jump while they cheer and stand again afterwards.
+    Transform& kid = *group.figures[0];
+    float highest = 0;
+    for (int i = 0; i < 40; ++i) {
+        engine.Step(kDt);
+        highest = std::max(highest, kid.localPosition().y);
+    }
+    EXPECT_GT(highest, 0.2f);
+    Wait(3.5f);
+    EXPECT_FLOAT_EQ(kid.localPosition().y, 0);
+
+    // Unloaded and loaded again, the group may reward once more.
+    group.gameObject().SetActive(false);
+    group.gameObject().SetActive(true);
+    group.Activate();
+    bus->Hoonka1On();
+    EXPECT_EQ(B::HoonkaCount(), before + 2);
+}
+
+}  // namespace
