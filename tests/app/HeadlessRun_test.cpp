@@ -178,6 +178,11 @@ TEST(HeadlessRun, StartRefusesWhatCannotBeHad) {
     AppOptions badScript;
     badScript.scriptFile = (dir / "bad.json").string();
     WriteFile(dir / "bad.json", R"([{"at": 1, "kee": "E"}])");
+    AppOptions storeTrace;
+    storeTrace.scene = "Demo";
+    storeTrace.traceFile = (dir / "profile" / "profile.db").string();
+    AppOptions walTrace = storeTrace;
+    walTrace.traceFile = (dir / "profile" / ".." / "profile" / "profile.db-wal").string();
     AppOptions badTrace;
     badTrace.scene = "Demo";
     badTrace.traceFile = "/proc/no-such-place/trace.jsonl";
@@ -189,6 +194,11 @@ TEST(HeadlessRun, StartRefusesWhatCannotBeHad) {
          "Script \"" + (dir / "bad.json").string() +
              "\": step 0, field \"kee\": unknown field (expected at, control and value, key, click or quit)"},
         {"bad trace", badTrace, "trace file \"/proc/no-such-place/trace.jsonl\" cannot be written"},
+        {"trace on the store", storeTrace,
+         "trace file \"" + (dir / "profile" / "profile.db").string() +
+             "\" is the profile's store; name another file"},
+        {"trace on the store's log", walTrace,
+         "trace file \"" + walTrace.traceFile + "\" is the profile's store; name another file"},
     };
     for (const Case& c : cases) {
         AppOptions o = c.options;
@@ -198,6 +208,54 @@ TEST(HeadlessRun, StartRefusesWhatCannotBeHad) {
         EXPECT_FALSE(host.Start(error)) << c.name;
         EXPECT_EQ(error, c.error) << c.name;
     }
+}
+
+// A content folder without the start scene, or with one that does not load, is an error the
+// caller can see in the exit code, never a built-in stand-in scene.
+TEST(HeadlessRun, AStartSceneThatCannotLoadFailsTheRun) {
+    TempDir dir;
+    const char* saved = std::getenv("TRAYEK_CONTENT");
+    const std::string keep = saved ? saved : "";
+    fs::create_directories(dir / "empty");
+    fs::create_directories(dir / "broken" / "scenes");
+    WriteFile(dir / "broken" / "scenes" / "Splash.json", R"({"format": 1, "objects": [{"id": 1e400}]})");
+    {
+        AppOptions o;
+        o.contentDir = (dir / "empty").string();
+        o.profileDir = (dir / "profile").string();
+        GameHost host(o);
+        std::string error;
+        EXPECT_FALSE(host.Start(error));
+        EXPECT_EQ(error, "the start scene \"Splash\" is not in the content (no content/scenes/Splash.json)");
+    }
+    {
+        AppOptions o;
+        o.contentDir = (dir / "broken").string();
+        o.profileDir = (dir / "profile").string();
+        o.frames = 600;
+        LogCapture log;
+        EXPECT_EQ(HeadlessRunner::Run(o), 1);
+        EXPECT_TRUE(log.ContainsSubstring("content/scenes/Splash.json: not valid JSON: number overflow"));
+        EXPECT_TRUE(log.Contains("trayek: the start scene \"Splash\" could not be loaded"));
+        EXPECT_TRUE(log.ContainsSubstring("Ran 2 frames")) << "the run stops once the start scene failed";
+    }
+    if (saved)
+        setenv("TRAYEK_CONTENT", keep.c_str(), 1);
+    else
+        unsetenv("TRAYEK_CONTENT");
+}
+
+// A time limit too long to count in frames is no limit at all, never none.
+TEST(HeadlessRun, AHugeTimeLimitIsNoLimit) {
+    AppOptions o;
+    for (double s : {1.5e17, 1e18, 1e300}) {
+        o.seconds = s;
+        EXPECT_GT(HeadlessRunner::FrameLimit(o), int64_t(1) << 60) << s;
+    }
+    o.seconds = 1e300;
+    EXPECT_EQ(HeadlessRunner::FrameLimit(o), INT64_MAX);
+    o.seconds = 10;
+    EXPECT_EQ(HeadlessRunner::FrameLimit(o), int64_t(std::llround(10 / double(HeadlessRunner::kFrameStep))));
 }
 
 // The headless demo drive: with --seconds it drives trip after trip for that long, printing each

@@ -58,14 +58,18 @@ struct LoadingTest : ::testing::Test {
 TEST_F(LoadingTest, TheStartUpScreenStagesRisingPercentagesThenOpensTheLobby) {
     Vant_LoadingManager& m = Screen("Splash");
     std::vector<int> shown;
-    Text* label = m.progressValue.Get();
+    // The label goes with its scene when the lobby opens: hold it weakly, keep what it showed.
+    Ref<Text> label = m.progressValue;
+    std::string lastShown;
     float t = 0;
     while (loaded.empty() && t < 20) {
         engine.Step(kDt);
         t += kDt;
-        if (label && !label->text.empty() &&
-            (shown.empty() || std::to_string(shown.back()) + "%" != label->text))
-            shown.push_back(std::stoi(label->text));
+        if (Text* l = label.Get()) {
+            lastShown = l->text;
+            if (!l->text.empty() && (shown.empty() || std::to_string(shown.back()) + "%" != l->text))
+                shown.push_back(std::stoi(l->text));
+        }
     }
     ASSERT_EQ(loaded, std::vector<std::string>{"Home"});
     EXPECT_GT(t, 1.8f + 1 + 1 + 2 + 4);
@@ -77,7 +81,7 @@ TEST_F(LoadingTest, TheStartUpScreenStagesRisingPercentagesThenOpensTheLobby) {
     }
     for (size_t i = 1; i < 4; ++i) EXPECT_GT(shown[i], shown[i - 1]) << "the staged numbers never fall";
     // Then the real progress of the load, shown once as it begins.
-    EXPECT_EQ(label->text, "0%");
+    EXPECT_EQ(lastShown, "0%");
 }
 
 TEST_F(LoadingTest, AReadyInterstitialOpensTheLobbyAtOnce) {

@@ -35,7 +35,8 @@ namespace {
 // Objects of a generated scene by id.
 std::map<std::string, json> ById(const std::string& sceneText) {
     std::map<std::string, json> out;
-    for (const auto& o : json::parse(sceneText)["objects"]) out[o["id"].get<std::string>()] = o;
+    const json doc = json::parse(sceneText);  // kept: the loop walks a member of it
+    for (const auto& o : doc["objects"]) out[o["id"].get<std::string>()] = o;
     return out;
 }
 

@@ -5,6 +5,7 @@
 #include <stb_image.h>
 #include <stb_image_write.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -40,8 +41,9 @@ bool PixelImage::WritePng(const std::filesystem::path& file, std::string& error)
     }
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    errno = 0;
     if (!stbi_write_png(file.c_str(), width, height, 4, rgba.data(), width * 4)) {
-        error = "it cannot be written";
+        error = errno ? std::strerror(errno) : "the picture could not be encoded";
         return false;
     }
     return true;

@@ -23,13 +23,9 @@
 #include "world/Vant_WeatherManager.h"
 
 #include <cstdlib>
+#include <filesystem>
 
 namespace trayek {
-
-const std::vector<std::string>& GameHost::DefaultBuildList() {
-    static const std::vector<std::string> list = {"Splash", "Home", "Loading", "Essential"};
-    return list;
-}
 
 GameHost::GameHost(AppOptions options) : options_(std::move(options)) {
     // The content folder is read from the environment by every engine, so set it first.
@@ -66,12 +62,10 @@ bool GameHost::Start(std::string& error) {
         hasScript_ = true;
     }
     ConfigureGame();
-    SceneManager::SetLoader(&loader_);
-    if (SceneManager::BuildList().empty()) SceneManager::SetBuildList(DefaultBuildList());
     DemoScene::Register();
 
     auto isContentScene = [&](const std::string& name) {
-        return Content::IsSafeName(name) && loader_.CanLoad(name) &&
+        return Content::IsSafeName(name) && GameSceneLoader().CanLoad(name) &&
                Content::FileExists("scenes/" + name + ".json");
     };
     if (!options_.scene.empty()) {
@@ -92,11 +86,28 @@ bool GameHost::Start(std::string& error) {
     } else if (isContentScene(SceneManager::BuildList().front())) {
         startScene_ = SceneManager::BuildList().front();
     } else {
-        startScene_ = DemoScene::kName;
-        Log::Info("The content has no start scene \"{}\" yet; starting the demo drive",
-                  SceneManager::BuildList().front());
+        // No silent stand-in: a game without its start scene is a broken install.
+        const std::string& front = SceneManager::BuildList().front();
+        error = fmt::format("the start scene \"{}\" is not in the content (no {})", front,
+                            Content::DisplayPath("scenes/" + front + ".json"));
+        return false;
     }
 
+    const std::filesystem::path store = options_.profileDir.empty()
+                                            ? StoreDatabase::DefaultPath()
+                                            : std::filesystem::path(options_.profileDir) / "profile.db";
+    if (!options_.traceFile.empty()) {
+        // Opening the trace truncates its file: never the store (or its journal) it would destroy.
+        std::error_code ec;
+        const auto trace = std::filesystem::weakly_canonical(options_.traceFile, ec);
+        const auto db = std::filesystem::weakly_canonical(store, ec);
+        for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+            if (trace == std::filesystem::path(db.string() + suffix)) {
+                error = fmt::format("trace file \"{}\" is the profile's store; name another file",
+                                    options_.traceFile);
+                return false;
+            }
+    }
     if (!options_.traceFile.empty() && !Trace::Open(options_.traceFile)) {
         error = fmt::format("trace file \"{}\" cannot be written", options_.traceFile);
         return false;
@@ -104,7 +115,7 @@ bool GameHost::Start(std::string& error) {
 
     if (!options_.profileDir.empty()) {
         profileDir_ = options_.profileDir;
-        StoreDatabase::OpenFile(profileDir_ / "profile.db");
+        StoreDatabase::OpenFile(store);
     } else {
         profileDir_ = StoreDatabase::DefaultPath().parent_path();
         StoreDatabase::EnsureOpen();
@@ -119,8 +130,11 @@ bool GameHost::Start(std::string& error) {
     mapper_.SetBindings(
         InputBindings::Load(Content::Path("settings/bindings.json"), profileDir_ / "bindings.json"));
 
-    SceneManager::sceneLoaded.Add(Delegate<Scene, LoadSceneMode>::Bind(
-        this, 1, [this](Scene, LoadSceneMode) { driver_.Invalidate(); }));
+    SceneManager::sceneLoaded.Add(
+        Delegate<Scene, LoadSceneMode>::Bind(this, 1, [this](Scene s, LoadSceneMode) {
+            if (s.name() == startScene_) startSceneLoaded_ = true;
+            driver_.Invalidate();
+        }));
     SceneManager::sceneUnloaded.Add(Delegate<Scene>::Bind(this, 2, [this](Scene) { driver_.Invalidate(); }));
     SceneManager::LoadScene(startScene_);
     return true;

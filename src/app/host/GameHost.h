@@ -7,6 +7,7 @@
 #include "app/host/CommandLine.h"
 #include "app/host/InputScript.h"
 #include "app/host/PlayerDriver.h"
+#include "flow/SceneNames.h"
 #include "platform/data/ContentSceneLoader.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/InputState.h"
@@ -20,9 +21,6 @@ namespace trayek {
 
 class GameHost {
 public:
-    // The scenes of the build, by index: the start-up screen first.
-    static const std::vector<std::string>& DefaultBuildList();
-
     explicit GameHost(AppOptions options);
     ~GameHost();
     GameHost(const GameHost&) = delete;
@@ -54,17 +52,18 @@ public:
     const std::filesystem::path& profileDir() const { return profileDir_; }
     // The scene the run started in.
     const std::string& startScene() const { return startScene_; }
+    // Whether the start scene came in (false once its load failed: the run has nothing to play).
+    bool startSceneLoaded() const { return startSceneLoaded_; }
 
 private:
     void ApplyStep(const InputScriptStep& step);
 
     AppOptions options_;
     std::unique_ptr<Engine> engine_;
-    ContentSceneLoader loader_;
     InputMapper mapper_;
     InputState input_;
     InputState gameInput_;  // what the game sees of input_: the driving controls wait for dialogs
-    static constexpr const char* kDemoDriveScene = "Essential";
+    static constexpr const char* kDemoDriveScene = SceneNames::kDriving;
     bool autopilotWanted_ = false;
     bool autopilotEngaged_ = false;
     InputScript script_;
@@ -72,6 +71,7 @@ private:
     PlayerDriver driver_;
     std::filesystem::path profileDir_;
     std::string startScene_;
+    bool startSceneLoaded_ = false;
     bool quit_ = false;
     std::optional<float> pendingHour_;
 };

@@ -5,8 +5,15 @@
 
 #include <chrono>
 #include <cmath>
+#include <csignal>
 
 namespace trayek {
+namespace {
+// A polite stop (SIGTERM, or Ctrl+C) ends the run at the next frame, so it shuts down as after
+// its last frame: fuel, play time and the trace are saved.
+volatile std::sig_atomic_t stopAsked = 0;
+extern "C" void AskStop(int) { stopAsked = 1; }
+}  // namespace
 
 int64_t HeadlessRunner::FrameLimit(const AppOptions& o) {
     int64_t limit = INT64_MAX;
@@ -15,7 +22,9 @@ int64_t HeadlessRunner::FrameLimit(const AppOptions& o) {
         // Without --seconds the demo drive runs until its first trip has ended (it asks to quit
         // then), within a limit; with it, it drives trip after trip for that long.
         double seconds = o.seconds ? *o.seconds : (o.demo ? kDemoSeconds : kDefaultSeconds);
-        limit = std::min<int64_t>(limit, int64_t(std::llround(seconds / double(kFrameStep))));
+        // Beyond int64 frames the count would wrap (to none at all): a huge limit is no limit.
+        const double frames = std::round(seconds / double(kFrameStep));
+        limit = std::min<int64_t>(limit, frames >= 9.2e18 ? INT64_MAX : int64_t(frames));
     }
     return limit;
 }
@@ -23,6 +32,12 @@ int64_t HeadlessRunner::FrameLimit(const AppOptions& o) {
 int64_t HeadlessRunner::RunFrames(GameHost& host, int64_t limit) {
     int64_t frame = 0;
     for (; frame < limit; ++frame) {
+        if (stopAsked) {
+            Log::Info("Stopped by a signal after {} frames", frame);
+            break;
+        }
+        // The start scene comes in with the first frame; without it there is nothing to run.
+        if (frame == 2 && !host.startSceneLoaded()) break;
         host.BeginFrame(double(frame) * double(kFrameStep));
         if (host.quitRequested()) break;
         host.Step(kFrameStep);
@@ -41,13 +56,22 @@ int HeadlessRunner::Run(const AppOptions& given) {
         Log::Error("trayek: {}", error);
         return 2;
     }
+    stopAsked = 0;
+    std::signal(SIGTERM, AskStop);
+    std::signal(SIGINT, AskStop);
     auto start = std::chrono::steady_clock::now();
     int64_t frames = RunFrames(host, FrameLimit(options));
+    std::signal(SIGTERM, SIG_DFL);
+    std::signal(SIGINT, SIG_DFL);
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     // The summary names the machine's speed, so it stays out of the trace.
     Trace::Close();
     Log::Info("Ran {} frames ({:.2f} s of game time) of \"{}\" headless in {:.2f} s ({:.0f} frames/s)",
               frames, Time::timeAsDouble(), host.startScene(), wall, wall > 0 ? double(frames) / wall : 0.0);
+    if (frames >= 2 && !host.startSceneLoaded()) {
+        Log::Error("trayek: the start scene \"{}\" could not be loaded", host.startScene());
+        return 1;
+    }
     return 0;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/anim/AnimatorController.h"
 
+#include "platform/data/Content.h"
 #include "platform/data/JsonFile.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -560,13 +561,7 @@ std::shared_ptr<const AnimatorController> AnimatorController::LoadFile(const std
     return c;
 }
 
-std::string AnimatorController::ContentFolder() {
-#ifdef TRAYEK_CONTENT_DIR
-    return std::string(TRAYEK_CONTENT_DIR) + "/animators";
-#else
-    return "content/animators";
-#endif
-}
+std::string AnimatorController::ContentFolder() { return Content::Path("animators"); }
 
 std::shared_ptr<const AnimatorController> AnimatorController::Find(const std::string& name) {
     auto& cache = Cache();

@@ -1,6 +1,7 @@
 #include "platform/audio/AudioList.h"
 
 #include "platform/audio/AudioClip.h"
+#include "platform/data/Content.h"
 #include "platform/data/JsonFile.h"
 
 #include <nlohmann/json.hpp>
@@ -170,12 +171,6 @@ AudioList AudioList::LoadFile(const std::string& path, std::vector<std::string>&
     return FromJson(j, path, folder, errors);
 }
 
-std::string AudioList::DefaultPath() {
-#ifdef TRAYEK_CONTENT_DIR
-    return std::string(TRAYEK_CONTENT_DIR) + "/audio/audio.json";
-#else
-    return "content/audio/audio.json";
-#endif
-}
+std::string AudioList::DefaultPath() { return Content::Path("audio/audio.json"); }
 
 }  // namespace trayek

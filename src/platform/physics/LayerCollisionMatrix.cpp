@@ -1,5 +1,6 @@
 #include "platform/physics/LayerCollisionMatrix.h"
 
+#include "platform/data/Content.h"
 #include "platform/data/JsonFile.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -23,10 +24,7 @@ TRAYEK_STATIC_RESET(LayerCollisionMatrix) { trayek::ResetLayerCollisionMatrix();
 
 namespace trayek {
 
-const std::string& LayerCollisionMatrix::DefaultPath() {
-    static const std::string path = std::string(TRAYEK_CONTENT_DIR) + "/physics.json";
-    return path;
-}
+std::string LayerCollisionMatrix::DefaultPath() { return Content::Path("physics.json"); }
 
 void LayerCollisionMatrix::Set(int a, int b, bool meet) {
     Ensure();

@@ -21,7 +21,7 @@ public:
     static bool Load(const std::string& path);
     // Bumped on every change, so the world can drop pairs that no longer meet.
     static uint64_t Revision() { return revision_; }
-    static const std::string& DefaultPath();
+    static std::string DefaultPath();
 
 private:
     friend void ResetLayerCollisionMatrix();

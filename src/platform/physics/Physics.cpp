@@ -313,7 +313,7 @@ uint32_t Physics::GetLayerCollisionMask(int layer) {
 
 bool Physics::LoadLayerCollisionMatrix(const std::string& path) { return LayerCollisionMatrix::Load(path); }
 
-const std::string& Physics::DefaultSettingsPath() { return LayerCollisionMatrix::DefaultPath(); }
+std::string Physics::DefaultSettingsPath() { return LayerCollisionMatrix::DefaultPath(); }
 
 glm::vec3 Physics::gravity() {
     PhysicsWorld* w = PhysicsWorld::Find();

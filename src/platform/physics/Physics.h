@@ -75,7 +75,7 @@ public:
     // Layers are named (or given as numbers 0..31). An error names the file and the entry; on a
     // bad file the matrix is left with every layer meeting every layer.
     static bool LoadLayerCollisionMatrix(const std::string& path);
-    static const std::string& DefaultSettingsPath();
+    static std::string DefaultSettingsPath();
 
     static glm::vec3 gravity();
     static void SetGravity(const glm::vec3& g);

@@ -270,6 +270,12 @@ bool StoreDatabase::OpenFile(const fs::path& path) {
         }
     }
 
+    {
+        // An empty file holds no progress to keep aside, but losing what was there is worth a line.
+        std::error_code ec;
+        if (fs::is_regular_file(path, ec) && fs::file_size(path, ec) == 0 && !ec)
+            Log::Error("Store: \"{}\" is empty (0 bytes); started a fresh store", path.string());
+    }
     sqlite3* db = nullptr;
     OpenResult result = OpenAndCheck(path, db);
     if (result.outcome == Outcome::Damaged) {

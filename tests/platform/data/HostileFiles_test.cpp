@@ -185,3 +185,13 @@ TEST(HostileFiles, EngineFilesGiveTheirDefaultsAndOneError) {
         EXPECT_TRUE(log.ContainsSubstring(c.expected)) << c.name;
     }
 }
+
+// Every content file is found through the one content folder (--content), never the build tree.
+TEST(ContentRoot, EngineFilesComeFromTheContentFolder) {
+    Engine engine;
+    Content::SetDir("/somewhere/else");
+    EXPECT_EQ(AudioList::DefaultPath(), "/somewhere/else/audio/audio.json");
+    EXPECT_EQ(LayerCollisionMatrix::DefaultPath(), "/somewhere/else/physics.json");
+    EXPECT_EQ(AnimatorController::ContentFolder(), "/somewhere/else/animators");
+    Content::SetDir(TRAYEK_CONTENT_DIR);
+}

@@ -201,6 +201,18 @@ TEST_F(StoreDatabaseTest, AnUnusableFileIsKeptAsideAndAFreshStoreStarts) {
     }
 }
 
+TEST_F(StoreDatabaseTest, AnEmptyFileIsReplacedWithALine) {
+    TempDir caseDir;
+    fs::path path = caseDir / "profile.db";
+    std::ofstream(path, std::ios::binary).close();
+    LogCapture log;
+    EXPECT_TRUE(StoreDatabase::OpenFile(path));
+    EXPECT_EQ(log.Errors(), std::vector<std::string>{fmt::format(
+                                "Store: \"{}\" is empty (0 bytes); started a fresh store", path.string())});
+    EXPECT_TRUE(SaveStore::Save("Money", 1));
+    StoreDatabase::Close();
+}
+
 TEST_F(StoreDatabaseTest, TheLogOfADamagedFileGoesAsideWithIt) {
     WriteBytes(file, std::string(8192, 'z'));
     WriteBytes(dir / "profile.db-wal", "old log");
