@@ -2,6 +2,7 @@
 
 #include "platform/audio/AudioManager.h"
 #include "platform/data/ComponentRegistry.h"
+#include "platform/engine/GameTrace.h"
 #include "platform/engine/Log.h"
 #include "platform/store/PlayerPrefs.h"
 
@@ -37,6 +38,7 @@ void Vant_LocalizationManager::SetLocalization(int index) {
         index = 0;
     }
     Localization(index);
+    GameTrace::Write("language", {{"key", kKey}, {"index", index}});
     AudioManager::Play("Button_OK");
     onLocalizationChanged.Raise(index);
 }

@@ -1,14 +1,19 @@
 #include "flow/GameSetup.h"
 
+#include "flow/SceneNames.h"
 #include "platform/data/ContentSceneLoader.h"
 #include "platform/engine/SceneManager.h"
 
 using namespace trayek;
 
-void ConfigureGame() {
+ContentSceneLoader& GameSceneLoader() {
     // One loader serves every engine of the run; it holds nothing but the map list it read.
     static ContentSceneLoader loader;
-    loader.ReloadMaps();
-    SceneManager::SetBuildList({"Splash", "Home", "Loading", "Essential"});
-    SceneManager::SetLoader(&loader);
+    return loader;
+}
+
+void ConfigureGame() {
+    GameSceneLoader().ReloadMaps();
+    SceneManager::SetBuildList(SceneNames::BuildList());
+    SceneManager::SetLoader(&GameSceneLoader());
 }

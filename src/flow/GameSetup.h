@@ -1,5 +1,8 @@
 #pragma once
-// What the game sets up once per engine, before its first scene: the build's scene list (0
-// "Splash", 1 "Home", 2 "Loading", 3 "Essential") and the content's scene files as the source of
-// every scene.
+// What the game sets up once per engine, before its first scene: the build's scene list
+// (SceneNames::BuildList) and the content's scene files as the source of every scene.
+#include "platform/data/ContentSceneLoader.h"
+
 void ConfigureGame();
+// The loader ConfigureGame sets: the content's scenes and city maps.
+trayek::ContentSceneLoader& GameSceneLoader();

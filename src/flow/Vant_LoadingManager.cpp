@@ -91,7 +91,7 @@ Routine Vant_LoadingManager::FirstFrameSequence() {
 }
 
 Routine Vant_LoadingManager::FollowLoad(AsyncOperationPtr op) {
-    if (sceneName == "Home" && SaveStore::KeyExists(kStartKey)) SaveStore::DeleteKey(kStartKey);
+    if (sceneName == SceneNames::kHome && SaveStore::KeyExists(kStartKey)) SaveStore::DeleteKey(kStartKey);
     if (!op) co_return;
     const float progress = op->progress;
     if (Image* bar = progressBar.Get()) bar->SetFillAmount(progress);

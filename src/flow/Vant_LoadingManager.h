@@ -2,6 +2,7 @@
 // The loading screens' manager: shows percentages that rise on a timer and then loads the scene
 // after the launch screens (build index 1); on the loading screen itself (build index 2) it loads
 // `sceneName` after two seconds, and whichever load finishes first replaces the screen.
+#include "flow/SceneNames.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Routine.h"
@@ -14,9 +15,9 @@
 
 class Vant_LoadingManager : public trayek::Component {
 public:
-    static constexpr const char* kLoadingScene = "Loading";
+    static constexpr const char* kLoadingScene = SceneNames::kLoading;
 
-    std::string sceneName = "Essential";
+    std::string sceneName = SceneNames::kDriving;
     trayek::Ref<trayek::Image> progressBar;  // optional
     trayek::Ref<trayek::Text> progressValue;
 

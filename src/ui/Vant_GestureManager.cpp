@@ -5,19 +5,12 @@
 
 #include <cmath>
 
-trayek::Event<glm::vec2> Vant_GestureManager::OnBegin;
-trayek::Event<glm::vec2> Vant_GestureManager::OnMoving;
-trayek::Event<glm::vec2> Vant_GestureManager::OnEnd;
+trayek::Static<trayek::Event<glm::vec2>> Vant_GestureManager::OnBegin;
+trayek::Static<trayek::Event<glm::vec2>> Vant_GestureManager::OnMoving;
+trayek::Static<trayek::Event<glm::vec2>> Vant_GestureManager::OnEnd;
 
 namespace {
-glm::vec2 pendingDrag(0.0f);
-}
-
-TRAYEK_STATIC_RESET(Vant_GestureManager) {
-    Vant_GestureManager::OnBegin.Clear();
-    Vant_GestureManager::OnMoving.Clear();
-    Vant_GestureManager::OnEnd.Clear();
-    pendingDrag = glm::vec2(0.0f);
+trayek::Static<glm::vec2> pendingDrag(0.0f);
 }
 
 REGISTER_COMPONENT(Vant_GestureManager, trayek::Component)

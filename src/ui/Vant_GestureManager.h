@@ -5,6 +5,7 @@
 // scaled to length 1, never its length: a listener moves a fixed step per frame of dragging.
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
+#include "platform/engine/StaticState.h"
 
 #include <glm/glm.hpp>
 
@@ -12,9 +13,9 @@ class Vant_GestureManager : public trayek::Component {
 public:
     bool registered = false;
 
-    static trayek::Event<glm::vec2> OnBegin;   // a drag starts
-    static trayek::Event<glm::vec2> OnMoving;  // the drag's direction this frame
-    static trayek::Event<glm::vec2> OnEnd;     // the drag stops
+    static trayek::Static<trayek::Event<glm::vec2>> OnBegin;   // a drag starts
+    static trayek::Static<trayek::Event<glm::vec2>> OnMoving;  // the drag's direction this frame
+    static trayek::Static<trayek::Event<glm::vec2>> OnEnd;     // the drag stops
 
     void SetRegister(bool b) { registered = b; }
 

@@ -14,9 +14,7 @@ using trayek::InputControl;
 using trayek::Ref;
 using B = Vant_BusElementAssistant;
 
-Ref<Vant_HudBusLink> Vant_HudBusLink::Instance;
-
-TRAYEK_STATIC_RESET(Vant_HudBusLink) { Vant_HudBusLink::Instance = nullptr; }
+trayek::Static<Ref<Vant_HudBusLink>> Vant_HudBusLink::Instance;
 
 REGISTER_COMPONENT(Vant_HudBusLink, trayek::Component)
     .Field("uiCanvas", &Vant_HudBusLink::uiCanvas)

@@ -7,6 +7,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/StaticState.h"
 #include "platform/input/InputState.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -43,7 +44,7 @@ public:
     void ApplyInput(const trayek::InputState& in);
 
     // The HUD link of the current scene, the latest one created.
-    static trayek::Ref<Vant_HudBusLink> Instance;
+    static trayek::Static<trayek::Ref<Vant_HudBusLink>> Instance;
 
 protected:
     void Awake() override;

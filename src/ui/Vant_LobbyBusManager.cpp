@@ -29,9 +29,7 @@ using trayek::GameObject;
 using trayek::Log;
 using trayek::Ref;
 
-trayek::Ref<Vant_LobbyBusManager> Vant_LobbyBusManager::Instance;
-
-TRAYEK_STATIC_RESET(Vant_LobbyBusManager) { Vant_LobbyBusManager::Instance = nullptr; }
+trayek::Static<trayek::Ref<Vant_LobbyBusManager>> Vant_LobbyBusManager::Instance;
 
 REGISTER_COMPONENT(Vant_LobbyBusManager, trayek::Component)
     .Field("liveryBtnTemplate", &Vant_LobbyBusManager::liveryBtnTemplate)

@@ -8,6 +8,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/StaticState.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshFilter.h"
@@ -64,7 +65,7 @@ public:
     // Owned counters.
     trayek::Ref<trayek::Text> unlockedBus, unlockedHoonka;
 
-    static trayek::Ref<Vant_LobbyBusManager> Instance;
+    static trayek::Static<trayek::Ref<Vant_LobbyBusManager>> Instance;
 
     void ChooseLivery(int id);
     void ChooseVelg(int id);

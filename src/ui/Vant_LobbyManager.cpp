@@ -1,6 +1,7 @@
 #include "ui/Vant_LobbyManager.h"
 
 #include "core/Vant_EasySaveManager.h"
+#include "flow/SceneNames.h"
 #include "flow/Vant_LoadingManager.h"
 #include "platform/audio/AudioManager.h"
 #include "platform/data/ComponentRegistry.h"
@@ -27,13 +28,7 @@ using trayek::PlayerPrefs;
 using trayek::Ref;
 using trayek::SaveStore;
 
-trayek::Ref<Vant_LobbyManager> Vant_LobbyManager::Instance;
-
-TRAYEK_STATIC_RESET(Vant_LobbyManager) {
-    Vant_LobbyManager::Instance = nullptr;
-    Vant_LobbyManager::TBM = 0;
-    Vant_LobbyManager::TRM = 0;
-}
+trayek::Static<trayek::Ref<Vant_LobbyManager>> Vant_LobbyManager::Instance;
 
 REGISTER_COMPONENT(Vant_LobbyManager, trayek::Component)
     .Field("bottomMenusScreen", &Vant_LobbyManager::bottomMenusScreen)
@@ -165,8 +160,8 @@ void Vant_LobbyManager::Start() {
     if (positionToggle.size() > 0) SetToggle(positionToggle[0], swapped);
     if (positionToggle.size() > 1) SetToggle(positionToggle[1], !swapped);
     if (Vant_LoadingManager* loading = Vant_LoadingManager::Instance.Get())
-        if (loading->gameObject().activeInHierarchy() && trayek::SceneManager::IsLoaded("Splash"))
-            trayek::SceneManager::UnloadSceneAsync("Splash");
+        if (loading->gameObject().activeInHierarchy() && trayek::SceneManager::IsLoaded(SceneNames::kSplash))
+            trayek::SceneManager::UnloadSceneAsync(SceneNames::kSplash);
     if (!lobbyMusic.empty()) trayek::AudioManager::PlayMusic(lobbyMusic);
     if (!PlayerPrefs::HasKey(kWeatherKey)) PlayerPrefs::SetString(kWeatherKey, "autoWheather");
     SelectWheatherFromCustom(PlayerPrefs::GetString(kWeatherKey));

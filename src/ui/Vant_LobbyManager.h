@@ -6,6 +6,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/StaticState.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
@@ -50,8 +51,8 @@ public:
     std::string hoonkaStoreAddress = "https://play.google.com/store/apps/details?id=com.trayek.hoonka";
     std::string lobbyMusic;  // the audio item played while the lobby is open; none: silence
 
-    static inline int TBM = 0;
-    static inline int TRM = 0;
+    static inline trayek::Static<int> TBM = 0;
+    static inline trayek::Static<int> TRM = 0;
     static constexpr int stroboPrice = 1000000;
     static constexpr int upgradeSHD = 250000;
     static constexpr int sddPrice = 1000000;
@@ -64,7 +65,7 @@ public:
     static constexpr const char* kLanguageKey = "Localization";
     static constexpr int kLanguages = 2;
 
-    static trayek::Ref<Vant_LobbyManager> Instance;
+    static trayek::Static<trayek::Ref<Vant_LobbyManager>> Instance;
 
     void SelectSteerMethod(int index);
     void SetHighQuality(int i);

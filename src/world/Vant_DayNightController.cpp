@@ -13,9 +13,7 @@
 
 using namespace trayek;
 
-Ref<Vant_DayNightController> Vant_DayNightController::Instance;
-
-TRAYEK_STATIC_RESET(Vant_DayNightController) { Vant_DayNightController::Instance.Reset(); }
+trayek::Static<Ref<Vant_DayNightController>> Vant_DayNightController::Instance;
 
 REGISTER_COMPONENT(Vant_DayNightController, Component)
     .Field("daySpeedMultiplier", &Vant_DayNightController::daySpeedMultiplier)

@@ -3,6 +3,7 @@
 // the cloud and star domes, lets the stars twinkle at night, and keeps the domes on the viewer.
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/StaticState.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 
@@ -11,7 +12,7 @@
 
 class Vant_DayNightController : public trayek::Component {
 public:
-    static trayek::Ref<Vant_DayNightController> Instance;
+    static trayek::Static<trayek::Ref<Vant_DayNightController>> Instance;
 
     float daySpeedMultiplier = 0.1f;  // hours of cycle per second of game time
     trayek::Ref<trayek::Light> sunLight;

@@ -7,10 +7,8 @@
 #include <vector>
 
 namespace {
-std::vector<trayek::Ref<Vant_ForcedReset>> active;
+trayek::Static<std::vector<trayek::Ref<Vant_ForcedReset>>> active;
 }
-
-TRAYEK_STATIC_RESET(Vant_ForcedReset) { active.clear(); }
 
 REGISTER_COMPONENT(Vant_ForcedReset, trayek::Component);
 

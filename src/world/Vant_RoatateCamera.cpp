@@ -7,10 +7,8 @@
 #include <vector>
 
 namespace {
-std::vector<trayek::Ref<Vant_RoatateCamera>> active;
+trayek::Static<std::vector<trayek::Ref<Vant_RoatateCamera>>> active;
 }
-
-TRAYEK_STATIC_RESET(Vant_RoatateCamera) { active.clear(); }
 
 REGISTER_COMPONENT(Vant_RoatateCamera, trayek::Component)
     .Field("senstivity", &Vant_RoatateCamera::senstivity);

@@ -17,15 +17,10 @@
 
 using namespace trayek;
 
-Ref<Vant_WeatherManager> Vant_WeatherManager::Instance;
-bool Vant_WeatherManager::SLight = false;
+trayek::Static<Ref<Vant_WeatherManager>> Vant_WeatherManager::Instance;
+trayek::Static<bool> Vant_WeatherManager::SLight = false;
 
 // SLight is meant to outlive scenes; a fresh engine (a new run) starts with it off.
-TRAYEK_STATIC_RESET(Vant_WeatherManager) {
-    Vant_WeatherManager::Instance.Reset();
-    Vant_WeatherManager::SLight = false;
-}
-
 REGISTER_COMPONENT(Vant_WeatherManager, Component)
     .Field("sky", &Vant_WeatherManager::sky)
     .Field("rainDurationMin", &Vant_WeatherManager::rainDurationMin)

@@ -7,6 +7,7 @@
 #include "platform/engine/Color.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/StaticState.h"
 #include "platform/render/Gradient.h"
 #include "platform/render/Sky.h"
 #include "world/Vant_RainParticleController.h"
@@ -17,9 +18,9 @@
 class Vant_WeatherManager : public trayek::Component {
 public:
     static constexpr std::string_view SELECTED_WHEATHER_CUSTOM = "SELECTED_WHEATHER_CUSTOM";
-    static trayek::Ref<Vant_WeatherManager> Instance;
+    static trayek::Static<trayek::Ref<Vant_WeatherManager>> Instance;
     // Street lamps on; kept across scenes, set again by the day, night and automatic presets.
-    static bool SLight;
+    static trayek::Static<bool> SLight;
 
     trayek::Ref<trayek::Sky> sky;
     bool Cloudy = false;

@@ -9,10 +9,8 @@
 using namespace trayek;
 
 namespace {
-bool inCabin = false;
+trayek::Static<bool> inCabin = false;
 }
-
-TRAYEK_STATIC_RESET(Vant_WiperSound) { inCabin = false; }
 
 REGISTER_COMPONENT(Vant_WiperSound, Component)
     .Operation("WiperUp", &Vant_WiperSound::WiperUp)

@@ -17,10 +17,10 @@ using json = nlohmann::json;
 using ojson = nlohmann::ordered_json;
 
 constexpr float kZoneHeight = 4;
-// A border's volume is a thin slab over the ground: a bus deep inside a huge box gets no contact
-// from the physics (its penetration cannot be resolved), while the slab always cuts it.
+// A border's volume is a low slab over the ground, tiled: the physics reports no contact for a
+// bus deep inside one box of hundreds of metres, and every tile is one more body to load.
 constexpr float kBorderHeight = 4;
-constexpr float kBorderTile = 50;
+constexpr float kBorderTile = 150;
 constexpr float kCheckpointDepth = 2;
 constexpr float kOfferReach = 24;     // metres of road on each side of a crossing that offer the skip
 constexpr float kCallReach = 60;      // a bus this near a crossing sends a train

@@ -8,9 +8,7 @@
 
 namespace trayek {
 
-Ref<DemoHud> DemoHud::Instance;
-
-TRAYEK_STATIC_RESET(DemoHud) { DemoHud::Instance = nullptr; }
+trayek::Static<Ref<DemoHud>> DemoHud::Instance;
 
 void DemoHud::Awake() { Instance = Ref<DemoHud>(this); }
 

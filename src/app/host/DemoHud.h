@@ -3,6 +3,7 @@
 // up to date every frame, and a button that changes the camera view.
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/StaticState.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/vehicle/DrivingCamera.h"
@@ -18,7 +19,7 @@ public:
     Ref<Image> rpmGauge;
 
     // The demo scene's HUD while it exists: the host hands the player's input to its bus.
-    static Ref<DemoHud> Instance;
+    static trayek::Static<Ref<DemoHud>> Instance;
 
     void NextCamera();
 

@@ -27,11 +27,6 @@
 
 namespace trayek {
 
-const std::vector<std::string>& GameHost::DefaultBuildList() {
-    static const std::vector<std::string> list = {"Splash", "Home", "Loading", "Essential"};
-    return list;
-}
-
 GameHost::GameHost(AppOptions options) : options_(std::move(options)) {
     // The content folder is read from the environment by every engine, so set it first.
     if (!options_.contentDir.empty()) setenv("TRAYEK_CONTENT", options_.contentDir.c_str(), 1);
@@ -67,12 +62,10 @@ bool GameHost::Start(std::string& error) {
         hasScript_ = true;
     }
     ConfigureGame();
-    SceneManager::SetLoader(&loader_);
-    if (SceneManager::BuildList().empty()) SceneManager::SetBuildList(DefaultBuildList());
     DemoScene::Register();
 
     auto isContentScene = [&](const std::string& name) {
-        return Content::IsSafeName(name) && loader_.CanLoad(name) &&
+        return Content::IsSafeName(name) && GameSceneLoader().CanLoad(name) &&
                Content::FileExists("scenes/" + name + ".json");
     };
     if (!options_.scene.empty()) {

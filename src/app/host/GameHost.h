@@ -7,6 +7,7 @@
 #include "app/host/CommandLine.h"
 #include "app/host/InputScript.h"
 #include "app/host/PlayerDriver.h"
+#include "flow/SceneNames.h"
 #include "platform/data/ContentSceneLoader.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/InputState.h"
@@ -20,9 +21,6 @@ namespace trayek {
 
 class GameHost {
 public:
-    // The scenes of the build, by index: the start-up screen first.
-    static const std::vector<std::string>& DefaultBuildList();
-
     explicit GameHost(AppOptions options);
     ~GameHost();
     GameHost(const GameHost&) = delete;
@@ -62,11 +60,10 @@ private:
 
     AppOptions options_;
     std::unique_ptr<Engine> engine_;
-    ContentSceneLoader loader_;
     InputMapper mapper_;
     InputState input_;
     InputState gameInput_;  // what the game sees of input_: the driving controls wait for dialogs
-    static constexpr const char* kDemoDriveScene = "Essential";
+    static constexpr const char* kDemoDriveScene = SceneNames::kDriving;
     bool autopilotWanted_ = false;
     bool autopilotEngaged_ = false;
     InputScript script_;

@@ -64,6 +64,11 @@ public:
         static_cast<T&>(*this) = std::forward<U>(value);
         return *this;
     }
+    // One static assigned to another takes its value; each keeps its own registration.
+    Static& operator=(const Static& other) {
+        static_cast<T&>(*this) = static_cast<const T&>(other);
+        return *this;
+    }
 
 private:
     void RestoreStatic() override {
@@ -82,6 +87,10 @@ public:
     Static(T initial = T()) : value_(initial), initial_(initial) {}
     Static& operator=(const T& v) {
         value_ = v;
+        return *this;
+    }
+    Static& operator=(const Static& other) {
+        value_ = other.value_;
         return *this;
     }
     operator T&() { return value_; }

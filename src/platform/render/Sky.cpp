@@ -14,9 +14,7 @@
 
 namespace trayek {
 
-Ref<Sky> Sky::Instance;
-
-TRAYEK_STATIC_RESET(Sky) { Sky::Instance.Reset(); }
+Static<Ref<Sky>> Sky::Instance;
 
 REGISTER_COMPONENT(Sky, Component)
     .Field("hour", &Sky::hour)

@@ -7,6 +7,7 @@
 #include "platform/engine/Color.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/StaticState.h"
 #include "platform/render/Gradient.h"
 
 #include <glm/glm.hpp>
@@ -17,7 +18,7 @@ class Light;
 
 class Sky final : public Component {
 public:
-    static Ref<Sky> Instance;
+    static Static<Ref<Sky>> Instance;
 
     // Cycle: the hour (0 <= hour < 24); when progressTime is set it advances by itself, a whole day
     // lasting dayLengthMinutes of game time.

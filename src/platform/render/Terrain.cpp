@@ -8,10 +8,8 @@
 namespace trayek {
 
 namespace {
-std::vector<Ref<Terrain>> enabledTerrains;
+Static<std::vector<Ref<Terrain>>> enabledTerrains;
 }
-
-TRAYEK_STATIC_RESET(Terrain) { enabledTerrains.clear(); }
 
 REGISTER_COMPONENT(Terrain, Component)
     .Field("size", &Terrain::size)

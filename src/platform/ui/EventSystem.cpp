@@ -8,10 +8,8 @@
 namespace trayek {
 
 namespace {
-std::vector<Ref<EventSystem>> enabledSystems;
+Static<std::vector<Ref<EventSystem>>> enabledSystems;
 }
-
-TRAYEK_STATIC_RESET(EventSystem) { enabledSystems.clear(); }
 
 REGISTER_COMPONENT(EventSystem, Component);
 REGISTER_COMPONENT(StandaloneInputModule, Component)

@@ -1,0 +1,25 @@
+#pragma once
+// Enters its object in the scene's level-of-detail manager before its first frame, and takes it
+// out again when it is destroyed.
+#include "performance/Vant_LODData.h"
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Object.h"
+
+class Vant_DynamicLOD;
+
+class Vant_AddToLODList : public trayek::Component {
+public:
+    // Scene settings of the record: the two lower-detail meshes and the distances.
+    std::shared_ptr<trayek::Mesh> lod1;
+    std::shared_ptr<trayek::Mesh> lod2;
+    float lodDistance1 = 0;
+    float lodDistance2 = 0;
+
+    Vant_LODData lodData;
+    trayek::Ref<Vant_DynamicLOD> DLOD;
+
+protected:
+    void Start() override;
+    void OnDestroy() override;
+};
