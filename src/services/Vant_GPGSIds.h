@@ -5,6 +5,11 @@
 
 class Vant_GPGSIds {
 public:
+    // The game's names; the service's issued identifiers for them are settings
+    // (content/settings/services.json, gamesService.ids).
+    static constexpr std::string_view leaderboard_distance_leader = "leaderboard_distance_leader";
+    static constexpr std::string_view leaderboard_passengers_leader = "leaderboard_passengers_leader";
+    static constexpr std::string_view leaderboard_income_leader = "leaderboard_income_leader";
     static constexpr std::string_view achievement_big_spender = "achievement_big_spender";
     static constexpr std::string_view achievement_bus_enthusiast = "achievement_bus_enthusiast";
     static constexpr std::string_view achievement_bus_mania = "achievement_bus_mania";

@@ -8,7 +8,7 @@
 
 #include "platform/render/Screen.h"
 #include "services/AdOrchestration.h"
-#include "services/LocalAdmanager.h"
+#include "services/Admanager.h"
 #include "ui/HudFixture.h"
 #include "ui/Vant_UIManager.h"
 
@@ -94,7 +94,7 @@ TEST_F(HudPictures, EveryDialogIsDrawnAtBothScreenSizes) {
          },
          [&](Vant_UIManager& ui) {
              ui.DismissAIRemoval();
-             AdOrchestration::Set(Object("HUD").GetComponent<LocalAdmanager>());
+             AdOrchestration::Set(Object("HUD").GetComponent<Admanager>());
          }},
         {"notenough",
          [](Vant_UIManager& ui) {

@@ -18,6 +18,8 @@
 #include "platform/store/StoreDatabase.h"
 #include "platform/ui/CanvasLayout.h"
 #include "platform/ui/WidgetInput.h"
+#include "services/Admanager.h"
+#include "services/IronManager.h"
 #include "ui/Vant_UIManager.h"
 
 #include <gtest/gtest.h>
@@ -49,6 +51,9 @@ struct DialogDriveTest : ::testing::TestWithParam<const char*> {
         ConfigureGame();
         SceneManager::LoadScene("Essential");
         ASSERT_TRUE(RunUntil([] { return Vant_MapManager::BusPlaced(); }, 3));
+        // The ad networks, as the start-up chain starts them; the first interstitial loads.
+        Admanager::AllAdnetworkLoad();
+        ASSERT_TRUE(RunUntil([] { return IronManager::InterstitialReady(); }, 3));
     }
     void TearDown() override {
         EXPECT_TRUE(log.Errors().empty()) << ::testing::PrintToString(log.Errors());
@@ -83,6 +88,16 @@ struct DialogDriveTest : ::testing::TestWithParam<const char*> {
         in.Advance(v);
         WidgetInput::Navigate(in);
     }
+    // A queue offer on the way may have asked for its ad without a tap: it closes by itself.
+    // The player closes it with a click.
+    bool NoAdShown() {
+        for (int i = 0; i < int(20 / kDt); ++i) {
+            if (!Shown("HouseAd") && !Shown("LoadingAds")) return true;
+            if (Shown("HouseAd")) Click("HouseAdClose");
+            engine->Step(kDt);
+        }
+        return false;
+    }
     // How far the bus gets in `seconds`.
     float Drives(float seconds) {
         const glm::vec3 at = Bus().transform().position();
@@ -106,6 +121,7 @@ TEST_P(DialogDriveTest, AnEmptyTankIsBoughtBackWithMoneyThenWithTheOfferAndTheDr
     RunDry();
     const int price = Hud().EmergencyFuelPrice();
     EXPECT_GT(price, 0);
+    ASSERT_TRUE(NoAdShown());
     ASSERT_TRUE(Click("EmptyFuelPay"));
     EXPECT_FALSE(Shown("EmptyFuel"));
     EXPECT_EQ(Money(), 10000 - price);
@@ -113,11 +129,16 @@ TEST_P(DialogDriveTest, AnEmptyTankIsBoughtBackWithMoneyThenWithTheOfferAndTheDr
     EXPECT_GT(Drives(8), 5.0f) << "bought fuel: the bus drives on";
 
     RunDry();
+    ASSERT_TRUE(NoAdShown());
     ASSERT_TRUE(Click("EmptyFuelAd"));
     EXPECT_TRUE(Shown("LoadingAds"));
     engine->Run(1.0f, kDt);
     EXPECT_TRUE(Shown("EmptyFuel")) << "the grant comes when the ad closes";
-    ASSERT_TRUE(RunUntil([] { return !Shown("EmptyFuel"); }, 2));
+    ASSERT_TRUE(RunUntil([] { return Shown("HouseAd"); }, 2)) << "the house ad follows the loading panel";
+    EXPECT_TRUE(Shown("EmptyFuel"));
+    ASSERT_TRUE(Click("HouseAdClose"));
+    ASSERT_TRUE(RunUntil([] { return !Shown("EmptyFuel"); }, 1));
+    EXPECT_FALSE(Shown("HouseAd"));
     EXPECT_FALSE(Shown("LoadingAds"));
     EXPECT_EQ(Money(), 10000 - price);
     EXPECT_GT(Drives(8), 5.0f) << "the offer's fuel: the bus drives on";
@@ -147,11 +168,14 @@ TEST_P(DialogDriveTest, AFineAndATollAreSettledWithTheKeyboardByPayingAndByTheOf
         }
         ASSERT_TRUE(RunUntil([&] { return Shown(c.dialog); }, 4)) << c.dialog;
         EXPECT_TRUE(Shown("MoneyPanel")) << c.dialog;
+        ASSERT_TRUE(NoAdShown()) << c.dialog;
         if (c.offer) Press(InputControl::FocusNext);  // from the pay button to the offer
         Press(InputControl::Submit);
         if (c.offer) {
             EXPECT_TRUE(Shown(c.dialog)) << c.dialog;
-            ASSERT_TRUE(RunUntil([&] { return !Shown(c.dialog); }, 3)) << c.dialog;
+            // The loading panel, then the house ad, which closes by itself.
+            ASSERT_TRUE(RunUntil([&] { return !Shown(c.dialog); }, 8)) << c.dialog;
+            EXPECT_FALSE(Shown("HouseAd")) << c.dialog;
         }
         EXPECT_FALSE(Shown(c.dialog)) << c.dialog;
         EXPECT_FALSE(Shown("MoneyPanel")) << c.dialog;

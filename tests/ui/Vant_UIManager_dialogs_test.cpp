@@ -16,8 +16,8 @@
 #include "platform/ui/Toggle.h"
 #include "platform/ui/WidgetInput.h"
 #include "services/AdOrchestration.h"
+#include "services/Admanager.h"
 #include "services/GooglePlayGameServices.h"
-#include "services/LocalAdmanager.h"
 #include "services/Vant_GPGSIds.h"
 #include "ui/Vant_UIManager.h"
 
@@ -81,7 +81,8 @@ struct NoAds : AdOrchestration {
 
 struct DialogTest : HudTest {
     Listener* listener = nullptr;
-    static constexpr float kAdSeconds = 2.0f;
+    // The loading panel, then the house ad until it closes by itself.
+    static constexpr float kAdSeconds = 2.0f + 4.0f + 0.2f;
 
     void SetUp() override {
         heard.clear();
@@ -90,6 +91,9 @@ struct DialogTest : HudTest {
         ASSERT_NE(ui, nullptr);
         Spawn();
         listener = &GameObject::Create("Listener", scene).AddComponent<Listener>();
+        // The ad networks, as the start-up chain starts them; their first ads load.
+        Admanager::AllAdnetworkLoad();
+        Step(int(1.0f / kDt));
     }
     int Money() const { return Vant_MoneyManager::_Instance->money; }
     // Past the stand-in ad's loading panel.

@@ -234,7 +234,9 @@ obj("canvas", "Canvas", None, [
     {"type": "RectTransform"},
     {"type": "Canvas", "fields": {"referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5}},
     {"type": "Vant_SceneNavigation"}, focus("bottom0", modal=False)], layer="UI")
-obj("services", "Games Service", None, [{"type": "GooglePlayGameServices"}])
+obj("services", "Games Service", None, [{"type": "GooglePlayGameServices", "fields": {
+    "achievementsScreen": "#gamesScreen", "achievementsText": "#gamesScreenList:Text",
+    "leaderboardScreen": "#gamesScreen", "leaderboardText": "#gamesScreenList:Text"}}])
 obj("gestures", "Gesture Manager", None, [{"type": "Vant_GestureManager", "fields": {"registered": True}}])
 
 # Top bar: title, driver, money.
@@ -545,15 +547,33 @@ obj("money", "Money Manager", None, [{"type": "Vant_MoneyManager", "fields": {
 
 obj("bigBanner", "BigBanner", "canvas", [rect((1, 0), (0, 0), (300, 250), (1, 0)), image("#26333df2", raycast=False)],
     active=False)
-obj("bigBannerCaption", "BigBannerCaption", "bigBanner", [stretch(), text("Banner\n(stand-in)", 20, "#c3ccd6",
-                                                                           bold=True)])
+label("bigBannerCaption", "bigBanner", "Ad", (0, 1), (26, -16), (40, 24), 16, "#ffc629", bold=True)
+label("bigBannerText", "bigBanner", "", (0.5, 0.5), (0, -8), (270, 190), 20, WHITE)
 obj("loadingAds", "LoadingAds", "canvas", [stretch(), image("#05080cf0"), focus()], active=False)
 label("loadingAdsTitle", "loadingAds", "Advertisement", (0.5, 0.5), (0, 40), (600, 50), 34, "#ffc629", bold=True)
-label("loadingAdsNote", "loadingAds", "A stand-in for the ad: it closes by itself", (0.5, 0.5), (0, -10),
-      (600, 36), 18, "#c3ccd6")
+label("loadingAdsNote", "loadingAds", "The ad is loading", (0.5, 0.5), (0, -10), (600, 36), 18, "#c3ccd6")
 label("loadingAdsSeconds", "loadingAds", "2", (0.5, 0.5), (0, -60), (120, 50), 34, WHITE, bold=True)
-obj("ads", "Ad Stand-in", None, [{"type": "LocalAdmanager", "fields": {
-    "LoadingAds": "#loadingAds", "loadingLabel": "#loadingAdsSeconds:Text", "bigBanner": "#bigBanner"}}])
+# The house ad: the game's own tips and garage items, closed by a click anywhere or by itself.
+obj("houseAd", "HouseAd", "canvas", [stretch(), image("#05080cf5"),
+                                     {"type": "Button", "fields": {"onClick": [call("#ads:Admanager", "CloseHouseAd")]}},
+                                     focus("houseAdClose", "houseAdClose")], active=False)
+label("houseAdCaption", "houseAd", "Advertisement", (0.5, 0.5), (0, 120), (600, 30), 18, "#c3ccd6")
+label("houseAdTitle", "houseAd", "", (0.5, 0.5), (0, 60), (900, 60), 40, "#ffc629", bold=True)
+label("houseAdText", "houseAd", "", (0.5, 0.5), (0, -10), (900, 80), 24, WHITE)
+label("houseAdSeconds", "houseAd", "", (0.5, 0.5), (0, -80), (120, 40), 26, "#c3ccd6", bold=True)
+button("houseAdClose", "houseAd", "Close", (0.5, 0.5), (0, -150), (180, 54), [call("#ads:Admanager", "CloseHouseAd")])
+# The games service's own screens: achievements or leaderboards as a list over the lobby.
+obj("gamesScreen", "GamesScreen", "canvas", [stretch(), image("#05080cf0"), focus("gamesScreenClose", "gamesScreenClose")],
+    active=False)
+label("gamesScreenTitle", "gamesScreen", "Games service", (0.5, 1), (0, -40), (800, 50), 32, ACCENT, bold=True)
+label("gamesScreenList", "gamesScreen", "", (0.5, 0.5), (0, 10), (700, 480), 22, WHITE, "MiddleLeft")
+button("gamesScreenClose", "gamesScreen", "Close", (0.5, 0), (0, 40), (180, 54),
+       [call("#services:GooglePlayGameServices", "CloseScreens")], RED)
+obj("ads", "Ads", None, [{"type": "Admanager", "fields": {
+    "LoadingAds": "#loadingAds", "loadingLabel": "#loadingAdsSeconds:Text", "houseAd": "#houseAd",
+    "houseAdTitle": "#houseAdTitle:Text", "houseAdText": "#houseAdText:Text",
+    "houseAdSeconds": "#houseAdSeconds:Text", "bigBanner": "#bigBanner", "bigBannerText": "#bigBannerText:Text"}},
+    {"type": "IronManager"}, {"type": "ApplovinManager"}])
 
 obj("lobby", "Lobby Manager", None, [{"type": "Vant_LobbyManager", "fields": {
     "lobbyMusic": "Music_Lobby",

@@ -47,6 +47,9 @@ std::string CommandLine::Usage() {
            "                      nightWheather or sunsetWheather (overcast with rain)\n"
            "  --hour H            set the sky's hour (0 to 24) once the map's weather is applied; lamps\n"
            "                      burn when it is night\n"
+           "  --offline           run as a device without a network: no remote values, no ads, and the\n"
+           "                      driving scene waits behind its no-connection panel\n"
+           "  --referrer TEXT     the install referrer the install-source check reads (never stored)\n"
            "  --bench             run the whole-game benchmark headless (Jakarta at each quality, the\n"
            "                      occlusion pass over many renderers) and print its table\n"
            "  --bench-render [N]  draw N boxes (default 5000) for a few seconds and print the frame rate\n"
@@ -166,6 +169,11 @@ bool CommandLine::Parse(const std::vector<std::string>& args, AppOptions& o, std
                 return false;
             }
             o.hour = float(h);
+        } else if (a == "--offline") {
+            o.offline = true;
+        } else if (a == "--referrer") {
+            if (!value(a, text)) return false;
+            o.referrer = text;
         } else if (a == "--demo") {
             o.demo = true;
         } else if (a == "--quiet") {

@@ -38,7 +38,10 @@ struct AppOptions {
     int benchBoxes = 5000;
     bool benchCity = false;  // the renderer benchmark draws the demo drive rather than boxes
     std::string weather;  // the lobby's weather choice for this run ("autoWheather", ...); empty: as stored
-    std::optional<float> hour;  // the sky's hour once the map's weather is applied; none: the weather's
+    std::optional<float> hour;
+    bool offline = false;                 // the device reports no network reachability
+    std::optional<std::string> referrer;  // the install referrer; none: the services' setting  // the sky's
+                                          // hour once the map's weather is applied; none: the weather's
 };
 
 class CommandLine {

@@ -12,6 +12,7 @@
 #include "platform/engine/Log.h"
 #include "platform/render/Sky.h"
 #include "platform/render/Texture.h"
+#include "platform/services/LocalServices.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/store/StoreDatabase.h"
 #include "platform/ui/Selectable.h"
@@ -120,6 +121,8 @@ bool GameHost::Start(std::string& error) {
         profileDir_ = StoreDatabase::DefaultPath().parent_path();
         StoreDatabase::EnsureOpen();
     }
+    if (options_.offline) ServiceSettings::SetReachable(false);
+    if (options_.referrer) ServiceSettings::SetReferrer(options_.referrer);
     if (!options_.weather.empty())
         PlayerPrefs::SetString(Vant_WeatherManager::SELECTED_WHEATHER_CUSTOM, options_.weather);
     if (options_.hour) {
