@@ -5,6 +5,7 @@
 #include "platform/data/ComponentRegistry.h"
 #include "platform/engine/Log.h"
 #include "platform/store/SaveStore.h"
+#include "platform/store/StoreDatabase.h"
 
 #include <algorithm>
 #include <climits>
@@ -121,11 +122,25 @@ int Vant_EasySaveManager::Passenger() { return SaveStore::Load<int>(PASSENGER, 0
 void Vant_EasySaveManager::SetPassenger(int value) { SaveStore::Save(PASSENGER, value); }
 
 void Vant_EasySaveManager::RecordTrip(const Vant_TripTotal& trip) {
+    trayek::StoreTransaction together;
+    SaveStore::Save(PENDING_TRIP, std::max(trip.total, 0));
     SetDistance(Distance() + trip.distance);
     SetPassenger(SaturatingAdd(Passenger(), trip.passengers));
     SetIncome(SaturatingAdd(Income(), trip.total));
     SaveStore::Save(LAST_HOONKA, 0);
 }
+
+bool Vant_EasySaveManager::PendingTrip(int& total) {
+    if (!SaveStore::KeyExists(PENDING_TRIP)) return false;
+    total = std::max(SaveStore::Load<int>(PENDING_TRIP, 0), 0);
+    return true;
+}
+
+void Vant_EasySaveManager::SetPendingTrip(int total) {
+    if (SaveStore::KeyExists(PENDING_TRIP)) SaveStore::Save(PENDING_TRIP, std::max(total, 0));
+}
+
+void Vant_EasySaveManager::ClearPendingTrip() { SaveStore::DeleteKey(PENDING_TRIP); }
 
 std::chrono::seconds Vant_EasySaveManager::PlayTime() {
     if (!SaveStore::KeyExists(PLAYTIMESECOND)) return std::chrono::seconds(0);

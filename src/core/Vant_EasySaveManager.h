@@ -127,7 +127,14 @@ public:
     // A trip has ended: its reported distance, its passengers and its earnings (before any
     // doubling) go into the lifetime "distance", "passenger" and "income", which stop at the int
     // range; the saved drive's horn count "lasthoonka" starts again at 0.
+    // In the same transaction the trip's earnings become the pending result "pendingtrip".
     static void RecordTrip(const Vant_TripTotal& trip);
+    // The earnings of a trip whose result was not closed yet (doubled, once it was): written with
+    // the trip's statistics, removed with its payout, so a kill on the result panel loses nothing.
+    static constexpr std::string_view PENDING_TRIP = "pendingtrip";
+    static bool PendingTrip(int& total);
+    static void SetPendingTrip(int total);  // only while one is pending
+    static void ClearPendingTrip();
 
     // Total play time. Adding stores the span's hours (0..23), minutes and seconds components each
     // onto its own key, with no carry; reading normalises them (80 minutes read as 1 h 20 min).

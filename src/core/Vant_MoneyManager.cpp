@@ -9,6 +9,7 @@
 #include "platform/engine/Log.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/store/SaveStore.h"
+#include "platform/store/StoreDatabase.h"
 #include "platform/ui/NumberFormat.h"
 #include "platform/ui/RefSetters.h"
 #include "services/GooglePlayGameServices.h"
@@ -20,6 +21,7 @@
 using trayek::SaveStore;
 
 trayek::Static<trayek::Ref<Vant_MoneyManager>> Vant_MoneyManager::_Instance;
+trayek::Static<bool> Vant_MoneyManager::pendingChecked_;
 
 REGISTER_COMPONENT(Vant_MoneyManager, trayek::Component)
     .Field("moneyLabel", &Vant_MoneyManager::moneyLabel)
@@ -60,6 +62,11 @@ void Vant_MoneyManager::OnEnable() {
     } else {
         money = kStartMoney;
         SaveStore::Save(MONEY_KEY, kStartMoney);
+    }
+    // A trip result left open when the last session ended (closed, killed) is paid now, once.
+    if (!pendingChecked_) {
+        pendingChecked_ = true;
+        PayPendingTrip();
     }
     UpdateMoney();
     Vant_GameManager::OnTransactionStart.Add(this, &Vant_MoneyManager::ShowMoney);
@@ -111,7 +118,22 @@ void Vant_MoneyManager::GetMoney(int value) {
 }
 
 void Vant_MoneyManager::PayTrip(int total) {
-    if (Vant_MoneyManager* m = Current("PayTrip")) m->Credit(total, "PayTrip");
+    // The payout and the end of the pending result go together; without a manager the result
+    // stays pending for the next start.
+    if (Vant_MoneyManager* m = Current("PayTrip")) {
+        trayek::StoreTransaction together;
+        m->Credit(total, "PayTrip");
+        Vant_EasySaveManager::ClearPendingTrip();
+    }
+}
+
+void Vant_MoneyManager::PayPendingTrip() {
+    int pending = 0;
+    if (!Vant_EasySaveManager::PendingTrip(pending)) return;
+    trayek::Log::Info("Paid {} for the last trip, whose result was not closed", pending);
+    trayek::StoreTransaction together;
+    StoreMoney(int64_t(money) + pending, "earned", pending, "PendingTrip");
+    Vant_EasySaveManager::ClearPendingTrip();
 }
 
 bool Vant_MoneyManager::UseMoney(int value) {

@@ -71,6 +71,9 @@ private:
     // Reports a payment the balance does not cover: the price and the shortfall.
     void TraceRefused(int price, const char* by) const;
     void Credit(int value, const char* by);
+    // Pays the pending result of a trip whose result the last session never closed.
+    void PayPendingTrip();
+    static trayek::Static<bool> pendingChecked_;  // once per run: the first manager to start pays
     trayek::Routine RateReward();
     bool rateRewardPending_ = false;  // the store page's reward waits its 2 s
 };

@@ -533,6 +533,7 @@ bool Vant_UIManager::ResultReward() {
     doubled = true;
     if (Button* b = resultIklan.Get()) b->interactable = false;
     total = static_cast<int>(std::min<int64_t>(int64_t(total) * 2, INT_MAX));
+    Vant_EasySaveManager::SetPendingTrip(total);  // a kill now still pays the doubled sum, once
     SetText(totalLabel, NumberFormat::Format(total, "N0"));
     TraceDialog("Result", "rewarded", "doubled");
     return true;

@@ -56,6 +56,34 @@ TEST_F(MoneyTest, AFirstStartHasTenThousandAndStoresIt) {
     EXPECT_EQ(Label("MoneyLabel").text, "10,000");
 }
 
+// A trip's earnings are stored with its statistics as the pending result; closing the result pays
+// and ends it, and a session that ended on the open result (a kill, a crash, quitting) has it paid
+// by the next start, once, doubled if it was.
+TEST_F(MoneyTest, AResultNeverClosedIsPaidByTheNextStartOnce) {
+    const Vant_TripTotal trip = Vant_TripTotal::Of(160, 5, 3, 225, 2);  // 1675
+    Vant_EasySaveManager::RecordTrip(trip);
+    int pending = 0;
+    ASSERT_TRUE(Vant_EasySaveManager::PendingTrip(pending));
+    EXPECT_EQ(pending, trip.total);
+    Vant_EasySaveManager::SetPendingTrip(2 * trip.total);  // doubled on the panel, then killed
+    LogCapture log;
+    LoadWith(500);
+    EXPECT_EQ(Balance(), 500 + 2 * trip.total);
+    EXPECT_EQ(Stored(), 500 + 2 * trip.total);
+    EXPECT_FALSE(SaveStore::KeyExists(Vant_EasySaveManager::PENDING_TRIP));
+    EXPECT_TRUE(log.Contains("Paid 3350 for the last trip, whose result was not closed"));
+    EXPECT_EQ(Vant_EasySaveManager::Income(), trip.total) << "the statistics count the trip once";
+
+    // Closing pays and ends the pending result; nothing is left to pay again.
+    Vant_EasySaveManager::RecordTrip(trip);
+    MM::PayTrip(trip.total);
+    EXPECT_EQ(Stored(), 500 + 3 * trip.total);
+    EXPECT_FALSE(SaveStore::KeyExists(Vant_EasySaveManager::PENDING_TRIP));
+    Vant_EasySaveManager::SetPendingTrip(99);
+    EXPECT_FALSE(SaveStore::KeyExists(Vant_EasySaveManager::PENDING_TRIP))
+        << "doubling needs a pending result";
+}
+
 TEST_F(MoneyTest, APaymentIsMadeOrTheShortageAndThePackThatCoversItAreShown) {
     struct Case {
         const char* name;

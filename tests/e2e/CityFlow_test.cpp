@@ -12,9 +12,11 @@
 #include "platform/store/PlayerPrefs.h"
 #include "platform/store/StoreDatabase.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
 #include "platform/vehicle/VehicleController.h"
 #include "support/TestSupport.h"
 #include "traffic/Vant_SpawnPoint.h"
+#include "ui/Vant_RouteGuide.h"
 
 #include <gtest/gtest.h>
 
@@ -118,6 +120,42 @@ TEST_F(CityFlowTest, TheBusSettlesOnTheRoadWithEveryWheelOnTheAsphalt) {
         EXPECT_EQ(hit.layer, LayerMask::NameToLayer("Road")) << w->gameObject().name << " is off the road";
         EXPECT_NEAR(hit.point.y, 0.0f, 0.01f) << w->gameObject().name;
     }
+}
+
+// The HUD names the next stop of the route: the first one ahead at the start, the one after it
+// once the bus has been at a stop and driven on, with an arrow toward it and the distance.
+TEST_F(CityFlowTest, TheGuidanceNamesTheNextStopFromTheStartAndAfterTheFirstStop) {
+    DriveIn();
+    Vant_BusElementAssistant* bus = Vant_BusElementAssistant::_Instance.Get();
+    ASSERT_NE(bus, nullptr);
+    auto label = [](const char* name) -> std::string {
+        GameObject* o = GameObject::Find(name);
+        Text* t = o ? o->GetComponent<Text>() : nullptr;
+        return t ? t->text : "<no " + std::string(name) + ">";
+    };
+    auto at = [&](glm::vec3 p) {
+        bus->transform().SetPosition(p);
+        engine.Run(0.2f, kDt);
+    };
+    engine.Run(0.2f, kDt);
+    EXPECT_EQ(label("GuideNextLabel"), "Next stop: Slipi");
+    EXPECT_EQ(label("GuideDistanceLabel"), "80 m") << "from the depot at 30 m to the stop at 110 m";
+    EXPECT_EQ(label("GuideArrow"), "\u2191") << "straight ahead";
+
+    // Past the stop without stopping there still leaves it next; at it and beyond moves on.
+    at({112, 0.3f, 5.25f});
+    EXPECT_EQ(label("GuideNextLabel"), "Next stop: Slipi");
+    const Vant_RouteGuide* guide = Vant_RouteGuide::ForBus();
+    ASSERT_NE(guide, nullptr);
+    EXPECT_TRUE(guide->atPlace());
+    at({150, 0.3f, 5.25f});
+    EXPECT_EQ(label("GuideNextLabel"), "Next stop: Semanggi");
+    at({190, 0.3f, 5.25f});
+    EXPECT_EQ(label("GuideNextLabel"), "Next stop: Semanggi") << "the next stop stays until it is reached";
+
+    // A bus placed elsewhere starts afresh from the first place ahead of it.
+    at({40, 0.3f, 5.25f});
+    EXPECT_EQ(label("GuideNextLabel"), "Next stop: Slipi");
 }
 
 }  // namespace

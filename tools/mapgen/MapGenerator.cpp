@@ -859,9 +859,20 @@ void Generator::AddTraffic(ojson& objects) {
     }
 }
 
+namespace {
+
+// A place's name as the player reads it: the description's underscores are spaces.
+std::string DisplayName(std::string name) {
+    std::replace(name.begin(), name.end(), '_', ' ');
+    return name;
+}
+
+}  // namespace
+
 void Generator::AddRoutes(ojson& objects) {
     for (const Route& route : routes_) {
         ojson list = ojson::array();
+        ojson guidePlaces = ojson::array(), guideNames = ojson::array();
         bool ok = true;
         for (size_t i = 1; i < route.nodes.size(); ++i) {
             int a = route.nodes[i - 1], b = route.nodes[i];
@@ -888,11 +899,27 @@ void Generator::AddRoutes(ojson& objects) {
             // The kerbside lane, which passes the stops and terminals.
             for (const auto& id : chains_[ChainId(road, road.from == a, road.PerSide() - 1)])
                 list.push_back("#" + id + ":Vant_Waypoint");
+            // The stops and terminals on this stretch, in the order the bus passes them.
+            std::vector<std::pair<float, ojson>> along;
+            const bool forward = road.from == a;
+            for (const auto& [group, prefix] : {std::pair{&stops_, "stop_"}, std::pair{&terminals_, "term_"}})
+                for (const Place& p : *group)
+                    if (p.road == found && p.forward == forward)
+                        along.push_back(
+                            {p.at, ojson::array({std::string("#") + prefix + p.name, DisplayName(p.name)})});
+            std::stable_sort(along.begin(), along.end(),
+                             [](const auto& x, const auto& y) { return x.first < y.first; });
+            for (auto& [at, place] : along) {
+                guidePlaces.push_back(place[0]);
+                guideNames.push_back(place[1]);
+            }
         }
         if (!ok) continue;
+        const bool loop = route.nodes.front() == route.nodes.back();
         ojson& o = Add(objects, "route_" + route.name, "Route " + route.name, "routes");
-        o["components"] = ojson::array({Component(
-            "CityRoute", {{"waypoints", list}, {"loop", route.nodes.front() == route.nodes.back()}})});
+        o["components"] = ojson::array(
+            {Component("CityRoute", {{"waypoints", list}, {"loop", loop}}),
+             Component("Vant_RouteGuide", {{"places", guidePlaces}, {"names", guideNames}, {"loop", loop}})});
     }
 }
 

@@ -84,8 +84,9 @@ bool AppWindow::Open(const WindowOptions& o, std::string& error) {
     std::error_code ec;
     for (const char* f : kFontFiles) {
         if (!std::filesystem::exists(f, ec)) continue;
-        // Latin, plus the turned R of the reverse-gear icon.
-        static const ImWchar kRanges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x1D1A, 0x1D1A, 0x2010, 0x2027, 0};
+        // Latin, the turned R of the reverse-gear icon and the guidance arrows.
+        static const ImWchar kRanges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x1D1A, 0x1D1A,
+                                          0x2010, 0x2027, 0x2190, 0x2199, 0};
         font_ = io.Fonts->AddFontFromFileTTF(f, kAtlasFontSize, nullptr, kRanges);
         if (font_) break;
     }
@@ -111,6 +112,10 @@ void AppWindow::Close() {
         font_ = nullptr;
     }
     if (context_) {
+        for (void*& fence : frameFences_) {
+            if (fence && gl::DeleteSync) gl::DeleteSync(static_cast<GLsync>(fence));
+            fence = nullptr;
+        }
         SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
         context_ = nullptr;
     }
@@ -143,7 +148,19 @@ void AppWindow::ToggleFullscreen() {
 }
 
 void AppWindow::Swap() {
-    if (window_) SDL_GL_SwapWindow(window_);
+    if (!window_) return;
+    SDL_GL_SwapWindow(window_);
+    // At most two frames in flight: a fence marks the end of each, and before a third is queued
+    // the oldest must be done. Drivers that queue without bound (the software renderer) otherwise
+    // grow memory frame by frame, and input waits behind every queued frame.
+    if (!gl::FenceSync) return;
+    if (frameFences_[nextFence_]) {
+        gl::ClientWaitSync(static_cast<GLsync>(frameFences_[nextFence_]), GL_SYNC_FLUSH_COMMANDS_BIT,
+                           GLuint64(1000000000));  // a second at most
+        gl::DeleteSync(static_cast<GLsync>(frameFences_[nextFence_]));
+    }
+    frameFences_[nextFence_] = gl::FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    nextFence_ = (nextFence_ + 1) % kFramesInFlight;
 }
 
 void AppWindow::BeginUiFrame() {

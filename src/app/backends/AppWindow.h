@@ -53,6 +53,9 @@ public:
 
 private:
     SDL_Window* window_ = nullptr;
+    static constexpr int kFramesInFlight = 2;
+    void* frameFences_[kFramesInFlight] = {};  // GLsync of the frames still being drawn
+    int nextFence_ = 0;
     void* context_ = nullptr;
     bool imgui_ = false;
     bool fullscreen_ = false;

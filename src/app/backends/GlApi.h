@@ -81,7 +81,10 @@ namespace trayek::gl {
     X(PFNGLBINDRENDERBUFFERPROC, BindRenderbuffer, glBindRenderbuffer)                      \
     X(PFNGLRENDERBUFFERSTORAGEPROC, RenderbufferStorage, glRenderbufferStorage)             \
     X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, FramebufferRenderbuffer, glFramebufferRenderbuffer) \
-    X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, CheckFramebufferStatus, glCheckFramebufferStatus)
+    X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, CheckFramebufferStatus, glCheckFramebufferStatus)    \
+    X(PFNGLFENCESYNCPROC, FenceSync, glFenceSync)                                           \
+    X(PFNGLCLIENTWAITSYNCPROC, ClientWaitSync, glClientWaitSync)                            \
+    X(PFNGLDELETESYNCPROC, DeleteSync, glDeleteSync)
 
 #define TRAYEK_GL_DECLARE(type, name, symbol) extern type name;
 TRAYEK_GL_FUNCTIONS(TRAYEK_GL_DECLARE)

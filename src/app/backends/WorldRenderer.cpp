@@ -1,5 +1,7 @@
 #include "app/backends/WorldRenderer.h"
 
+#include "platform/anim/Animator.h"
+
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
@@ -17,6 +19,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <unordered_map>
 
@@ -260,6 +263,24 @@ void WorldRenderer::Render(glm::ivec2 size) {
     }
 }
 
+namespace {
+
+// A figure's body posed by its animator's motion: walking and climbing lift it a little with
+// each step (two steps a cycle); the other motions stand as the figure is placed.
+glm::mat4 FigurePose(Renderer& r) {
+    Animator* a = r.gameObject().GetComponentInParent<Animator>();
+    if (!a) return glm::mat4(1.0f);
+    const AnimatorStateInfo s = a->GetCurrentAnimatorStateInfo();
+    float lift = 0;
+    if (s.motion == "FigureWalk" || s.motion == "FigureClimb") {
+        const float phase = s.normalizedTime - std::floor(s.normalizedTime);
+        lift = 0.035f * std::fabs(std::sin(phase * 6.2831853f));
+    }
+    return glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, lift, 0.0f));
+}
+
+}  // namespace
+
 glm::mat4 WorldRenderer::DrawMatrix(Renderer& r, const glm::mat4& world, float alpha) {
     if (r.gameObject().isStatic) return world;
     BodyLink& link = links_[&r];
@@ -437,13 +458,14 @@ void WorldRenderer::DrawCamera(RenderWorld& world, Camera& camera, glm::ivec2 si
     float alpha = Time::fixedInterpolation();
     glm::vec3 eye = camera.transform().position(), forward = camera.transform().forward();
     world.ForEachVisibleMesh(
-        camera, [&](MeshRenderer& renderer, const Mesh& mesh, const glm::mat4& placement) {
+        camera, [&](trayek::Renderer& renderer, const Mesh& mesh, const glm::mat4& placement) {
             const GlMeshCache::Entry* entry = meshes_.Get(mesh, frame_);
             if (!entry) return;
             const Material* m =
                 renderer.sharedMaterials.empty() ? nullptr : renderer.sharedMaterials.front().get();
             Instance in;
             glm::mat4 model = DrawMatrix(renderer, placement, alpha);
+            if (renderer.kind() == Renderer::Kind::SkinnedMesh) model = FigurePose(renderer) * model;
             std::memcpy(in.model, glm::value_ptr(model), sizeof(in.model));
             Color c = m ? m->color : Color(1, 0, 1);
             // Shafts and flares are tinted through "_TintColor", whose alpha may run past 1.

@@ -1,18 +1,53 @@
 #include "app/host/App.h"
 
 #include "app/backends/AppWindow.h"
+#include "app/backends/InputBindings.h"
 #include "app/host/CommandLine.h"
 #include "app/host/HeadlessRunner.h"
 #include "app/host/WindowRunner.h"
+#include "flow/Vant_MapManager.h"
 #include "performance/GameBenchmark.h"
 #include "platform/data/Content.h"
 #include "platform/data/ContentCheck.h"
+#include "platform/data/ContentSceneLoader.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 namespace trayek {
+namespace {
+
+// What only the game knows of its content: the default bindings, and that maps.json lists the
+// city a drive starts in.
+int CheckGameFiles(const std::string& dir) {
+    int errors = 0;
+    const std::string bindings = dir + "/settings/bindings.json";
+    std::error_code ec;
+    if (std::filesystem::exists(bindings, ec)) {
+        InputBindings b = InputBindings::BuiltIn();
+        std::string error;
+        if (!b.ApplyFile(bindings, error)) {
+            Log::Error("Bindings file {}", error);
+            ++errors;
+        }
+    }
+    Engine engine;
+    Content::SetDir(dir);
+    std::vector<std::string> maps, lines;
+    if (Content::FileExists("maps.json") && ContentSceneLoader::ReadMaps(maps, lines) &&
+        std::find(maps.begin(), maps.end(), Vant_MapManager::kDefaultCity) == maps.end()) {
+        Log::Error("{}: the start city \"{}\" is not listed", Content::DisplayPath("maps.json"),
+                   Vant_MapManager::kDefaultCity);
+        ++errors;
+    }
+    return errors;
+}
+
+}  // namespace
 
 int App::Main(const std::vector<std::string>& args) {
     AppOptions options;
@@ -30,6 +65,7 @@ int App::Main(const std::vector<std::string>& args) {
         case AppMode::CheckContent: {
             std::string dir = options.contentDir.empty() ? Content::Dir() : options.contentDir;
             int errors = RunContentCheck(dir);
+            if (errors == 0 || std::filesystem::is_directory(dir)) errors += CheckGameFiles(dir);
             return errors == 0 ? 0 : 1;
         }
         case AppMode::BenchRender:

@@ -1,11 +1,14 @@
 #include "platform/data/ContentCheck.h"
 
+#include "platform/anim/AnimatorController.h"
+#include "platform/audio/AudioList.h"
 #include "platform/data/Content.h"
 #include "platform/data/ContentSceneLoader.h"
 #include "platform/data/SceneFileReader.h"
 #include "platform/data/TemplateLibrary.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/physics/LayerCollisionMatrix.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -74,18 +77,42 @@ int RunContentCheck(const std::string& contentDir) {
                 SceneFileReader(TemplateScene(), lines).ReadScene(doc, file);
         });
     }
-    for (const std::string& f : JsonFiles(contentDir, "templates")) {
-        ++files;
-        const std::string stem = f.substr(0, f.size() - 5);
-        errors += InFreshEngine(contentDir, [&](std::vector<std::string>& lines) {
+    // The templates in one engine, as the game loads them: a chain of templates is read once,
+    // not once for every template that uses it.
+    const std::vector<std::string> templates = JsonFiles(contentDir, "templates");
+    files += int(templates.size());
+    errors += InFreshEngine(contentDir, [&](std::vector<std::string>& lines) {
+        for (const std::string& f : templates) {
+            const std::string stem = f.substr(0, f.size() - 5);
             if (!Content::IsSafeName(stem)) {
                 lines.push_back(Content::DisplayPath("templates/" + f) +
                                 ": a template name may only use letters, digits, '_' and '-'");
-                return;
+                continue;
             }
             std::string file;
             TemplateLibrary::Document(stem, file, lines);
-        });
+        }
+    });
+    // The engine's own files: the audio list, the physics layers and the animators.
+    errors += InFreshEngine(contentDir, [&](std::vector<std::string>& lines) {
+        if (Content::FileExists("audio/audio.json")) {
+            ++files;
+            AudioList::LoadFile(Content::Path("audio/audio.json"), lines);
+        }
+    });
+    {
+        Engine engine;
+        Content::SetDir(contentDir);
+        LogCapture log;  // these two readers log their errors themselves
+        if (Content::FileExists("physics.json")) {
+            ++files;
+            LayerCollisionMatrix::Load(Content::Path("physics.json"));
+        }
+        for (const std::string& f : JsonFiles(contentDir, "animators")) {
+            ++files;
+            AnimatorController::LoadFile(Content::Path("animators/" + f));
+        }
+        errors += int(log.Errors().size());
     }
     Log::Info("Content check: {} files, {} errors", files, errors);
     return errors;

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <set>
+#include <unordered_map>
+#include <vector>
 
 namespace trayek {
 namespace {
@@ -459,13 +461,40 @@ bool SceneFileReader::Finish(size_t errorsBefore) {
         }
         auto* parent = static_cast<GameObject*>(o);
         bool loop = false;
-        for (Transform* t = &parent->transform(); t; t = t->parent())
+        int depth = 0;
+        for (Transform* t = &parent->transform(); t && depth <= kMaxDepth; t = t->parent(), ++depth)
             if (t == &p.child->transform()) loop = true;
         if (loop) {
             Error(p.scope->file, at + ": parent " + DescribeJson(p.reference) + " would make a loop");
             continue;
         }
+        if (depth > kMaxDepth) {
+            Error(p.scope->file, at + ": objects nest deeper than " + std::to_string(kMaxDepth) + " levels");
+            continue;
+        }
         p.child->transform().SetParent(&parent->transform(), false);
+    }
+    // Parents given after their children can still build a chain too deep: measure every object's
+    // depth once, remembering what was measured.
+    std::unordered_map<const Transform*, int> depths;
+    for (const PendingParent& p : parents_) {
+        std::vector<const Transform*> up;
+        const Transform* t = &p.child->transform();
+        int base = 0;
+        for (; t; t = t->parent()) {
+            if (auto it = depths.find(t); it != depths.end()) {
+                base = it->second;
+                break;
+            }
+            up.push_back(t);
+            if (up.size() > size_t(kMaxDepth) + 1) break;
+        }
+        for (size_t i = up.size(); i-- > 0;) depths[up[i]] = ++base;
+        if (base > kMaxDepth) {
+            Error(p.scope->file, p.where + ", key \"parent\": objects nest deeper than " +
+                                     std::to_string(kMaxDepth) + " levels");
+            break;
+        }
     }
     for (const PendingComponent& pc : pending_) {
         for (const FieldInfo* f : pc.type->AllFields()) {

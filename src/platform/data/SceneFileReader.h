@@ -37,6 +37,8 @@ public:
     static std::string TemplateRootId(const nlohmann::json& doc);
 
     static constexpr int kFormat = 1;
+    // How deep objects may nest (walks of the hierarchy stay short and fast).
+    static constexpr int kMaxDepth = 1000;
 
 private:
     // The ids one file (or one template copy inside it) can name.

@@ -99,7 +99,8 @@ GameObject& GameObject::Create(std::string name) {
 
 GameObject& GameObject::Create(std::string name, Scene scene) {
     Engine& e = Engine::Current();
-    int handle = e.FindScene(scene.handle) ? scene.handle : (e.activeScene_ ? e.activeScene_ : e.dontDestroyScene_);
+    int handle =
+        e.FindScene(scene.handle) ? scene.handle : (e.activeScene_ ? e.activeScene_ : e.dontDestroyScene_);
     return e.NewObject(std::move(name), handle);
 }
 
@@ -125,20 +126,34 @@ void GameObject::SetActive(bool value) {
 void GameObject::RefreshActive(bool parentActive) {
     Engine& e = Engine::Current();
     Engine::CallScope scope(e);
-    bool now = activeSelf_ && parentActive && e.SceneLive(sceneHandle_) && !destroyQueued_;
-    if (destroyQueued_ && activeInHierarchy_ == now) return;
-    if (now != activeInHierarchy_) {
-        activeInHierarchy_ = now;
-        if (now)
-            e.ActivateComponents(*this);
-        else
-            e.DeactivateComponents(*this);
+    // Depth first, parents before children, with a stack of its own instead of the call stack,
+    // so a deep hierarchy cannot overflow it. Each entry is a child and the parent it had when
+    // it was queued; one re-parented meanwhile by a component's call is left alone.
+    struct Visit {
+        GameObject* object;
+        Transform* parent;
+    };
+    std::vector<Visit> stack{{this, nullptr}};
+    while (!stack.empty()) {
+        Visit v = stack.back();
+        stack.pop_back();
+        GameObject& g = *v.object;
+        if (v.parent && g.transform_->parent_ != v.parent) continue;
+        const bool above = v.parent ? v.parent->gameObject().activeInHierarchy_ : parentActive;
+        const bool now = g.activeSelf_ && above && e.SceneLive(g.sceneHandle_) && !g.destroyQueued_;
+        if (g.destroyQueued_ && g.activeInHierarchy_ == now) continue;
+        if (now != g.activeInHierarchy_) {
+            g.activeInHierarchy_ = now;
+            if (now)
+                e.ActivateComponents(g);
+            else
+                e.DeactivateComponents(g);
+        }
+        // A component's call above may have changed this object's state again; children follow
+        // whatever holds when they are reached.
+        const auto& kids = g.transform_->children_;
+        for (size_t i = kids.size(); i-- > 0;) stack.push_back({&kids[i]->gameObject(), g.transform_});
     }
-    // A component's call above may have changed this object's state again; children follow
-    // whatever holds now. Children are walked over a copy, as calls may re-parent them.
-    std::vector<Transform*> kids = transform_->children_;
-    for (Transform* c : kids)
-        if (c->parent_ == transform_) c->gameObject().RefreshActive(activeInHierarchy_);
 }
 
 Component& GameObject::Attach(std::unique_ptr<Component> c) {
@@ -216,7 +231,8 @@ void DontDestroyOnLoad(GameObject& object) { Engine::Current().KeepAcrossLoads(o
 void Engine::KeepAcrossLoads(GameObject& object) {
     GameObject* root = &object.transform().root()->gameObject();
     if (root->destroyPass_) return;  // being destroyed: it survives nothing
-    if (root != &object) Log::Error("Survive-loads asked for \"{}\", which is not a root; its root is kept", object.name);
+    if (root != &object)
+        Log::Error("Survive-loads asked for \"{}\", which is not a root; its root is kept", object.name);
     if (root->sceneHandle_ == dontDestroyScene_) return;
     RootRemoved(*root);
     MoveToScene(*root, dontDestroyScene_);

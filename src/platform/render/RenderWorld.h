@@ -19,6 +19,7 @@
 #include "platform/render/CameraViewCheck.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderList.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 
 #include <vector>
 
@@ -29,7 +30,6 @@ class Light;
 class LineRenderer;
 class ParticleSystem;
 class Projector;
-class SkinnedMeshRenderer;
 class TrailRenderer;
 
 class RenderWorld final : public EngineSystem {
@@ -54,14 +54,20 @@ public:
     // The camera the game looks through: the main camera, else the first in drawing order.
     Camera* activeCamera();
 
-    // Each mesh renderer that `camera` sees and that has a mesh, with its mesh and placement.
+    // Each mesh renderer and skinned mesh renderer that `camera` sees and that has a mesh, with
+    // its mesh and placement (a figure's placement is where its animator has put it).
     template <typename F>
     void ForEachVisibleMesh(const Camera& camera, F&& f) const {
         CameraViewCheck check(camera);
         for (MeshRenderer* r : meshRenderers_.items()) {
             const Mesh* mesh = r->mesh();
             if (mesh && check.IsVisible(r->bounds(), r->gameObject().layer()))
-                f(*r, *mesh, r->localToWorldMatrix());
+                f(static_cast<Renderer&>(*r), *mesh, r->localToWorldMatrix());
+        }
+        for (SkinnedMeshRenderer* r : skinned_.items()) {
+            const Mesh* mesh = r->sharedMesh.get();
+            if (mesh && check.IsVisible(r->bounds(), r->gameObject().layer()))
+                f(static_cast<Renderer&>(*r), *mesh, r->localToWorldMatrix());
         }
     }
 

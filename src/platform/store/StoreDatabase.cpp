@@ -45,8 +45,10 @@ struct DatabaseState {
     sqlite3* db = nullptr;
     fs::path path;
     std::vector<std::pair<const char*, sqlite3_stmt*>> statements;
+    int transactionDepth = 0;  // StoreTransactions alive on this connection
 
     void Close() {
+        transactionDepth = 0;
         for (auto& [sql, stmt] : statements) sqlite3_finalize(stmt);
         statements.clear();
         if (db) sqlite3_close(db);
@@ -357,6 +359,35 @@ sqlite3_stmt* StoreDatabase::Statement(const char* sql) {
     }
     s.statements.emplace_back(sql, stmt);
     return stmt;
+}
+
+StoreTransaction::StoreTransaction() {
+    DatabaseState& s = State();
+    if (!s.db) return;
+    if (s.transactionDepth > 0) {
+        ++s.transactionDepth;
+        joined_ = true;
+        return;
+    }
+    if (sqlite3_exec(s.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        Log::Error("Store: cannot begin a transaction on {}: {}; the writes go one by one",
+                   StoreDatabase::Describe(), sqlite3_errmsg(s.db));
+        return;
+    }
+    s.transactionDepth = 1;
+    outer_ = true;
+}
+
+StoreTransaction::~StoreTransaction() {
+    DatabaseState& s = State();
+    if (joined_ && s.transactionDepth > 1) --s.transactionDepth;
+    if (!outer_ || !s.db || s.transactionDepth == 0) return;  // closed meanwhile: SQLite rolled back
+    s.transactionDepth = 0;
+    if (sqlite3_exec(s.db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        Log::Error("Store: cannot commit the writes to {}: {}; they are lost", StoreDatabase::Describe(),
+                   sqlite3_errmsg(s.db));
+        sqlite3_exec(s.db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
 }
 
 std::string StoreDatabase::ErrorText() {

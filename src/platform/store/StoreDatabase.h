@@ -42,4 +42,18 @@ public:
     static std::string Describe();
 };
 
+// Groups the store writes made while it lives into one transaction: they reach the file together
+// or, after a kill or a crash, not at all. One made while another lives joins the outer one.
+class StoreTransaction {
+public:
+    StoreTransaction();
+    ~StoreTransaction();  // commits
+    StoreTransaction(const StoreTransaction&) = delete;
+    StoreTransaction& operator=(const StoreTransaction&) = delete;
+
+private:
+    bool outer_ = false;
+    bool joined_ = false;
+};
+
 }  // namespace trayek

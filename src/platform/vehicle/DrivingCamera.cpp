@@ -82,6 +82,10 @@ void DrivingCamera::OnEnable() {
 }
 
 void DrivingCamera::Start() {
+    if (fixedViews.empty()) {
+        Ref<Transform> named;
+        if (FindPoint(named, fixedViewName)) fixedViews.push_back(named);
+    }
     if (startView >= 0 && startView < viewCount()) {
         s_.currentView = startView;
     } else {
@@ -274,6 +278,7 @@ REGISTER_COMPONENT(DrivingCamera, Component)
     .Field("doorPoint", &DrivingCamera::doorPoint)
     .Field("doorPointName", &DrivingCamera::doorPointName)
     .Field("fixedViews", &DrivingCamera::fixedViews)
+    .Field("fixedViewName", &DrivingCamera::fixedViewName)
     .Field("startView", &DrivingCamera::startView)
     .Field("orbitDistance", &DrivingCamera::orbitDistance)
     .Field("orbitMinDistance", &DrivingCamera::orbitMinDistance)

@@ -42,6 +42,8 @@ public:
     Ref<Transform> doorPoint;  // beside the door, facing it; none: the child named doorPointName
     std::string doorPointName = "DoorPoint";
     std::vector<Ref<Transform>> fixedViews;  // views 4, 5, ...
+    // With no fixed views listed, the target's child of this name (if any) is view 4.
+    std::string fixedViewName = "FixedView";
     int startView = kChaseView;
 
     // Orbit view: distance and angles around the vehicle, turned by Orbit and Zoom input.

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 using namespace trayek;
 
 TEST(ContentCheck, TheGamesContentHasNoErrors) {
@@ -28,4 +31,21 @@ TEST(ContentCheck, EveryBrokenFileIsReported) {
                   "content/templates/Loop.json: the template contains a copy of itself",
                   "content/templates/Loop.json: object \"again\": template \"Loop\" could not be loaded"}));
     EXPECT_EQ(RunContentCheck("/nonexistent/content"), 1);
+}
+
+// The engine's own files are checked too: a garbage audio list, physics file or animator fails.
+TEST(ContentCheck, TheEnginesFilesAreChecked) {
+    const auto dir = std::filesystem::temp_directory_path() / "trayek-check-engine-files";
+    std::filesystem::remove_all(dir);
+    for (const char* sub : {"scenes", "audio", "animators"}) std::filesystem::create_directories(dir / sub);
+    std::ofstream(dir / "maps.json") << R"({"format": 1, "maps": []})";
+    std::ofstream(dir / "audio" / "audio.json") << "garbage";
+    std::ofstream(dir / "physics.json") << R"({"version": 1e400})";
+    std::ofstream(dir / "animators" / "Door.json") << "[[[";
+    LogCapture log;
+    EXPECT_EQ(RunContentCheck(dir.string()), 3) << ::testing::PrintToString(log.Errors());
+    EXPECT_TRUE(log.ContainsSubstring("audio.json: not valid JSON"));
+    EXPECT_TRUE(log.ContainsSubstring("physics.json\": not valid JSON: number overflow"));
+    EXPECT_TRUE(log.ContainsSubstring("Door.json"));
+    std::filesystem::remove_all(dir);
 }

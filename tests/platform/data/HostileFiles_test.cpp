@@ -195,3 +195,50 @@ TEST(ContentRoot, EngineFilesComeFromTheContentFolder) {
     EXPECT_EQ(AnimatorController::ContentFolder(), "/somewhere/else/animators");
     Content::SetDir(TRAYEK_CONTENT_DIR);
 }
+
+// A deep object hierarchy: a file may nest objects 1000 levels deep, in any order of its objects;
+// deeper is an error, not minutes of loading. Activity changes walk a deep hierarchy without
+// running out of stack.
+TEST(HostileFiles, DeepHierarchies) {
+    Engine engine;
+    Content::SetDir(kFixtures);
+    auto chain = [](int depth, bool childrenFirst) {
+        std::string objects;
+        for (int k = 0; k < depth; ++k) {
+            const int i = childrenFirst ? depth - 1 - k : k;
+            if (!objects.empty()) objects += ",";
+            objects += R"({"id": "o)" + std::to_string(i) + "\"" +
+                       (i ? R"(, "parent": "#o)" + std::to_string(i - 1) + "\"" : std::string()) + "}";
+        }
+        return R"({"format": 1, "objects": [)" + objects + "]}";
+    };
+    struct Case {
+        int depth;
+        bool childrenFirst;
+        bool ok;
+    };
+    for (const Case c : {Case{1000, false, true}, Case{1000, true, true}, Case{1001, false, false},
+                         Case{5000, true, false}}) {
+        trayek::Scene s =
+            SceneManager::CreateScene("Deep" + std::to_string(c.depth) + (c.childrenFirst ? "r" : ""));
+        std::vector<std::string> errors;
+        LogCapture log;
+        EXPECT_EQ(SceneFile::LoadFromString(chain(c.depth, c.childrenFirst), "content/scenes/Deep.json", s,
+                                            &errors),
+                  c.ok)
+            << c.depth;
+        if (!c.ok) {
+            ASSERT_FALSE(errors.empty()) << c.depth;
+            EXPECT_NE(errors[0].find("objects nest deeper than 1000 levels"), std::string::npos) << errors[0];
+        }
+    }
+
+    // Activity changes walk the deepest allowed hierarchy without the call stack.
+    trayek::Scene s = SceneManager::CreateScene("DeepActive");
+    ASSERT_TRUE(SceneFile::LoadFromString(chain(1000, false), "content/scenes/Deep.json", s));
+    GameObject* top = s.GetRootGameObjects().at(0);
+    top->SetActive(false);
+    for (GameObject* g : s.GetRootGameObjects()) EXPECT_FALSE(g->activeInHierarchy());
+    top->SetActive(true);
+    EXPECT_TRUE(top->activeInHierarchy());
+}

@@ -201,6 +201,37 @@ TEST_F(StoreDatabaseTest, AnUnusableFileIsKeptAsideAndAFreshStoreStarts) {
     }
 }
 
+// The writes of a transaction reach the file together: another reader sees none of them until the
+// outermost transaction ends.
+TEST_F(StoreDatabaseTest, ATransactionsWritesArriveTogether) {
+    TempDir caseDir;
+    fs::path path = caseDir / "profile.db";
+    ASSERT_TRUE(StoreDatabase::OpenFile(path));
+    sqlite3* reader = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.c_str(), &reader, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    auto seen = [&] {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(reader, "SELECT count(*) FROM save_store WHERE key IN ('a', 'b')", -1, &st,
+                           nullptr);
+        int n = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : -1;
+        sqlite3_finalize(st);
+        return n;
+    };
+    {
+        StoreTransaction outer;
+        EXPECT_TRUE(SaveStore::Save("a", 1));
+        {
+            StoreTransaction inner;
+            EXPECT_TRUE(SaveStore::Save("b", 2));
+        }
+        EXPECT_EQ(seen(), 0) << "an inner transaction joins the outer one";
+        EXPECT_EQ(SaveStore::Load<int>("b"), 2) << "the writer sees its own writes";
+    }
+    EXPECT_EQ(seen(), 2);
+    sqlite3_close(reader);
+    StoreDatabase::Close();
+}
+
 TEST_F(StoreDatabaseTest, AnEmptyFileIsReplacedWithALine) {
     TempDir caseDir;
     fs::path path = caseDir / "profile.db";

@@ -189,3 +189,26 @@ TEST_F(CameraTest, ReenablingAnnouncesTheCurrentViewAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+// A camera given no fixed views takes the target's child named as its fixed view for view 4, and
+// follows it as the bus moves; without such a child it has four views.
+TEST_F(CameraTest, TheTargetsNamedFixedViewIsViewFour) {
+    GameObject& c = GameObject::Create("Camera 2", scene);
+    DrivingCamera& named = c.AddComponent<DrivingCamera>();
+    named.target = Ref<Transform>(&bus->transform());
+    GameObject& other = GameObject::Create("Camera 3", scene);
+    DrivingCamera& none = other.AddComponent<DrivingCamera>();
+    none.target = Ref<Transform>(&bus->transform());
+    none.fixedViewName = "NoSuchPoint";
+    GameObject& view = Child("FixedView", {-3, 3.5f, 9}, Mathf::Euler(12, 160, 0));
+    Frame();
+    EXPECT_EQ(named.viewCount(), 5);
+    EXPECT_EQ(none.viewCount(), 4);
+    named.SwitchView(4);
+    Frame();
+    EXPECT_LT(Mathf::Distance(c.transform().position(), view.transform().position()), 0.02f);
+}
+
+}  // namespace
