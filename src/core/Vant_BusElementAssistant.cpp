@@ -33,7 +33,6 @@
 using trayek::GameObject;
 using trayek::Log;
 using trayek::SaveStore;
-using M = Vant_EasySaveManager;
 
 trayek::Static<trayek::Ref<Vant_BusElementAssistant>> Vant_BusElementAssistant::_Instance;
 trayek::Static<trayek::SceneEventRef> Vant_BusElementAssistant::OnDoorOpen;
@@ -250,7 +249,7 @@ void Vant_BusElementAssistant::OnEnable() {
     Vant_GameManager::OnTripEnd.Add(this, &Vant_BusElementAssistant::DeleteLastSession);
     // After the saved drive is deleted: recording the trip writes "lasthoonka" 0 afresh.
     Vant_GameManager::OnTripEnd.Add(this, &Vant_BusElementAssistant::RecordTrip);
-    passengerFee = M::DrivesSDD() ? kFareSDD : kFareSHD;
+    passengerFee = Vant_EasySaveManager::DrivesSDD() ? kFareSDD : kFareSHD;
     ApplyAppearance();
     trayek::DrivingCamera::OnCabinView.Add(this, &Vant_BusElementAssistant::CabinViewEntered);
     trayek::DrivingCamera::OnTopView.Add(this, &Vant_BusElementAssistant::TopViewEntered);
@@ -263,7 +262,7 @@ void Vant_BusElementAssistant::OnEnable() {
 
 void Vant_BusElementAssistant::Start() {
     trayek::Shader::WarmupAllShaders();
-    fuel = M::Fuel();
+    fuel = Vant_EasySaveManager::Fuel();
     // Unguarded, so a tank stored at or below 0 raises the empty tank on the first frame.
     FuelStep(trayek::Time::deltaTime(), vehicle ? vehicle->speed() : 0.0f);
     startPlayTime = trayek::Time::unscaledTimeAsDouble();
@@ -317,15 +316,15 @@ void Vant_BusElementAssistant::OnDisable() {
     if (!trayek::Engine::Current().ShuttingDown()) RecycleUndroppedPassengers();
     if (playTimeCounting_) {
         double played = trayek::Time::unscaledTimeAsDouble() - startPlayTime;
-        M::AddPlayTime(std::chrono::seconds(static_cast<int64_t>(std::max(0.0, played))));
+        Vant_EasySaveManager::AddPlayTime(std::chrono::seconds(static_cast<int64_t>(std::max(0.0, played))));
         playTimeCounting_ = false;
     }
     // Before its first frame the bus has not read its fuel yet: storing now would empty the tank.
     if (!firstFrameDone_) return;
-    SaveStore::Save(M::LAST_DISTANCE, totalDistance);
-    M::SetFuel(fuel);
-    SaveStore::Save(M::LAST_PASSENGER, OccupiedSeats());
-    SaveStore::Save(M::LAST_HOONKA, hoonkaCount);
+    SaveStore::Save(Vant_EasySaveManager::LAST_DISTANCE, totalDistance);
+    Vant_EasySaveManager::SetFuel(fuel);
+    SaveStore::Save(Vant_EasySaveManager::LAST_PASSENGER, OccupiedSeats());
+    SaveStore::Save(Vant_EasySaveManager::LAST_HOONKA, hoonkaCount);
 }
 
 // ---- Trip ---------------------------------------------------------------------------------------
@@ -342,7 +341,7 @@ void Vant_BusElementAssistant::Reset() {
 void Vant_BusElementAssistant::RecordTrip() {
     // Every listener of the trip's end reads the same counters: they are cleared only when the
     // next trip starts.
-    M::RecordTrip(TripTotal());
+    Vant_EasySaveManager::RecordTrip(TripTotal());
 }
 
 void Vant_BusElementAssistant::TerminalStop() {
@@ -380,16 +379,16 @@ void Vant_BusElementAssistant::RecycleUndroppedPassengers() {
 
 void Vant_BusElementAssistant::DeleteLastSession() {
     for (std::string_view key :
-         {M::LAST_POS, M::LAST_ROT, M::LAST_DISTANCE, M::LAST_PASSENGER, M::LAST_HOONKA, M::START_SESSION})
+         {Vant_EasySaveManager::LAST_POS, Vant_EasySaveManager::LAST_ROT, Vant_EasySaveManager::LAST_DISTANCE, Vant_EasySaveManager::LAST_PASSENGER, Vant_EasySaveManager::LAST_HOONKA, Vant_EasySaveManager::START_SESSION})
         SaveStore::DeleteKey(key);
 }
 
 void Vant_BusElementAssistant::ContinueLastSession() {
     Vant_BusElementAssistant* bus = BusFor("ContinueLastSession");
     if (!bus) return;
-    bus->totalDistance = SaveStore::Load<float>(M::LAST_DISTANCE);
+    bus->totalDistance = SaveStore::Load<float>(Vant_EasySaveManager::LAST_DISTANCE);
 
-    int stored = SaveStore::Load<int>(M::LAST_PASSENGER);
+    int stored = SaveStore::Load<int>(Vant_EasySaveManager::LAST_PASSENGER);
     if (stored < 0) {
         Log::Error("Vant_BusElementAssistant: the saved drive holds {} passengers; continuing with none",
                    stored);
@@ -422,8 +421,8 @@ void Vant_BusElementAssistant::ContinueLastSession() {
         Log::Info("Vant_BusElementAssistant: {} of the saved drive's {} passengers found no seat",
                   stored - seated, stored);
 
-    bus->hoonkaCount = std::max(0, SaveStore::Load<int>(M::LAST_HOONKA));
-    SpawnBus(M::LastPosition(), M::LastRotation());
+    bus->hoonkaCount = std::max(0, SaveStore::Load<int>(Vant_EasySaveManager::LAST_HOONKA));
+    SpawnBus(Vant_EasySaveManager::LastPosition(), Vant_EasySaveManager::LastRotation());
 }
 
 void Vant_BusElementAssistant::SpawnBus(const glm::vec3& pos, const glm::quat& rot) {

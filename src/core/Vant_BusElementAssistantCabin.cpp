@@ -16,7 +16,6 @@
 #include <string_view>
 
 using trayek::Log;
-using M = Vant_EasySaveManager;
 
 namespace {
 
@@ -106,7 +105,7 @@ void Vant_BusElementAssistant::ToggleDoorButton(bool b) {
 // ---- Camera views -------------------------------------------------------------------------------
 
 void Vant_BusElementAssistant::CabinViewEntered() {
-    if (M::Spion()) SetActive(sideMirror, true);
+    if (Vant_EasySaveManager::Spion()) SetActive(sideMirror, true);
     SetActive(lightFlare1, false);
     SetActive(lightFlare2, false);
 }
@@ -193,7 +192,7 @@ void Vant_BusElementAssistant::ToggleWiper() {
 // ---- Horns, strobe, spawner, sounds -------------------------------------------------------------
 
 void Vant_BusElementAssistant::KlaksonOn() {
-    trayek::AudioManager::Play(HornItem("Klakson-", M::KLAKSON, M::Klakson()));
+    trayek::AudioManager::Play(HornItem("Klakson-", Vant_EasySaveManager::KLAKSON, Vant_EasySaveManager::Klakson()));
 }
 
 void Vant_BusElementAssistant::stop_horn() {
@@ -202,17 +201,17 @@ void Vant_BusElementAssistant::stop_horn() {
 }
 
 void Vant_BusElementAssistant::Hoonka1On() {
-    trayek::AudioManager::Play(HornItem("Hoonka-", M::HOONKA_1, M::HoonkaA()));
+    trayek::AudioManager::Play(HornItem("Hoonka-", Vant_EasySaveManager::HOONKA_1, Vant_EasySaveManager::HoonkaA()));
     OnHoonka.Raise();
 }
 
 void Vant_BusElementAssistant::Hoonka2On() {
-    trayek::AudioManager::Play(HornItem("Hoonka-", M::HOONKA_2, M::HoonkaB()));
+    trayek::AudioManager::Play(HornItem("Hoonka-", Vant_EasySaveManager::HOONKA_2, Vant_EasySaveManager::HoonkaB()));
     OnHoonka.Raise();
 }
 
 void Vant_BusElementAssistant::ToggleStrobo() {
-    int used = M::USED_STROBO();
+    int used = Vant_EasySaveManager::USED_STROBO();
     if (used < 0) return;
     Flip(strobo);
     if (Vant_StroboController* c = stroboController.Get()) c->SetVariation(used);
@@ -240,10 +239,10 @@ void Vant_BusElementAssistant::SetSpok2() {
 
 void Vant_BusElementAssistant::ApplyAppearance() {
     const std::string& name = gameObject().name;
-    SetActive(bodySHD, !M::DrivesSDD());
+    SetActive(bodySHD, !Vant_EasySaveManager::DrivesSDD());
 
     if (!livery.empty()) {
-        int index = M::Livery();
+        int index = Vant_EasySaveManager::Livery();
         if (index < 0 || index >= static_cast<int>(livery.size())) {
             Log::Error(
                 "Vant_BusElementAssistant on \"{}\": the stored livery {} is not in the catalogue of {}; "
@@ -257,7 +256,7 @@ void Vant_BusElementAssistant::ApplyAppearance() {
     }
 
     if (!velgOffset.empty()) {
-        int index = M::Velg();
+        int index = Vant_EasySaveManager::Velg();
         if (index < 0 || index >= static_cast<int>(velgOffset.size())) {
             Log::Error(
                 "Vant_BusElementAssistant on \"{}\": the stored rim {} is not in the catalogue of {}; using "
@@ -274,8 +273,8 @@ void Vant_BusElementAssistant::ApplyAppearance() {
         trayek::MeshFilter* holder;
         const std::vector<std::shared_ptr<trayek::Mesh>>& meshes;
     };
-    for (const Bumper& b : {Bumper{"front", M::FRONT_BUMPER(), frontBumperMeshFilter.Get(), bumperFront},
-                            Bumper{"rear", M::REAR_BUMPER(), rearBumperMeshFilter.Get(), bumperRear}}) {
+    for (const Bumper& b : {Bumper{"front", Vant_EasySaveManager::FRONT_BUMPER(), frontBumperMeshFilter.Get(), bumperFront},
+                            Bumper{"rear", Vant_EasySaveManager::REAR_BUMPER(), rearBumperMeshFilter.Get(), bumperRear}}) {
         if (!b.holder) continue;
         bool fits = b.index >= 0 && b.index < static_cast<int>(b.meshes.size());
         if (!fits && b.index != -1)

@@ -13,7 +13,6 @@ REGISTER_COMPONENT(Vant_CheckPoint, Vant_PlayerDetector)
     .Field("map", &Vant_CheckPoint::map)
     .Operation("SaveLocation", &Vant_CheckPoint::SaveLocation);
 
-using M = Vant_EasySaveManager;
 
 void Vant_CheckPoint::OnTriggerEnter(trayek::Collider& other) {
     Vant_PlayerDetector::OnTriggerEnter(other);
@@ -33,13 +32,13 @@ void Vant_CheckPoint::SaveLocation() {
         trayek::Log::Error("Vant_CheckPoint on \"{}\": map is empty; the drive is stored without its map",
                            gameObject().name);
     const trayek::Transform& t = bus->transform();
-    M::SetLastPosition(t.position());
-    M::SetLastRotation(t.rotation());
-    trayek::SaveStore::Save(M::LAST_DISTANCE, Vant_BusElementAssistant::Distance());
-    M::SetFuel(Vant_BusElementAssistant::Fuel());
-    trayek::SaveStore::Save(M::LAST_PASSENGER, Vant_BusElementAssistant::TotalPassenger());
-    trayek::SaveStore::Save(M::LAST_HOONKA, Vant_BusElementAssistant::HoonkaCount());
-    M::SetLastMap(map);
+    Vant_EasySaveManager::SetLastPosition(t.position());
+    Vant_EasySaveManager::SetLastRotation(t.rotation());
+    trayek::SaveStore::Save(Vant_EasySaveManager::LAST_DISTANCE, Vant_BusElementAssistant::Distance());
+    Vant_EasySaveManager::SetFuel(Vant_BusElementAssistant::Fuel());
+    trayek::SaveStore::Save(Vant_EasySaveManager::LAST_PASSENGER, Vant_BusElementAssistant::TotalPassenger());
+    trayek::SaveStore::Save(Vant_EasySaveManager::LAST_HOONKA, Vant_BusElementAssistant::HoonkaCount());
+    Vant_EasySaveManager::SetLastMap(map);
     if (trayek::GameTrace::Enabled())
         trayek::GameTrace::Write("checkpoint", {{"checkpoint", gameObject().name}, {"map", map}});
 }

@@ -47,7 +47,7 @@ trayek::Routine Vant_Artificial_Spawner::Fill() {
         // Solid bodies only: the waypoints' own volumes do not take a spot.
         if (trayek::Physics::CheckSphere(w->transform().position(), kZoneClearRadius,
                                          static_cast<uint32_t>(mask), trayek::QueryTriggers::Ignore)) {
-            trayek::Log::Info("overlap");
+            trayek::Log::Debug("overlap");
             continue;
         }
         // A spot with nowhere to drive to takes no car.

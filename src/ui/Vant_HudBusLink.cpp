@@ -12,7 +12,6 @@
 using trayek::GameObject;
 using trayek::InputControl;
 using trayek::Ref;
-using B = Vant_BusElementAssistant;
 
 trayek::Static<Ref<Vant_HudBusLink>> Vant_HudBusLink::Instance;
 
@@ -56,13 +55,13 @@ void Vant_HudBusLink::Start() { LinkBus(); }
 void Vant_HudBusLink::Update() { LinkBus(); }
 
 void Vant_HudBusLink::LinkBus() {
-    B* bus = B::_Instance.Get();
+    Vant_BusElementAssistant* bus = Vant_BusElementAssistant::_Instance.Get();
     if (!bus || linked_ == bus) return;
-    linked_ = Ref<B>(bus);
+    linked_ = Ref<Vant_BusElementAssistant>(bus);
     Link(*bus);
 }
 
-void Vant_HudBusLink::Link(B& bus) {
+void Vant_HudBusLink::Link(Vant_BusElementAssistant& bus) {
     if (GameObject* panel = uiCanvas.Get()) {
         if (!bus.uiCanvas) {
             // The bus shows the panel when it is placed.
@@ -97,7 +96,7 @@ void Vant_HudBusLink::ApplyInput(const trayek::InputState& in) {
     if (panel && !panel->activeInHierarchy()) return;
     if (in.Pressed(InputControl::Door)) {
         // Through the door button, so the key opens the door only where the button is offered.
-        B* bus = B::_Instance.Get();
+        Vant_BusElementAssistant* bus = Vant_BusElementAssistant::_Instance.Get();
         GameObject* button = bus ? bus->doorButton.Get() : nullptr;
         if (trayek::Button* b = button ? button->GetComponent<trayek::Button>() : nullptr) b->Click();
     }
@@ -105,7 +104,7 @@ void Vant_HudBusLink::ApplyInput(const trayek::InputState& in) {
     if (in.Pressed(InputControl::IndicatorLeft)) ToggleSeinKiri();
     if (in.Pressed(InputControl::IndicatorRight)) ToggleSeinKanan();
     if (in.Pressed(InputControl::Hazards)) ToggleEmergency();
-    if (in.Pressed(InputControl::Wiper) && B::_Instance) B::ToggleWiper();
+    if (in.Pressed(InputControl::Wiper) && Vant_BusElementAssistant::_Instance) Vant_BusElementAssistant::ToggleWiper();
     if (in.Pressed(InputControl::Horn)) KlaksonOn();
     if (in.Released(InputControl::Horn)) stop_horn();
     if (in.Pressed(InputControl::MusicalHorn1)) Hoonka1On();
@@ -113,43 +112,43 @@ void Vant_HudBusLink::ApplyInput(const trayek::InputState& in) {
 }
 
 void Vant_HudBusLink::ToggleLight() {
-    if (B* bus = B::_Instance.Get()) bus->ToggleLight();
+    if (Vant_BusElementAssistant* bus = Vant_BusElementAssistant::_Instance.Get()) bus->ToggleLight();
 }
 
 void Vant_HudBusLink::ToggleSeinKiri() {
-    if (B* bus = B::_Instance.Get()) bus->ToggleSeinKiri();
+    if (Vant_BusElementAssistant* bus = Vant_BusElementAssistant::_Instance.Get()) bus->ToggleSeinKiri();
 }
 
 void Vant_HudBusLink::ToggleSeinKanan() {
-    if (B* bus = B::_Instance.Get()) bus->ToggleSeinKanan();
+    if (Vant_BusElementAssistant* bus = Vant_BusElementAssistant::_Instance.Get()) bus->ToggleSeinKanan();
 }
 
 void Vant_HudBusLink::ToggleEmergency() {
-    if (B* bus = B::_Instance.Get()) bus->ToggleEmergency();
+    if (Vant_BusElementAssistant* bus = Vant_BusElementAssistant::_Instance.Get()) bus->ToggleEmergency();
 }
 
 void Vant_HudBusLink::KlaksonOn() {
-    if (B* bus = B::_Instance.Get()) bus->KlaksonOn();
+    if (Vant_BusElementAssistant* bus = Vant_BusElementAssistant::_Instance.Get()) bus->KlaksonOn();
 }
 
 void Vant_HudBusLink::stop_horn() {
-    if (B* bus = B::_Instance.Get()) bus->stop_horn();
+    if (Vant_BusElementAssistant* bus = Vant_BusElementAssistant::_Instance.Get()) bus->stop_horn();
 }
 
 void Vant_HudBusLink::Hoonka1On() {
-    if (B* bus = B::_Instance.Get()) bus->Hoonka1On();
+    if (Vant_BusElementAssistant* bus = Vant_BusElementAssistant::_Instance.Get()) bus->Hoonka1On();
 }
 
 void Vant_HudBusLink::Hoonka2On() {
-    if (B* bus = B::_Instance.Get()) bus->Hoonka2On();
+    if (Vant_BusElementAssistant* bus = Vant_BusElementAssistant::_Instance.Get()) bus->Hoonka2On();
 }
 
 void Vant_HudBusLink::ToggleSpawner() {
-    if (B* bus = B::_Instance.Get()) bus->ToggleSpawner();
+    if (Vant_BusElementAssistant* bus = Vant_BusElementAssistant::_Instance.Get()) bus->ToggleSpawner();
 }
 
 void Vant_HudBusLink::ToggleEngine() {
-    if (trayek::VehicleController* v = B::Vehicle()) v->ToggleEngine();
+    if (trayek::VehicleController* v = Vant_BusElementAssistant::Vehicle()) v->ToggleEngine();
 }
 
 void Vant_HudBusLink::TogglePauseMenu() {

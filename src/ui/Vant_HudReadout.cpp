@@ -10,7 +10,6 @@
 #include <cmath>
 
 using trayek::Text;
-using B = Vant_BusElementAssistant;
 
 REGISTER_COMPONENT(Vant_HudReadout, trayek::Component)
     .Field("speedLabel", &Vant_HudReadout::speedLabel)
@@ -43,7 +42,7 @@ void Vant_HudReadout::LateUpdate() { UpdateLabels(false); }
 void Vant_HudReadout::Refresh() { UpdateLabels(true); }
 
 void Vant_HudReadout::UpdateLabels(bool force) {
-    const trayek::VehicleController* v = B::Vehicle();
+    const trayek::VehicleController* v = Vant_BusElementAssistant::Vehicle();
 
     float kmh = v ? v->speed() : 0.0f;
     int speed = std::isfinite(kmh) && kmh < 1e6f ? static_cast<int>(std::lround(kmh)) : 0;
@@ -58,19 +57,19 @@ void Vant_HudReadout::UpdateLabels(bool force) {
         SetText(gearLabel, gear < 0 ? "R" : "D" + std::to_string(gear + 1));
     }
 
-    int64_t fuel = Hundredths(B::Fuel());
+    int64_t fuel = Hundredths(Vant_BusElementAssistant::Fuel());
     if (force || fuel != shownFuel_) {
         shownFuel_ = fuel;
         SetText(fuelLabel, TwoDecimals(fuel) + " L");
     }
 
-    int64_t distance = Hundredths(B::TotalDistance());
+    int64_t distance = Hundredths(Vant_BusElementAssistant::TotalDistance());
     if (force || distance != shownDistance_) {
         shownDistance_ = distance;
         SetText(distanceLabel, TwoDecimals(distance));
     }
 
-    int door = B::DoorOpen() ? 1 : 0;
+    int door = Vant_BusElementAssistant::DoorOpen() ? 1 : 0;
     if (force || door != shownDoor_) {
         shownDoor_ = door;
         SetText(doorLabel, door ? doorCloseText : doorOpenText);

@@ -23,8 +23,6 @@
 
 #include <string>
 
-using M = Vant_EasySaveManager;
-using L = Vant_LobbyManager;
 using trayek::GameObject;
 using trayek::Log;
 using trayek::Ref;
@@ -206,19 +204,19 @@ bool Vant_LobbyBusManager::IsOwned(Catalogue c, int id) const {
     if (IsFree(c, id)) return true;
     switch (c) {
         case LIVERY:
-            return M::IsLiveryUnlocked(id);
+            return Vant_EasySaveManager::IsLiveryUnlocked(id);
         case VELG:
-            return M::IsVelgUnlocked(id);
+            return Vant_EasySaveManager::IsVelgUnlocked(id);
         case KLAKSON:
-            return M::IsKlaksonUnlocked(id);
+            return Vant_EasySaveManager::IsKlaksonUnlocked(id);
         case HOONKA:
-            return M::IsHoonkaUnlocked(id);
+            return Vant_EasySaveManager::IsHoonkaUnlocked(id);
         case FBUMPER:
-            return M::IsFBumperUnlocked(id);
+            return Vant_EasySaveManager::IsFBumperUnlocked(id);
         case RBUMPER:
-            return M::IsRBumperUnlocked(id);
+            return Vant_EasySaveManager::IsRBumperUnlocked(id);
         case STROBO:
-            return M::IsStroboUnlocked(id);
+            return Vant_EasySaveManager::IsStroboUnlocked(id);
         case kCatalogues:
             break;
     }
@@ -229,24 +227,24 @@ int Vant_LobbyBusManager::StoredChoice(Catalogue c) const {
     int stored = 0;
     switch (c) {
         case LIVERY:
-            stored = M::Livery();
+            stored = Vant_EasySaveManager::Livery();
             break;
         case VELG:
-            stored = M::Velg();
+            stored = Vant_EasySaveManager::Velg();
             break;
         case KLAKSON:
-            stored = M::Klakson();
+            stored = Vant_EasySaveManager::Klakson();
             break;
         case HOONKA:
             return StoredHoonka(true);
         case FBUMPER:
-            stored = M::FRONT_BUMPER();
+            stored = Vant_EasySaveManager::FRONT_BUMPER();
             break;
         case RBUMPER:
-            stored = M::REAR_BUMPER();
+            stored = Vant_EasySaveManager::REAR_BUMPER();
             break;
         case STROBO:
-            stored = M::USED_STROBO();
+            stored = Vant_EasySaveManager::USED_STROBO();
             break;
         case kCatalogues:
             return 0;
@@ -260,7 +258,7 @@ int Vant_LobbyBusManager::StoredChoice(Catalogue c) const {
 }
 
 int Vant_LobbyBusManager::StoredHoonka(bool slotA) const {
-    int stored = slotA ? M::HoonkaA() : M::HoonkaB();
+    int stored = slotA ? Vant_EasySaveManager::HoonkaA() : Vant_EasySaveManager::HoonkaB();
     int fallback = slotA ? 0 : 1;
     if (InCatalogue(HOONKA, stored) || hoonkasCount <= 0) return stored;
     Log::Error(
@@ -305,7 +303,7 @@ void Vant_LobbyBusManager::Awake() { Instance = this; }
 void Vant_LobbyBusManager::OnEnable() {
     ChooseLivery(StoredChoice(LIVERY));
     ResetAccesories();
-    SetSDD(M::IsSDD() && M::SDD_Unlocked());
+    SetSDD(Vant_EasySaveManager::IsSDD() && Vant_EasySaveManager::SDD_Unlocked());
     PopulateLivery();
     PopulateVelg();
     PopulateKlakson();
@@ -539,13 +537,13 @@ void Vant_LobbyBusManager::Choose(Catalogue c, int id) {
             } else if (velgMat) {
                 velgMat->mainTextureOffset = velgOffset[at];
             }
-            if (owned) c == LIVERY ? M::SetLivery(id) : M::SetVelg(id);
+            if (owned) c == LIVERY ? Vant_EasySaveManager::SetLivery(id) : Vant_EasySaveManager::SetVelg(id);
             if (offer) offer->SetActive(!owned);
             break;
         case FBUMPER:
         case RBUMPER: {
             trayek::MeshFilter* holder = (c == FBUMPER ? frontBumper : rearBumper).Get();
-            auto store = c == FBUMPER ? &M::SetFRONT_BUMPER : &M::SetREAR_BUMPER;
+            auto store = c == FBUMPER ? &Vant_EasySaveManager::SetFRONT_BUMPER : &Vant_EasySaveManager::SetREAR_BUMPER;
             if (id < 0) {
                 if (holder) holder->gameObject().SetActive(false);
                 store(-1);
@@ -570,7 +568,7 @@ void Vant_LobbyBusManager::Choose(Catalogue c, int id) {
                     break;
                 }
             }
-            M::SetUSED_STROBO(id);
+            Vant_EasySaveManager::SetUSED_STROBO(id);
             if (offer) offer->SetActive(false);
             break;
         case KLAKSON: {
@@ -578,7 +576,7 @@ void Vant_LobbyBusManager::Choose(Catalogue c, int id) {
             trayek::AudioManager::StopCategory("Hoonka");
             trayek::AudioManager::Play("Klakson-" + std::to_string(id + 1));
             if (owned) {
-                M::SetKlakson(id);
+                Vant_EasySaveManager::SetKlakson(id);
                 if (offer) offer->SetActive(false);
             } else if (offer) {
                 if (Vant_AccesoryButton* b = ButtonOf(c, id)) MoveWidgetTo(offer, b->gameObject());
@@ -593,7 +591,7 @@ void Vant_LobbyBusManager::Choose(Catalogue c, int id) {
             GameObject* slots = hoonkaSetGO.Get();
             Vant_AccesoryButton* b = ButtonOf(c, id);
             if (owned) {
-                bool inSlot = id == M::HoonkaA() || id == M::HoonkaB();
+                bool inSlot = id == Vant_EasySaveManager::HoonkaA() || id == Vant_EasySaveManager::HoonkaB();
                 if (slots) {
                     if (!inSlot && b) MoveWidgetTo(slots, b->gameObject());
                     slots->SetActive(!inSlot);
@@ -626,7 +624,7 @@ void Vant_LobbyBusManager::SetHoonka(int id) {
             if (trayek::Transform* parent = offer->transform().parent()) Reparent(*marker, parent, true);
         if (Vant_AccesoryButton* b = ButtonOf(HOONKA, item)) MoveWidgetTo(marker, b->gameObject());
     }
-    id == 1 ? M::SetHoonkaA(item) : M::SetHoonkaB(item);
+    id == 1 ? Vant_EasySaveManager::SetHoonkaA(item) : Vant_EasySaveManager::SetHoonkaB(item);
     Show(hoonkaSetGO, false);
 }
 
@@ -653,21 +651,21 @@ void Vant_LobbyBusManager::Buy(Catalogue c) {
     int price = 0;
     switch (c) {
         case LIVERY:
-            price = L::liveryPrice;
+            price = Vant_LobbyManager::liveryPrice;
             break;
         case VELG:
-            price = L::velgPrice;
+            price = Vant_LobbyManager::velgPrice;
             break;
         case FBUMPER:
         case RBUMPER:
-            price = L::bumperPrice;
+            price = Vant_LobbyManager::bumperPrice;
             break;
         case KLAKSON:
         case HOONKA:
-            price = L::klaksonPrice;
+            price = Vant_LobbyManager::klaksonPrice;
             break;
         case STROBO:
-            price = L::stroboPrice;
+            price = Vant_LobbyManager::stroboPrice;
             break;
         case kCatalogues:
             return;
@@ -677,25 +675,25 @@ void Vant_LobbyBusManager::Buy(Catalogue c) {
         if (GameObject* lock = b->lockGO.Get()) lock->SetActive(false);
     switch (c) {
         case LIVERY:
-            M::SetLiveryUnlocked(id, true);
+            Vant_EasySaveManager::SetLiveryUnlocked(id, true);
             break;
         case VELG:
-            M::SetVelgUnlocked(id, true);
+            Vant_EasySaveManager::SetVelgUnlocked(id, true);
             break;
         case KLAKSON:
-            M::SetKlaksonUnlocked(id, true);
+            Vant_EasySaveManager::SetKlaksonUnlocked(id, true);
             break;
         case HOONKA:
-            M::SetHoonkaUnlocked(id, true);
+            Vant_EasySaveManager::SetHoonkaUnlocked(id, true);
             break;
         case FBUMPER:
-            M::SetFBumperUnlocked(id, true);
+            Vant_EasySaveManager::SetFBumperUnlocked(id, true);
             break;
         case RBUMPER:
-            M::SetRBumperUnlocked(id, true);
+            Vant_EasySaveManager::SetRBumperUnlocked(id, true);
             break;
         case STROBO:
-            M::SetStroboUnlocked(id, true);
+            Vant_EasySaveManager::SetStroboUnlocked(id, true);
             break;
         case kCatalogues:
             break;
@@ -730,7 +728,7 @@ void Vant_LobbyBusManager::Buy(Catalogue c) {
 
 void Vant_LobbyBusManager::SetSDD(bool b) {
     // Stored even while the SDD is only previewed; the drive uses it only once it is owned.
-    M::SetSDD(b);
+    Vant_EasySaveManager::SetSDD(b);
     if (b) {
         if (Vant_OutlineElement* e = sddButton.Get()) e->SetActive();
         Show(sddInfo, true);
@@ -745,7 +743,7 @@ void Vant_LobbyBusManager::SetSDD(bool b) {
         Show(sddBuyGO, false);
         Show(sddInfo, false);
         Show(sddTicket, false);
-        bool upgraded = M::SHD_Upgraded();
+        bool upgraded = Vant_EasySaveManager::SHD_Upgraded();
         Show(shdInfo, !upgraded);
         Show(shdBInfo, upgraded);
         Show(buttonSHDUpgrade, !upgraded);
@@ -754,32 +752,32 @@ void Vant_LobbyBusManager::SetSDD(bool b) {
     Show(bodySHD, !b);
 }
 
-void Vant_LobbyBusManager::ChooseSDD() { Show(sddBuyGO, !M::SDD_Unlocked()); }
+void Vant_LobbyBusManager::ChooseSDD() { Show(sddBuyGO, !Vant_EasySaveManager::SDD_Unlocked()); }
 
 void Vant_LobbyBusManager::BuySDD() {
     // An owned SDD is never charged again.
-    if (!M::SDD_Unlocked() && Vant_MoneyManager::UseMoney(L::sddPrice)) {
-        M::SetSDD_Unlocked(true);
-        Log::Info("Bought the SDD for {}", L::sddPrice);
+    if (!Vant_EasySaveManager::SDD_Unlocked() && Vant_MoneyManager::UseMoney(Vant_LobbyManager::sddPrice)) {
+        Vant_EasySaveManager::SetSDD_Unlocked(true);
+        Log::Info("Bought the SDD for {}", Vant_LobbyManager::sddPrice);
         if (trayek::GameTrace::Enabled())
-            trayek::GameTrace::Write("garage", {{"bought", "SDD"}, {"price", L::sddPrice}});
+            trayek::GameTrace::Write("garage", {{"bought", "SDD"}, {"price", Vant_LobbyManager::sddPrice}});
     }
     CheckSDDLocked();
     ChooseSDD();
 }
 
 void Vant_LobbyBusManager::CheckSDDLocked() {
-    if (!M::SDD_Unlocked()) {
+    if (!Vant_EasySaveManager::SDD_Unlocked()) {
         Show(sddLockedGO, true);
         return;
     }
     Show(sddLockedGO, false);
-    SetSDD(M::IsSDD());
+    SetSDD(Vant_EasySaveManager::IsSDD());
 }
 
 void Vant_LobbyBusManager::ResetSDD() {
-    if (!M::SDD_Unlocked()) {
-        M::SetSDD(false);
+    if (!Vant_EasySaveManager::SDD_Unlocked()) {
+        Vant_EasySaveManager::SetSDD(false);
         if (Vant_OutlineElement* e = shdButton.Get()) e->SetActive();
         Show(bodySHD, true);
     }
@@ -788,13 +786,13 @@ void Vant_LobbyBusManager::ResetSDD() {
 
 void Vant_LobbyBusManager::UpgradeSHD() {
     // An upgraded SHD is never charged again.
-    if (M::SHD_Upgraded()) return;
-    if (!Vant_MoneyManager::UseMoney(L::upgradeSHD)) return;
-    M::SetSHD_Upgraded(true);
-    Log::Info("Upgraded the SHD for {}", L::upgradeSHD);
+    if (Vant_EasySaveManager::SHD_Upgraded()) return;
+    if (!Vant_MoneyManager::UseMoney(Vant_LobbyManager::upgradeSHD)) return;
+    Vant_EasySaveManager::SetSHD_Upgraded(true);
+    Log::Info("Upgraded the SHD for {}", Vant_LobbyManager::upgradeSHD);
     if (trayek::GameTrace::Enabled())
-        trayek::GameTrace::Write("garage", {{"bought", "SHD upgrade"}, {"price", L::upgradeSHD}});
-    SetSDD(M::IsSDD());
+        trayek::GameTrace::Write("garage", {{"bought", "SHD upgrade"}, {"price", Vant_LobbyManager::upgradeSHD}});
+    SetSDD(Vant_EasySaveManager::IsSDD());
 }
 
 // ---- Restoring --------------------------------------------------------------------------------
@@ -833,14 +831,14 @@ void Vant_LobbyBusManager::ResetLivery() {
 
 void Vant_LobbyBusManager::UpdateUnlockedBusLabel() {
     int n = 1;
-    for (int id = 1; id < int(livery.size()); ++id) n += M::IsLiveryUnlocked(id) ? 1 : 0;
+    for (int id = 1; id < int(livery.size()); ++id) n += Vant_EasySaveManager::IsLiveryUnlocked(id) ? 1 : 0;
     if (trayek::Text* t = unlockedBus.Get())
         t->text = std::to_string(n) + "/" + std::to_string(livery.size());
 }
 
 void Vant_LobbyBusManager::UpdateUnlockedHoonkaLabel() {
     int n = 2;
-    for (int id = 2; id < hoonkasCount; ++id) n += M::IsHoonkaUnlocked(id) ? 1 : 0;
+    for (int id = 2; id < hoonkasCount; ++id) n += Vant_EasySaveManager::IsHoonkaUnlocked(id) ? 1 : 0;
     if (trayek::Text* t = unlockedHoonka.Get())
         t->text = std::to_string(n) + "/" + std::to_string(hoonkasCount);
 }

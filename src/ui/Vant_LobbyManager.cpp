@@ -21,7 +21,6 @@
 #include <cmath>
 #include <cstdio>
 
-using M = Vant_EasySaveManager;
 using trayek::GameObject;
 using trayek::Log;
 using trayek::PlayerPrefs;
@@ -156,7 +155,7 @@ void Vant_LobbyManager::Start() {
         SaveStore::Save("START", true);
         SetShown(hoonkaPromotion, true);
     }
-    bool swapped = M::ReverseControl();
+    bool swapped = Vant_EasySaveManager::ReverseControl();
     if (positionToggle.size() > 0) SetToggle(positionToggle[0], swapped);
     if (positionToggle.size() > 1) SetToggle(positionToggle[1], !swapped);
     if (Vant_LoadingManager* loading = Vant_LoadingManager::Instance.Get())
@@ -168,32 +167,32 @@ void Vant_LobbyManager::Start() {
 }
 
 void Vant_LobbyManager::OnEnable() {
-    std::string name = M::PlayerName();
+    std::string name = Vant_EasySaveManager::PlayerName();
     if (trayek::InputField* field = playerName.Get()) field->SetTextWithoutNotify(name);
     if (trayek::Text* label = playerName2.Get()) label->text = trayek::RichText::Escape(name);
 
     // A stored index outside its range is shown and stored again as the first choice.
-    int quality = ClampIndex(M::Quality(), 3, "quality");
-    if (quality != M::Quality()) M::SetQuality(quality);
+    int quality = ClampIndex(Vant_EasySaveManager::Quality(), 3, "quality");
+    if (quality != Vant_EasySaveManager::Quality()) Vant_EasySaveManager::SetQuality(quality);
     ShowChoice(highGraphicToggle, quality);
     int language = ClampIndex(PlayerPrefs::GetInt(kLanguageKey, 0), kLanguages, "language");
     if (language != PlayerPrefs::GetInt(kLanguageKey, 0)) PlayerPrefs::SetInt(kLanguageKey, language);
     ShowChoice(languageToggle, language);
-    bool mute = M::Mute();
+    bool mute = Vant_EasySaveManager::Mute();
     SetToggle(muteSound, mute);
-    SetToggle(spionToggle, M::Spion());
-    SetToggle(notifToggle, M::Notification());
+    SetToggle(spionToggle, Vant_EasySaveManager::Spion());
+    SetToggle(notifToggle, Vant_EasySaveManager::Notification());
     trayek::AudioManager::SetMute(mute);
 
     if (trayek::Text* t = statisticDistance.Get())
-        t->text = trayek::NumberFormat::Format(std::round(M::Distance()), "N0");
-    if (trayek::Text* t = statisticIncome.Get()) t->text = trayek::NumberFormat::Format(M::Income(), "N0");
+        t->text = trayek::NumberFormat::Format(std::round(Vant_EasySaveManager::Distance()), "N0");
+    if (trayek::Text* t = statisticIncome.Get()) t->text = trayek::NumberFormat::Format(Vant_EasySaveManager::Income(), "N0");
     if (trayek::Text* t = statisticPassenger.Get())
-        t->text = trayek::NumberFormat::Format(M::Passenger(), "N0");
-    if (trayek::Text* t = statisticSpent.Get()) t->text = trayek::NumberFormat::Format(M::MoneySpent(), "N0");
-    if (trayek::Text* t = statisticPlaytime.Get()) t->text = PlayTimeText(M::PlayTime());
+        t->text = trayek::NumberFormat::Format(Vant_EasySaveManager::Passenger(), "N0");
+    if (trayek::Text* t = statisticSpent.Get()) t->text = trayek::NumberFormat::Format(Vant_EasySaveManager::MoneySpent(), "N0");
+    if (trayek::Text* t = statisticPlaytime.Get()) t->text = PlayTimeText(Vant_EasySaveManager::PlayTime());
 
-    int steer = ClampIndex(M::SteerInput(), 3, "steering method");
+    int steer = ClampIndex(Vant_EasySaveManager::SteerInput(), 3, "steering method");
     ShowChoice(steerToggle, steer);
     SelectSteerMethod(steer);
 
@@ -210,24 +209,24 @@ void Vant_LobbyManager::OnDisable() {
 
 void Vant_LobbyManager::SelectSteerMethod(int index) {
     // The lobby has no bus to steer: the drive applies the stored method.
-    M::SetSteerInput(ClampIndex(index, 3, "steering method"));
+    Vant_EasySaveManager::SetSteerInput(ClampIndex(index, 3, "steering method"));
     trayek::AudioManager::Play("Button_OK");
 }
 
 void Vant_LobbyManager::SetHighQuality(int i) {
     trayek::AudioManager::Play("Button_OK");
-    M::SetQuality(ClampIndex(i, 3, "quality"));
+    Vant_EasySaveManager::SetQuality(ClampIndex(i, 3, "quality"));
 }
 
 void Vant_LobbyManager::SetMute(bool b) {
     trayek::AudioManager::SetMute(b);
-    M::SetMute(b);
+    Vant_EasySaveManager::SetMute(b);
     trayek::AudioManager::Play("Button_OK");
 }
 
-void Vant_LobbyManager::SetSpion(bool b) { M::SetSpion(b); }
-void Vant_LobbyManager::SetNotification(bool b) { M::SetNotification(b); }
-void Vant_LobbyManager::ToggleLeftRight(bool b) { M::SetReverseControl(b); }
+void Vant_LobbyManager::SetSpion(bool b) { Vant_EasySaveManager::SetSpion(b); }
+void Vant_LobbyManager::SetNotification(bool b) { Vant_EasySaveManager::SetNotification(b); }
+void Vant_LobbyManager::ToggleLeftRight(bool b) { Vant_EasySaveManager::SetReverseControl(b); }
 
 void Vant_LobbyManager::SelectLanguage(int index) {
     PlayerPrefs::SetInt(kLanguageKey, ClampIndex(index, kLanguages, "language"));
@@ -236,7 +235,7 @@ void Vant_LobbyManager::SelectLanguage(int index) {
 void Vant_LobbyManager::SavePlayerName(const std::string& n) {
     // Kept short and shown escaped, so a typed name cannot overflow or restyle the labels.
     std::string name = CleanName(n);
-    M::SetPlayerName(name);
+    Vant_EasySaveManager::SetPlayerName(name);
     if (trayek::Text* label = playerName2.Get()) label->text = trayek::RichText::Escape(name);
     if (trayek::InputField* field = playerName.Get())
         if (field->text() != name) field->SetTextWithoutNotify(name);
@@ -250,8 +249,8 @@ void Vant_LobbyManager::SelectCity(const std::string& c) {
     PlayerPrefs::SetString("StartCity", c);
     // A saved drive belongs to its map: starting in another city must not put the bus at the old
     // map's coordinates, so choosing another city discards it.
-    if (SaveStore::KeyExists(M::LAST_POS) && c != M::LastMap()) {
-        Log::Info("The saved drive in \"{}\" is discarded for \"{}\"", M::LastMap(), c);
+    if (SaveStore::KeyExists(Vant_EasySaveManager::LAST_POS) && c != Vant_EasySaveManager::LastMap()) {
+        Log::Info("The saved drive in \"{}\" is discarded for \"{}\"", Vant_EasySaveManager::LastMap(), c);
         DeleteLastSession();
         SetShown(lastSessionScreen, false);
     }
@@ -260,16 +259,16 @@ void Vant_LobbyManager::SelectCity(const std::string& c) {
 
 void Vant_LobbyManager::CheckLastSession() {
     Show_Int();
-    if (!SaveStore::KeyExists(M::LAST_POS)) return;
-    SelectCity(M::LastMap());
+    if (!SaveStore::KeyExists(Vant_EasySaveManager::LAST_POS)) return;
+    SelectCity(Vant_EasySaveManager::LastMap());
     SetShown(lastSessionScreen, true);
     if (trayek::GameTrace::Enabled())
         trayek::GameTrace::Write("dialog",
-                                 {{"dialog", "LastSession"}, {"action", "shown"}, {"map", M::LastMap()}});
+                                 {{"dialog", "LastSession"}, {"action", "shown"}, {"map", Vant_EasySaveManager::LastMap()}});
 }
 
 void Vant_LobbyManager::DeleteLastSession() {
-    for (std::string_view key : {M::LAST_POS, M::LAST_ROT, M::LAST_DISTANCE, M::LAST_PASSENGER})
+    for (std::string_view key : {Vant_EasySaveManager::LAST_POS, Vant_EasySaveManager::LAST_ROT, Vant_EasySaveManager::LAST_DISTANCE, Vant_EasySaveManager::LAST_PASSENGER})
         SaveStore::DeleteKey(key);
     if (trayek::GameTrace::Enabled())
         trayek::GameTrace::Write("dialog", {{"dialog", "LastSession"}, {"action", "discarded"}});

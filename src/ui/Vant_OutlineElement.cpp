@@ -6,7 +6,6 @@
 #include "platform/engine/Transform.h"
 #include "platform/ui/RectTransform.h"
 
-using M = Vant_EasySaveManager;
 
 REGISTER_ENUM(Vant_eGroupOutline, {{"NONE", Vant_eGroupOutline::NONE},
                                    {"LIVERY", Vant_eGroupOutline::LIVERY},
@@ -27,22 +26,22 @@ REGISTER_COMPONENT(Vant_OutlineElement, trayek::Component)
 bool Vant_OutlineElement::StoredChoice(Vant_eGroupOutline group, int& choice) {
     switch (group) {
         case Vant_eGroupOutline::LIVERY:
-            choice = M::Livery();
+            choice = Vant_EasySaveManager::Livery();
             return true;
         case Vant_eGroupOutline::VELG:
-            choice = M::Velg();
+            choice = Vant_EasySaveManager::Velg();
             return true;
         case Vant_eGroupOutline::KLAKSON:
-            choice = M::Klakson();
+            choice = Vant_EasySaveManager::Klakson();
             return true;
         case Vant_eGroupOutline::FBUMPER:
-            choice = M::FRONT_BUMPER();
+            choice = Vant_EasySaveManager::FRONT_BUMPER();
             return true;
         case Vant_eGroupOutline::RBUMPER:
-            choice = M::REAR_BUMPER();
+            choice = Vant_EasySaveManager::REAR_BUMPER();
             return true;
         case Vant_eGroupOutline::STROBO:
-            choice = M::USED_STROBO();
+            choice = Vant_EasySaveManager::USED_STROBO();
             return true;
         case Vant_eGroupOutline::NONE:
         case Vant_eGroupOutline::HOONKA:

@@ -40,7 +40,6 @@
 #include <cstdint>
 
 using namespace trayek;
-using M = Vant_EasySaveManager;
 
 trayek::Static<Ref<Vant_UIManager>> Vant_UIManager::Instance;
 trayek::Static<Event<>> Vant_UIManager::OnTreeToggle;
@@ -198,7 +197,7 @@ void Vant_UIManager::Awake() { Instance = Ref<Vant_UIManager>(this); }
 
 void Vant_UIManager::OnEnable() {
     // A stored method from another version or a damaged store must not index past the toggles.
-    int steer = ClampedChoice(M::SteerInput(), 3);
+    int steer = ClampedChoice(Vant_EasySaveManager::SteerInput(), 3);
     TurnOn(steerToggle, steer);
     SelectSteerMethod(steer);
     Vant_GameManager::OnTripEnd.Add(this, &Vant_UIManager::OnTripEnded);
@@ -222,15 +221,15 @@ void Vant_UIManager::Start() {
         else
             Log::Error("Open ads not loaded First Scene");
     }
-    TurnOn(highGraphicToggle, ClampedChoice(M::Quality(), 3));
-    AudioManager::SetMute(M::Mute());
-    bool reverse = M::ReverseControl();
+    TurnOn(highGraphicToggle, ClampedChoice(Vant_EasySaveManager::Quality(), 3));
+    AudioManager::SetMute(Vant_EasySaveManager::Mute());
+    bool reverse = Vant_EasySaveManager::ReverseControl();
     ToggleLeftRight(reverse);
     TurnOn(positionToggle, reverse ? 0 : 1);
     // The remaining settings toggles show what is stored, without storing it again.
-    if (Toggle* t = muteToggle.Get()) t->SetIsOnWithoutNotify(M::Mute());
-    if (Toggle* t = spionToggle.Get()) t->SetIsOnWithoutNotify(M::Spion());
-    if (Toggle* t = notifToggle.Get()) t->SetIsOnWithoutNotify(M::Notification());
+    if (Toggle* t = muteToggle.Get()) t->SetIsOnWithoutNotify(Vant_EasySaveManager::Mute());
+    if (Toggle* t = spionToggle.Get()) t->SetIsOnWithoutNotify(Vant_EasySaveManager::Spion());
+    if (Toggle* t = notifToggle.Get()) t->SetIsOnWithoutNotify(Vant_EasySaveManager::Notification());
     SyncGearIcon();
 }
 
@@ -254,7 +253,7 @@ void Vant_UIManager::SelectSteerMethod(int index) {
         v->SetSteeringWheelControl(index == 1);
         v->SetTiltControl(index == 2);
     }
-    M::SetSteerInput(index);
+    Vant_EasySaveManager::SetSteerInput(index);
 }
 
 void Vant_UIManager::TogglePause(bool b) {
@@ -407,7 +406,7 @@ void Vant_UIManager::ToggleHUDVisibility() {
 }
 
 void Vant_UIManager::SetQuality(int quality) {
-    M::SetQuality(quality);
+    Vant_EasySaveManager::SetQuality(quality);
     TraceHudEvent("OnQualitySet", quality);
     OnQualitySet.Raise(quality);
 }
@@ -444,23 +443,23 @@ void Vant_UIManager::ToggleMinimap() {
 }
 
 void Vant_UIManager::SetMute(bool b) {
-    M::SetMute(b);
-    AudioManager::SetMute(M::Mute());
+    Vant_EasySaveManager::SetMute(b);
+    AudioManager::SetMute(Vant_EasySaveManager::Mute());
     TraceHudEvent("OnMute", b);
     OnMute.Raise(b);
     AudioManager::Play("Button_OK");
 }
 
-void Vant_UIManager::SetSpion(bool b) { M::SetSpion(b); }
+void Vant_UIManager::SetSpion(bool b) { Vant_EasySaveManager::SetSpion(b); }
 
-void Vant_UIManager::SetNotif(bool b) { M::SetNotification(b); }
+void Vant_UIManager::SetNotif(bool b) { Vant_EasySaveManager::SetNotification(b); }
 
 void Vant_UIManager::ToggleLeftRight(bool isReverse) {
     const size_t side = isReverse ? 1 : 0;
     Place(gasControl, kGas[side]);
     Place(brakeControl, kBrake[side]);
     Place(directionControl, kSteer[side]);
-    M::SetReverseControl(isReverse);
+    Vant_EasySaveManager::SetReverseControl(isReverse);
     TraceHudEvent("OnReverse", isReverse);
     OnReverse.Raise(isReverse);
 }

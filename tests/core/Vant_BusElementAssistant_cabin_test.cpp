@@ -21,8 +21,6 @@
 
 using namespace trayek;
 using core_test::DrivingSceneTest;
-using M = Vant_EasySaveManager;
-using B = Vant_BusElementAssistant;
 
 namespace {
 
@@ -35,10 +33,10 @@ struct Zone : Component {
     std::string seen;  // the bus as the zone's listener found it
     void Board() {
         ++boarded;
-        B& bus = *B::_Instance;
+        Vant_BusElementAssistant& bus = *Vant_BusElementAssistant::_Instance;
         seen = "view " + std::to_string(bus.cam->currentView()) + ", brake " +
-               std::to_string(int(B::Vehicle()->controls().brake)) + ", door " +
-               (B::DoorOpen() ? "open" : "shut");
+               std::to_string(int(Vant_BusElementAssistant::Vehicle()->controls().brake)) + ", door " +
+               (Vant_BusElementAssistant::DoorOpen() ? "open" : "shut");
         heard.push_back("zone");
     }
     void DoorOpened() { heard.push_back("OnBusDoorOpen"); }
@@ -54,19 +52,19 @@ struct BusCabinTest : DrivingSceneTest {
         heard.clear();
         Load();
         Spawn();
-        vehicle = B::Vehicle();
+        vehicle = Vant_BusElementAssistant::Vehicle();
         door = &Get<Animator>("Door");
         Vant_UIManager::Instance->doorOpen = AssetRef("hud/door-open.png");
         Vant_UIManager::Instance->doorClose = AssetRef("hud/door-close.png");
         zone = &GameObject::Create("Halte", scene).AddComponent<Zone>();
         zone->OnBusStop.AddListener(zone, &Zone::Board);
-        B::OnBusDoorOpen.Add(zone, &Zone::DoorOpened);
-        B::OnBusDoorClose.Add(zone, &Zone::DoorClosed);
+        Vant_BusElementAssistant::OnBusDoorOpen.Add(zone, &Zone::DoorOpened);
+        Vant_BusElementAssistant::OnBusDoorClose.Add(zone, &Zone::DoorClosed);
     }
     // The door as a stop offers it: the button shows and the stop's event is the bus's slot.
     void OfferDoor() {
-        B::ToggleDoorButton(true);
-        B::OnDoorOpen = SceneEventRef(*zone, zone->OnBusStop);
+        Vant_BusElementAssistant::ToggleDoorButton(true);
+        Vant_BusElementAssistant::OnDoorOpen = SceneEventRef(*zone, zone->OnBusStop);
     }
     std::string Signals() const {
         std::string s;
@@ -88,11 +86,11 @@ TEST_F(BusCabinTest, OpeningRaisesTheZoneFirstThenDoorViewBrakeAndAnimation) {
     OfferDoor();
     ASSERT_TRUE(Shown("DoorButton"));
     ASSERT_EQ(bus->cam->currentView(), DrivingCamera::kChaseView);
-    B::ToggleDoor();
+    Vant_BusElementAssistant::ToggleDoor();
 
     EXPECT_EQ(heard, (std::vector<std::string>{"zone", "OnBusDoorOpen"}));
     EXPECT_EQ(zone->seen, "view 2, brake 0, door shut");
-    EXPECT_TRUE(B::DoorOpen());
+    EXPECT_TRUE(Vant_BusElementAssistant::DoorOpen());
     EXPECT_EQ(bus->camID, DrivingCamera::kChaseView);
     EXPECT_EQ(bus->cam->currentView(), DrivingCamera::kDoorView);
     EXPECT_FLOAT_EQ(vehicle->controls().brake, 1);
@@ -107,11 +105,11 @@ TEST_F(BusCabinTest, OpeningRaisesTheZoneFirstThenDoorViewBrakeAndAnimation) {
 TEST_F(BusCabinTest, ClosingRestoresTheBusAndASecondOpeningCallsNobody) {
     OfferDoor();
     bus->cam->SwitchView(DrivingCamera::kCabinView);
-    B::ToggleDoor();
+    Vant_BusElementAssistant::ToggleDoor();
     heard.clear();
-    B::ToggleDoor();
+    Vant_BusElementAssistant::ToggleDoor();
 
-    EXPECT_FALSE(B::DoorOpen());
+    EXPECT_FALSE(Vant_BusElementAssistant::DoorOpen());
     EXPECT_EQ(heard, (std::vector<std::string>{"OnBusDoorClose"}));
     EXPECT_EQ(bus->cam->currentView(), DrivingCamera::kCabinView);
     EXPECT_FALSE(Shown("DoorButton"));
@@ -126,27 +124,27 @@ TEST_F(BusCabinTest, ClosingRestoresTheBusAndASecondOpeningCallsNobody) {
     EXPECT_EQ(Plays("Bus_Door"), 2);
 
     // The slot keeps the zone's event, but its listeners are gone.
-    B::ToggleDoor();
+    Vant_BusElementAssistant::ToggleDoor();
     EXPECT_EQ(zone->boarded, 1);
     EXPECT_EQ(bus->cam->currentView(), DrivingCamera::kDoorView);
 }
 
 TEST_F(BusCabinTest, WithoutAZoneOrOnceItIsGoneTheDoorStillOpens) {
-    B::ToggleDoor();  // no zone has offered the door yet
+    Vant_BusElementAssistant::ToggleDoor();  // no zone has offered the door yet
     EXPECT_EQ(heard, (std::vector<std::string>{"OnBusDoorOpen"}));
     EXPECT_EQ(bus->cam->currentView(), DrivingCamera::kDoorView);
     EXPECT_FALSE(vehicle->canControl);
-    B::ToggleDoor();
+    Vant_BusElementAssistant::ToggleDoor();
 
     OfferDoor();
     DestroyImmediate(&zone->gameObject());  // the zone's map was unloaded
-    EXPECT_FALSE(B::OnDoorOpen);
+    EXPECT_FALSE(Vant_BusElementAssistant::OnDoorOpen);
     heard.clear();
-    B::ToggleDoor();
-    EXPECT_TRUE(B::DoorOpen());
+    Vant_BusElementAssistant::ToggleDoor();
+    EXPECT_TRUE(Vant_BusElementAssistant::DoorOpen());
     EXPECT_EQ(bus->cam->currentView(), DrivingCamera::kDoorView);
-    B::ToggleDoor();
-    EXPECT_FALSE(B::DoorOpen());
+    Vant_BusElementAssistant::ToggleDoor();
+    EXPECT_FALSE(Vant_BusElementAssistant::DoorOpen());
 }
 
 TEST_F(BusCabinTest, IndicatorsAndHazardLights) {
@@ -217,9 +215,9 @@ TEST_F(BusCabinTest, HeadLightsCycleOffLowHighAndTheLightCheckOverridesTheReach)
 
 TEST_F(BusCabinTest, HornsPlayTheChosenItemsAndTheMusicalHornsCallOnHoonka) {
     int hoonka = 0;
-    B::OnHoonka.Add(Delegate<>::Bind(this, 1, [&] { ++hoonka; }));
-    M::SetKlakson(2);
-    M::SetHoonkaB(4);
+    Vant_BusElementAssistant::OnHoonka.Add(Delegate<>::Bind(this, 1, [&] { ++hoonka; }));
+    Vant_EasySaveManager::SetKlakson(2);
+    Vant_EasySaveManager::SetHoonkaB(4);
     bus->KlaksonOn();
     bus->Hoonka1On();
     bus->Hoonka2On();
@@ -243,12 +241,12 @@ TEST_F(BusCabinTest, StoredHornChoicesAreClampedToTheirCatalogues) {
         bool error;
     };
     const Case cases[] = {
-        {"the last horn", M::SetKlakson, &B::KlaksonOn, 5, "Klakson-6", false},
-        {"a tampered horn past the end", M::SetKlakson, &B::KlaksonOn, INT_MAX, "Klakson-6", true},
-        {"a negative horn", M::SetKlakson, &B::KlaksonOn, -3, "Klakson-1", true},
-        {"musical horn A past the end", M::SetHoonkaA, &B::Hoonka1On, INT_MAX, "Hoonka-6", true},
-        {"musical horn B past the end", M::SetHoonkaB, &B::Hoonka2On, INT_MAX, "Hoonka-6", true},
-        {"musical horn B below the start", M::SetHoonkaB, &B::Hoonka2On, INT_MIN, "Hoonka-1", true},
+        {"the last horn", Vant_EasySaveManager::SetKlakson, &Vant_BusElementAssistant::KlaksonOn, 5, "Klakson-6", false},
+        {"a tampered horn past the end", Vant_EasySaveManager::SetKlakson, &Vant_BusElementAssistant::KlaksonOn, INT_MAX, "Klakson-6", true},
+        {"a negative horn", Vant_EasySaveManager::SetKlakson, &Vant_BusElementAssistant::KlaksonOn, -3, "Klakson-1", true},
+        {"musical horn A past the end", Vant_EasySaveManager::SetHoonkaA, &Vant_BusElementAssistant::Hoonka1On, INT_MAX, "Hoonka-6", true},
+        {"musical horn B past the end", Vant_EasySaveManager::SetHoonkaB, &Vant_BusElementAssistant::Hoonka2On, INT_MAX, "Hoonka-6", true},
+        {"musical horn B below the start", Vant_EasySaveManager::SetHoonkaB, &Vant_BusElementAssistant::Hoonka2On, INT_MIN, "Hoonka-1", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -269,8 +267,8 @@ TEST_F(BusCabinTest, TheStrobeSwitchesOnlyWhenOneIsBought) {
     EXPECT_FALSE(Shown("Strobo"));
     EXPECT_EQ(Get<Image>("StroboToggle").sprite.path, "hud/strobo-off.png");
 
-    M::SetStroboUnlocked(1, true);
-    M::SetUSED_STROBO(1);
+    Vant_EasySaveManager::SetStroboUnlocked(1, true);
+    Vant_EasySaveManager::SetUSED_STROBO(1);
     bus->ToggleStrobo();
     EXPECT_TRUE(Shown("Strobo"));
     EXPECT_EQ(Get<Image>("StroboToggle").sprite.path, "hud/strobo-on.png");
@@ -304,7 +302,7 @@ TEST_F(BusCabinTest, CabinViewShowsTheMirrorIfWantedAndHidesTheFlares) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        M::SetSpion(c.spion);
+        Vant_EasySaveManager::SetSpion(c.spion);
         bus->cam->SwitchView(c.view);
         EXPECT_EQ(Shown("SideMirror"), c.mirror);
         EXPECT_EQ(Shown("Flare1"), c.flares);
@@ -333,12 +331,12 @@ TEST_F(BusCabinTest, TheBoughtAppearanceIsAppliedWithUnknownItemsFallingBack) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        M::SetSDD(c.sdd);
-        M::SetSDD_Unlocked(c.sdd);  // the drive uses an SDD only once it is owned
-        M::SetLivery(c.livery);
-        M::SetVelg(c.velg);
-        M::SetFRONT_BUMPER(c.front);
-        M::SetREAR_BUMPER(c.rear);
+        Vant_EasySaveManager::SetSDD(c.sdd);
+        Vant_EasySaveManager::SetSDD_Unlocked(c.sdd);  // the drive uses an SDD only once it is owned
+        Vant_EasySaveManager::SetLivery(c.livery);
+        Vant_EasySaveManager::SetVelg(c.velg);
+        Vant_EasySaveManager::SetFRONT_BUMPER(c.front);
+        Vant_EasySaveManager::SetREAR_BUMPER(c.rear);
         LogCapture log;
         bus->gameObject().SetActive(false);
         bus->gameObject().SetActive(true);
@@ -356,9 +354,9 @@ TEST_F(BusCabinTest, TheBoughtAppearanceIsAppliedWithUnknownItemsFallingBack) {
 }
 
 TEST_F(BusCabinTest, TheWiperAndTheSoundsOfTheCabin) {
-    B::ToggleWiper();
+    Vant_BusElementAssistant::ToggleWiper();
     EXPECT_TRUE(Get<Animator>("Wiper").GetBool("BoolOn"));
-    B::ToggleWiper();
+    Vant_BusElementAssistant::ToggleWiper();
     EXPECT_FALSE(Get<Animator>("Wiper").GetBool("BoolOn"));
 
     bus->SetAirBrake();

@@ -20,8 +20,6 @@
 
 using namespace trayek;
 using core_test::DrivingSceneTest;
-using M = Vant_EasySaveManager;
-using B = Vant_BusElementAssistant;
 
 namespace {
 
@@ -39,11 +37,11 @@ struct BusTripTest : DrivingSceneTest {
     }
     // A drive saved at a checkpoint: 2.5 km (40 reported), `hoonka` horn answers.
     void StoreSession(int passengers, int hoonka = 4) {
-        M::SetLastPosition({10, 0, 20});
-        M::SetLastRotation(glm::quat(glm::vec3(0, 1.0f, 0)));
-        SaveStore::Save(M::LAST_DISTANCE, 2.5f);
-        SaveStore::Save(M::LAST_PASSENGER, passengers);
-        SaveStore::Save(M::LAST_HOONKA, hoonka);
+        Vant_EasySaveManager::SetLastPosition({10, 0, 20});
+        Vant_EasySaveManager::SetLastRotation(glm::quat(glm::vec3(0, 1.0f, 0)));
+        SaveStore::Save(Vant_EasySaveManager::LAST_DISTANCE, 2.5f);
+        SaveStore::Save(Vant_EasySaveManager::LAST_PASSENGER, passengers);
+        SaveStore::Save(Vant_EasySaveManager::LAST_HOONKA, hoonka);
     }
     std::vector<Ref<Vant_PassengerBehaviour>> Aboard() const {
         std::vector<Ref<Vant_PassengerBehaviour>> out;
@@ -60,11 +58,11 @@ struct BusTripTest : DrivingSceneTest {
         ASSERT_FALSE(Shown("Camera"));
         ASSERT_FALSE(Shown("Canvas"));
         LogCapture log;
-        B::ContinueLastSession();
+        Vant_BusElementAssistant::ContinueLastSession();
 
-        EXPECT_FLOAT_EQ(B::Distance(), 2.5f);
-        EXPECT_EQ(B::HoonkaCount(), 4);
-        EXPECT_EQ(B::TotalPassenger(), seated);
+        EXPECT_FLOAT_EQ(Vant_BusElementAssistant::Distance(), 2.5f);
+        EXPECT_EQ(Vant_BusElementAssistant::HoonkaCount(), 4);
+        EXPECT_EQ(Vant_BusElementAssistant::TotalPassenger(), seated);
         std::vector<Ref<Vant_PassengerBehaviour>> aboard = Aboard();
         ASSERT_EQ(static_cast<int>(aboard.size()), seated);
         std::set<Transform*> seats;
@@ -85,23 +83,23 @@ struct BusTripTest : DrivingSceneTest {
 TEST_F(BusTripTest, AHundredSecondsAt36KmhIsOneKilometreAndSevenFuel) {
     Load();
     Spawn();
-    ASSERT_FLOAT_EQ(B::Fuel(), 100);  // no stored fuel: 100 units in a 65-unit tank
+    ASSERT_FLOAT_EQ(Vant_BusElementAssistant::Fuel(), 100);  // no stored fuel: 100 units in a 65-unit tank
     EXPECT_FLOAT_EQ(Get<Image>("FuelGauge").fillAmount(), 1);
-    float distance0 = B::Distance();
+    float distance0 = Vant_BusElementAssistant::Distance();
     SetSpeed(36);
     engine.Run(100, kDt);
-    EXPECT_NEAR(B::Distance() - distance0, 1.0f, 1e-3f);
-    EXPECT_NEAR(B::TotalDistance(), 16 * B::Distance(), 1e-5f);
-    EXPECT_NEAR(B::Fuel(), 93.0f, 7e-3f);
+    EXPECT_NEAR(Vant_BusElementAssistant::Distance() - distance0, 1.0f, 1e-3f);
+    EXPECT_NEAR(Vant_BusElementAssistant::TotalDistance(), 16 * Vant_BusElementAssistant::Distance(), 1e-5f);
+    EXPECT_NEAR(Vant_BusElementAssistant::Fuel(), 93.0f, 7e-3f);
     EXPECT_FLOAT_EQ(Get<Image>("FuelGauge2").fillAmount(), 1);  // more than the tank holds shows full
-    B::SetFuel(32.5f);
+    Vant_BusElementAssistant::SetFuel(32.5f);
     engine.Step(kDt);
     EXPECT_NEAR(Get<Image>("FuelGauge").fillAmount(), 0.5f, 1e-3f);
     EXPECT_FLOAT_EQ(Get<Image>("FuelGauge2").fillAmount(), Get<Image>("FuelGauge").fillAmount());
 }
 
 TEST_F(BusTripTest, TheEmptyTankIsRaisedOncePerEmptyingAndResumesWhenRefilled) {
-    M::SetFuel(0.5f);
+    Vant_EasySaveManager::SetFuel(0.5f);
     Load();
     EmptyFuelCounter* counter = Counter();
     Spawn();
@@ -110,24 +108,24 @@ TEST_F(BusTripTest, TheEmptyTankIsRaisedOncePerEmptyingAndResumesWhenRefilled) {
     EXPECT_EQ(counter->raised, 1);
     EXPECT_EQ(Plays("Empty_Fuel"), 1);
     EXPECT_TRUE(Shown("MoneyPanel"));  // the empty tank opens a transaction
-    float left = B::Fuel();
+    float left = Vant_BusElementAssistant::Fuel();
     EXPECT_LE(left, 0.0f);
     EXPECT_GT(left, -0.07f * kDt - 1e-6f);  // at most one frame's burn below 0, not clamped
 
-    B::SetFuel(left + 0.5f);  // a refill adds to what is left
+    Vant_BusElementAssistant::SetFuel(left + 0.5f);  // a refill adds to what is left
     engine.Run(20, kDt);
     EXPECT_EQ(counter->raised, 2);
     EXPECT_EQ(Plays("Empty_Fuel"), 2);
 }
 
 TEST_F(BusTripTest, AStoredEmptyTankRaisesTheEmptyTankOnTheFirstFrame) {
-    M::SetFuel(0);
+    Vant_EasySaveManager::SetFuel(0);
     Load(false);
     EmptyFuelCounter* counter = Counter();
     engine.Step(kDt);  // the first frame, the bus standing still
     EXPECT_EQ(counter->raised, 1);
     EXPECT_EQ(Plays("Empty_Fuel"), 1);
-    EXPECT_FLOAT_EQ(B::Fuel(), 0);
+    EXPECT_FLOAT_EQ(Vant_BusElementAssistant::Fuel(), 0);
     engine.Run(1, kDt);
     EXPECT_EQ(counter->raised, 1);
 }
@@ -145,35 +143,35 @@ TEST_F(BusTripTest, BonusesFollowTheBodyAndRestartWithEachTrip) {
     Spawn();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        M::SetSDD(c.sdd);
-        M::SetSDD_Unlocked(c.owned);
+        Vant_EasySaveManager::SetSDD(c.sdd);
+        Vant_EasySaveManager::SetSDD_Unlocked(c.owned);
         bus->gameObject().SetActive(false);  // the fare is taken whenever the bus becomes active
         bus->gameObject().SetActive(true);
         Vant_GameManager::StartTrip();
-        for (int i = 0; i < 3; ++i) ASSERT_NE(B::Chair(), nullptr);
-        EXPECT_EQ(B::TotalPassenger(), 3);
-        EXPECT_EQ(B::PassengerBonus(), c.passengerBonus);
+        for (int i = 0; i < 3; ++i) ASSERT_NE(Vant_BusElementAssistant::Chair(), nullptr);
+        EXPECT_EQ(Vant_BusElementAssistant::TotalPassenger(), 3);
+        EXPECT_EQ(Vant_BusElementAssistant::PassengerBonus(), c.passengerBonus);
     }
 
     bus->totalDistance = 1.23456f;  // reported 19.753, at 10 a unit
-    EXPECT_EQ(B::DistanceBonus(), 197);
-    B::IncreaseHoonkaScore(2);
-    B::IncreaseHoonkaScore(1);
-    EXPECT_EQ(B::HoonkaBonus(), 300);
+    EXPECT_EQ(Vant_BusElementAssistant::DistanceBonus(), 197);
+    Vant_BusElementAssistant::IncreaseHoonkaScore(2);
+    Vant_BusElementAssistant::IncreaseHoonkaScore(1);
+    EXPECT_EQ(Vant_BusElementAssistant::HoonkaBonus(), 300);
 
     Vant_GameManager::StartTrip();
-    EXPECT_EQ(B::TotalPassenger(), 0);
-    EXPECT_EQ(B::HoonkaCount(), 0);
-    EXPECT_EQ(B::Distance(), 0);
+    EXPECT_EQ(Vant_BusElementAssistant::TotalPassenger(), 0);
+    EXPECT_EQ(Vant_BusElementAssistant::HoonkaCount(), 0);
+    EXPECT_EQ(Vant_BusElementAssistant::Distance(), 0);
 
     // Sums that would pass the int range stop at its end.
     bus->totalDistance = 1e6f;
     bus->bonusDistance = INT_MAX;
-    EXPECT_EQ(B::DistanceBonus(), INT_MAX);
-    B::IncreaseHoonkaScore(INT_MAX);
-    B::IncreaseHoonkaScore(5);
-    EXPECT_EQ(B::HoonkaCount(), INT_MAX);
-    EXPECT_EQ(B::HoonkaBonus(), INT_MAX);
+    EXPECT_EQ(Vant_BusElementAssistant::DistanceBonus(), INT_MAX);
+    Vant_BusElementAssistant::IncreaseHoonkaScore(INT_MAX);
+    Vant_BusElementAssistant::IncreaseHoonkaScore(5);
+    EXPECT_EQ(Vant_BusElementAssistant::HoonkaCount(), INT_MAX);
+    EXPECT_EQ(Vant_BusElementAssistant::HoonkaBonus(), INT_MAX);
 }
 
 TEST_F(BusTripTest, ContinuingSeatsTheStoredPassengersAndPlacesTheBus) { CheckContinue(5, 5); }
@@ -186,7 +184,7 @@ TEST_F(BusTripTest, ContinuingWithMorePassengersThanSeatsSeatsWhatFitsAndStillPl
 TEST_F(BusTripTest, PassengersGetOffHalfASecondApartInHierarchyOrderAndTheResultCountsThemAll) {
     StoreSession(3, 0);
     Load();
-    B::ContinueLastSession();
+    Vant_BusElementAssistant::ContinueLastSession();
     engine.Step(kDt);
     std::vector<Ref<Vant_PassengerBehaviour>> aboard = Aboard();
     ASSERT_EQ(aboard.size(), 3u);
@@ -216,7 +214,7 @@ TEST_F(BusTripTest, PassengersGetOffHalfASecondApartInHierarchyOrderAndTheResult
 TEST_F(BusTripTest, PassengersTheDropOffHasNotReachedGoBackToThePoolWhenTheNextTripStarts) {
     StoreSession(3, 0);
     Load();
-    B::ContinueLastSession();
+    Vant_BusElementAssistant::ContinueLastSession();
     engine.Step(kDt);
     std::vector<Ref<Vant_PassengerBehaviour>> aboard = Aboard();
     ASSERT_EQ(aboard.size(), 3u);
@@ -235,24 +233,24 @@ TEST_F(BusTripTest, PassengersTheDropOffHasNotReachedGoBackToThePoolWhenTheNextT
         EXPECT_FALSE(p->gameObject().activeInHierarchy());
         EXPECT_FALSE(Vant_ObjectPool::IsLive(p->gameObject()));
     }
-    EXPECT_EQ(B::TotalPassenger(), 0);
+    EXPECT_EQ(Vant_BusElementAssistant::TotalPassenger(), 0);
     engine.Run(2, kDt);
     EXPECT_FALSE(aboard[2]->isDrop) << "the drop-off sequence has ended";
 }
 
 TEST_F(BusTripTest, TheTripEndDeletesTheSavedDriveButNotFuelOrMap) {
     StoreSession(0);
-    M::SetFuel(30);
-    M::SetLastMap("Bogor");
-    M::SetStart_Location("Bogor");
+    Vant_EasySaveManager::SetFuel(30);
+    Vant_EasySaveManager::SetLastMap("Bogor");
+    Vant_EasySaveManager::SetStart_Location("Bogor");
     Load();
     Vant_GameManager::EndTrip();
     for (std::string_view key :
-         {M::LAST_POS, M::LAST_ROT, M::LAST_DISTANCE, M::LAST_PASSENGER, M::START_SESSION})
+         {Vant_EasySaveManager::LAST_POS, Vant_EasySaveManager::LAST_ROT, Vant_EasySaveManager::LAST_DISTANCE, Vant_EasySaveManager::LAST_PASSENGER, Vant_EasySaveManager::START_SESSION})
         EXPECT_FALSE(SaveStore::KeyExists(key)) << key;
-    EXPECT_TRUE(!SaveStore::KeyExists(M::LAST_HOONKA) || SaveStore::Load<int>(M::LAST_HOONKA) == 0);
-    EXPECT_TRUE(SaveStore::KeyExists(M::LAST_MAP));
-    EXPECT_TRUE(SaveStore::KeyExists(M::LAST_FUEL)) << "fuel is kept whether the drive goes on or not";
+    EXPECT_TRUE(!SaveStore::KeyExists(Vant_EasySaveManager::LAST_HOONKA) || SaveStore::Load<int>(Vant_EasySaveManager::LAST_HOONKA) == 0);
+    EXPECT_TRUE(SaveStore::KeyExists(Vant_EasySaveManager::LAST_MAP));
+    EXPECT_TRUE(SaveStore::KeyExists(Vant_EasySaveManager::LAST_FUEL)) << "fuel is kept whether the drive goes on or not";
 }
 
 TEST_F(BusTripTest, BecomingInactiveStoresTheDriveAndThePlayTime) {
@@ -260,25 +258,25 @@ TEST_F(BusTripTest, BecomingInactiveStoresTheDriveAndThePlayTime) {
     Spawn();
     SetSpeed(72);
     engine.Run(50, kDt);
-    B::Chair();
-    B::Chair();
-    B::IncreaseHoonkaScore(3);
-    float distance = B::Distance();
-    float fuel = B::Fuel();
+    Vant_BusElementAssistant::Chair();
+    Vant_BusElementAssistant::Chair();
+    Vant_BusElementAssistant::IncreaseHoonkaScore(3);
+    float distance = Vant_BusElementAssistant::Distance();
+    float fuel = Vant_BusElementAssistant::Fuel();
     bus->gameObject().SetActive(false);
 
-    EXPECT_FLOAT_EQ(SaveStore::Load<float>(M::LAST_DISTANCE), distance);
-    EXPECT_FLOAT_EQ(SaveStore::Load<float>(M::LAST_FUEL), fuel);
-    EXPECT_EQ(SaveStore::Load<int>(M::LAST_PASSENGER), 2);
-    EXPECT_EQ(SaveStore::Load<int>(M::LAST_HOONKA), 3);
-    EXPECT_FALSE(SaveStore::KeyExists(M::LAST_POS)) << "leaving alone makes no drive to continue";
-    EXPECT_EQ(M::PlayTime(), std::chrono::seconds(50));
+    EXPECT_FLOAT_EQ(SaveStore::Load<float>(Vant_EasySaveManager::LAST_DISTANCE), distance);
+    EXPECT_FLOAT_EQ(SaveStore::Load<float>(Vant_EasySaveManager::LAST_FUEL), fuel);
+    EXPECT_EQ(SaveStore::Load<int>(Vant_EasySaveManager::LAST_PASSENGER), 2);
+    EXPECT_EQ(SaveStore::Load<int>(Vant_EasySaveManager::LAST_HOONKA), 3);
+    EXPECT_FALSE(SaveStore::KeyExists(Vant_EasySaveManager::LAST_POS)) << "leaving alone makes no drive to continue";
+    EXPECT_EQ(Vant_EasySaveManager::PlayTime(), std::chrono::seconds(50));
 }
 
 TEST_F(BusTripTest, ABusGoingInactiveDuringTheDropOffHandsTheRemainingPassengersToThePool) {
     StoreSession(3, 0);
     Load();
-    B::ContinueLastSession();
+    Vant_BusElementAssistant::ContinueLastSession();
     engine.Step(kDt);
     std::vector<Ref<Vant_PassengerBehaviour>> aboard = Aboard();
     ASSERT_EQ(aboard.size(), 3u);
@@ -301,20 +299,20 @@ TEST_F(BusTripTest, ABusGoingInactiveDuringTheDropOffHandsTheRemainingPassengers
 TEST_F(BusTripTest, AnInactiveBusHearsNoTripOrCameraEvents) {
     Load();
     Spawn();
-    B::Chair();
-    B::IncreaseHoonkaScore(2);
+    Vant_BusElementAssistant::Chair();
+    Vant_BusElementAssistant::IncreaseHoonkaScore(2);
     bus->sideMirror = &GameObject::Create("Mirror", scene);  // the cabin view shows it
     bus->sideMirror->SetActive(false);
-    M::SetSpion(true);
+    Vant_EasySaveManager::SetSpion(true);
     bus->gameObject().SetActive(false);
-    const int passengers = M::Passenger();
+    const int passengers = Vant_EasySaveManager::Passenger();
 
     Vant_GameManager::StartTrip();
     Vant_GameManager::EndTrip();
     DrivingCamera::OnCabinView.Raise();
     EXPECT_EQ(bus->hoonkaCount, 2) << "Reset is no longer subscribed";
-    EXPECT_EQ(M::Passenger(), passengers) << "nor is the trip's record";
-    EXPECT_TRUE(SaveStore::KeyExists(M::LAST_DISTANCE)) << "nor the deletion of the saved drive";
+    EXPECT_EQ(Vant_EasySaveManager::Passenger(), passengers) << "nor is the trip's record";
+    EXPECT_TRUE(SaveStore::KeyExists(Vant_EasySaveManager::LAST_DISTANCE)) << "nor the deletion of the saved drive";
     EXPECT_FALSE(bus->sideMirror->activeSelf()) << "nor the cabin view";
 
     bus->gameObject().SetActive(true);
@@ -325,13 +323,13 @@ TEST_F(BusTripTest, AnInactiveBusHearsNoTripOrCameraEvents) {
 }
 
 TEST_F(BusTripTest, ABusInactiveBeforeItsFirstFrameStoresNothing) {
-    M::SetFuel(40);
-    SaveStore::Save(M::LAST_DISTANCE, 2.5f);
+    Vant_EasySaveManager::SetFuel(40);
+    SaveStore::Save(Vant_EasySaveManager::LAST_DISTANCE, 2.5f);
     Load(false);
     bus->gameObject().SetActive(false);
-    EXPECT_FLOAT_EQ(SaveStore::Load<float>(M::LAST_FUEL), 40) << "the tank it has not read yet";
-    EXPECT_FLOAT_EQ(SaveStore::Load<float>(M::LAST_DISTANCE), 2.5f);
-    EXPECT_FALSE(SaveStore::KeyExists(M::LAST_PASSENGER));
-    EXPECT_FALSE(SaveStore::KeyExists(M::LAST_HOONKA));
-    EXPECT_EQ(M::PlayTime(), std::chrono::seconds(0));
+    EXPECT_FLOAT_EQ(SaveStore::Load<float>(Vant_EasySaveManager::LAST_FUEL), 40) << "the tank it has not read yet";
+    EXPECT_FLOAT_EQ(SaveStore::Load<float>(Vant_EasySaveManager::LAST_DISTANCE), 2.5f);
+    EXPECT_FALSE(SaveStore::KeyExists(Vant_EasySaveManager::LAST_PASSENGER));
+    EXPECT_FALSE(SaveStore::KeyExists(Vant_EasySaveManager::LAST_HOONKA));
+    EXPECT_EQ(Vant_EasySaveManager::PlayTime(), std::chrono::seconds(0));
 }

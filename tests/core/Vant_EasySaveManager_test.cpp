@@ -20,7 +20,6 @@
 
 using namespace trayek;
 using namespace std::chrono_literals;
-using M = Vant_EasySaveManager;
 
 namespace {
 
@@ -58,55 +57,55 @@ const glm::quat kIdentity(1, 0, 0, 0);
 
 std::vector<Property> Properties() {
     return {
-        {"SteerInput", "steer", [] { return Stored(M::SteerInput()); }, 0, Setter(M::SetSteerInput), 2},
-        {"ReverseControl", "reverse", [] { return Stored(M::ReverseControl()); }, true,
-         Setter(M::SetReverseControl), false},
-        {"Quality", "quality", [] { return Stored(M::Quality()); }, 1, Setter(M::SetQuality), 2},
-        {"Mute", "mute", [] { return Stored(M::Mute()); }, false, Setter(M::SetMute), true},
-        {"Notification", "notification", [] { return Stored(M::Notification()); }, true,
-         Setter(M::SetNotification), false},
-        {"Spion", "spion", [] { return Stored(M::Spion()); }, false, Setter(M::SetSpion), true},
-        {"PlayerName", "playername", [] { return Stored(M::PlayerName()); }, std::string("- Driver Name -"),
-         TextSetter(M::SetPlayerName), std::string("Budi")},
-        {"Livery", "buslivery", [] { return Stored(M::Livery()); }, 0, Setter(M::SetLivery), 3},
-        {"Velg", "velg", [] { return Stored(M::Velg()); }, 0, Setter(M::SetVelg), 4},
-        {"Klakson", "klakson", [] { return Stored(M::Klakson()); }, 0, Setter(M::SetKlakson), 5},
-        {"HoonkaA", "hoonkaA", [] { return Stored(M::HoonkaA()); }, 0, Setter(M::SetHoonkaA), 2},
-        {"HoonkaB", "hoonkaB", [] { return Stored(M::HoonkaB()); }, 1, Setter(M::SetHoonkaB), 3},
-        {"FRONT_BUMPER", "fBumper", [] { return Stored(M::FRONT_BUMPER()); }, -1, Setter(M::SetFRONT_BUMPER),
+        {"SteerInput", "steer", [] { return Stored(Vant_EasySaveManager::SteerInput()); }, 0, Setter(Vant_EasySaveManager::SetSteerInput), 2},
+        {"ReverseControl", "reverse", [] { return Stored(Vant_EasySaveManager::ReverseControl()); }, true,
+         Setter(Vant_EasySaveManager::SetReverseControl), false},
+        {"Quality", "quality", [] { return Stored(Vant_EasySaveManager::Quality()); }, 1, Setter(Vant_EasySaveManager::SetQuality), 2},
+        {"Mute", "mute", [] { return Stored(Vant_EasySaveManager::Mute()); }, false, Setter(Vant_EasySaveManager::SetMute), true},
+        {"Notification", "notification", [] { return Stored(Vant_EasySaveManager::Notification()); }, true,
+         Setter(Vant_EasySaveManager::SetNotification), false},
+        {"Spion", "spion", [] { return Stored(Vant_EasySaveManager::Spion()); }, false, Setter(Vant_EasySaveManager::SetSpion), true},
+        {"PlayerName", "playername", [] { return Stored(Vant_EasySaveManager::PlayerName()); }, std::string("- Driver Name -"),
+         TextSetter(Vant_EasySaveManager::SetPlayerName), std::string("Budi")},
+        {"Livery", "buslivery", [] { return Stored(Vant_EasySaveManager::Livery()); }, 0, Setter(Vant_EasySaveManager::SetLivery), 3},
+        {"Velg", "velg", [] { return Stored(Vant_EasySaveManager::Velg()); }, 0, Setter(Vant_EasySaveManager::SetVelg), 4},
+        {"Klakson", "klakson", [] { return Stored(Vant_EasySaveManager::Klakson()); }, 0, Setter(Vant_EasySaveManager::SetKlakson), 5},
+        {"HoonkaA", "hoonkaA", [] { return Stored(Vant_EasySaveManager::HoonkaA()); }, 0, Setter(Vant_EasySaveManager::SetHoonkaA), 2},
+        {"HoonkaB", "hoonkaB", [] { return Stored(Vant_EasySaveManager::HoonkaB()); }, 1, Setter(Vant_EasySaveManager::SetHoonkaB), 3},
+        {"FRONT_BUMPER", "fBumper", [] { return Stored(Vant_EasySaveManager::FRONT_BUMPER()); }, -1, Setter(Vant_EasySaveManager::SetFRONT_BUMPER),
          0},
-        {"REAR_BUMPER", "rBumper", [] { return Stored(M::REAR_BUMPER()); }, -1, Setter(M::SetREAR_BUMPER), 1},
-        {"IsSDD", "sdd", [] { return Stored(M::IsSDD()); }, false, Setter(M::SetSDD), true},
-        {"SDD_Unlocked", "sddunlocked", [] { return Stored(M::SDD_Unlocked()); }, false,
-         Setter(M::SetSDD_Unlocked), true},
-        {"SHD_Upgraded", "shdupgraded", [] { return Stored(M::SHD_Upgraded()); }, false,
-         Setter(M::SetSHD_Upgraded), true},
-        {"Income", "income", [] { return Stored(M::Income()); }, 0, Setter(M::SetIncome), 125000},
-        {"Distance", "distance", [] { return Stored(M::Distance()); }, 0.0f, Setter(M::SetDistance), 42.5f},
-        {"Passenger", "passenger", [] { return Stored(M::Passenger()); }, 0, Setter(M::SetPassenger), 88},
-        {"LastPosition", "lastposition", [] { return Stored(M::LastPosition()); }, glm::vec3(0.0f),
-         Setter(M::SetLastPosition), glm::vec3(1, 2, 3)},
-        {"LastRotation", "lastrotation", [] { return Stored(M::LastRotation()); }, kIdentity,
-         Setter(M::SetLastRotation), glm::quat(0.5f, 0.5f, 0.5f, 0.5f)},
-        {"Fuel", "lastfuel", [] { return Stored(M::Fuel()); }, 100.0f, Setter(M::SetFuel), 12.5f},
-        {"LastMap", "lastmap", [] { return Stored(M::LastMap()); }, std::string("Bandung"),
-         TextSetter(M::SetLastMap), std::string("Jakarta")},
-        {"Start_Location", "startsession", [] { return Stored(M::Start_Location()); }, std::string(),
-         TextSetter(M::SetStart_Location), std::string("Terminal Leuwipanjang")},
-        {"IsLiveryUnlocked(12)", "livery-12", [] { return Stored(M::IsLiveryUnlocked(12)); }, false,
-         [](Stored v) { M::SetLiveryUnlocked(12, std::get<bool>(v)); }, true},
-        {"IsVelgUnlocked(0)", "velg-0", [] { return Stored(M::IsVelgUnlocked(0)); }, false,
-         [](Stored v) { M::SetVelgUnlocked(0, std::get<bool>(v)); }, true},
-        {"IsKlaksonUnlocked(3)", "klakson-3", [] { return Stored(M::IsKlaksonUnlocked(3)); }, false,
-         [](Stored v) { M::SetKlaksonUnlocked(3, std::get<bool>(v)); }, true},
-        {"IsHoonkaUnlocked(1)", "hoonka-1", [] { return Stored(M::IsHoonkaUnlocked(1)); }, false,
-         [](Stored v) { M::SetHoonkaUnlocked(1, std::get<bool>(v)); }, true},
-        {"IsStroboUnlocked(2)", "strobo-2", [] { return Stored(M::IsStroboUnlocked(2)); }, false,
-         [](Stored v) { M::SetStroboUnlocked(2, std::get<bool>(v)); }, true},
-        {"IsFBumperUnlocked(10)", "fBumper-10", [] { return Stored(M::IsFBumperUnlocked(10)); }, false,
-         [](Stored v) { M::SetFBumperUnlocked(10, std::get<bool>(v)); }, true},
-        {"IsRBumperUnlocked(7)", "rBumper-7", [] { return Stored(M::IsRBumperUnlocked(7)); }, false,
-         [](Stored v) { M::SetRBumperUnlocked(7, std::get<bool>(v)); }, true},
+        {"REAR_BUMPER", "rBumper", [] { return Stored(Vant_EasySaveManager::REAR_BUMPER()); }, -1, Setter(Vant_EasySaveManager::SetREAR_BUMPER), 1},
+        {"IsSDD", "sdd", [] { return Stored(Vant_EasySaveManager::IsSDD()); }, false, Setter(Vant_EasySaveManager::SetSDD), true},
+        {"SDD_Unlocked", "sddunlocked", [] { return Stored(Vant_EasySaveManager::SDD_Unlocked()); }, false,
+         Setter(Vant_EasySaveManager::SetSDD_Unlocked), true},
+        {"SHD_Upgraded", "shdupgraded", [] { return Stored(Vant_EasySaveManager::SHD_Upgraded()); }, false,
+         Setter(Vant_EasySaveManager::SetSHD_Upgraded), true},
+        {"Income", "income", [] { return Stored(Vant_EasySaveManager::Income()); }, 0, Setter(Vant_EasySaveManager::SetIncome), 125000},
+        {"Distance", "distance", [] { return Stored(Vant_EasySaveManager::Distance()); }, 0.0f, Setter(Vant_EasySaveManager::SetDistance), 42.5f},
+        {"Passenger", "passenger", [] { return Stored(Vant_EasySaveManager::Passenger()); }, 0, Setter(Vant_EasySaveManager::SetPassenger), 88},
+        {"LastPosition", "lastposition", [] { return Stored(Vant_EasySaveManager::LastPosition()); }, glm::vec3(0.0f),
+         Setter(Vant_EasySaveManager::SetLastPosition), glm::vec3(1, 2, 3)},
+        {"LastRotation", "lastrotation", [] { return Stored(Vant_EasySaveManager::LastRotation()); }, kIdentity,
+         Setter(Vant_EasySaveManager::SetLastRotation), glm::quat(0.5f, 0.5f, 0.5f, 0.5f)},
+        {"Fuel", "lastfuel", [] { return Stored(Vant_EasySaveManager::Fuel()); }, 100.0f, Setter(Vant_EasySaveManager::SetFuel), 12.5f},
+        {"LastMap", "lastmap", [] { return Stored(Vant_EasySaveManager::LastMap()); }, std::string("Bandung"),
+         TextSetter(Vant_EasySaveManager::SetLastMap), std::string("Jakarta")},
+        {"Start_Location", "startsession", [] { return Stored(Vant_EasySaveManager::Start_Location()); }, std::string(),
+         TextSetter(Vant_EasySaveManager::SetStart_Location), std::string("Terminal Leuwipanjang")},
+        {"IsLiveryUnlocked(12)", "livery-12", [] { return Stored(Vant_EasySaveManager::IsLiveryUnlocked(12)); }, false,
+         [](Stored v) { Vant_EasySaveManager::SetLiveryUnlocked(12, std::get<bool>(v)); }, true},
+        {"IsVelgUnlocked(0)", "velg-0", [] { return Stored(Vant_EasySaveManager::IsVelgUnlocked(0)); }, false,
+         [](Stored v) { Vant_EasySaveManager::SetVelgUnlocked(0, std::get<bool>(v)); }, true},
+        {"IsKlaksonUnlocked(3)", "klakson-3", [] { return Stored(Vant_EasySaveManager::IsKlaksonUnlocked(3)); }, false,
+         [](Stored v) { Vant_EasySaveManager::SetKlaksonUnlocked(3, std::get<bool>(v)); }, true},
+        {"IsHoonkaUnlocked(1)", "hoonka-1", [] { return Stored(Vant_EasySaveManager::IsHoonkaUnlocked(1)); }, false,
+         [](Stored v) { Vant_EasySaveManager::SetHoonkaUnlocked(1, std::get<bool>(v)); }, true},
+        {"IsStroboUnlocked(2)", "strobo-2", [] { return Stored(Vant_EasySaveManager::IsStroboUnlocked(2)); }, false,
+         [](Stored v) { Vant_EasySaveManager::SetStroboUnlocked(2, std::get<bool>(v)); }, true},
+        {"IsFBumperUnlocked(10)", "fBumper-10", [] { return Stored(Vant_EasySaveManager::IsFBumperUnlocked(10)); }, false,
+         [](Stored v) { Vant_EasySaveManager::SetFBumperUnlocked(10, std::get<bool>(v)); }, true},
+        {"IsRBumperUnlocked(7)", "rBumper-7", [] { return Stored(Vant_EasySaveManager::IsRBumperUnlocked(7)); }, false,
+         [](Stored v) { Vant_EasySaveManager::SetRBumperUnlocked(7, std::get<bool>(v)); }, true},
     };
 }
 
@@ -118,9 +117,9 @@ TEST_F(EasySaveTest, AFreshInstallReadsTheDefaultsAndReadingWritesNothing) {
         EXPECT_EQ(p.get(), p.fresh) << p.name;
         EXPECT_FALSE(SaveStore::KeyExists(p.key)) << p.name << " wrote \"" << p.key << "\"";
     }
-    EXPECT_EQ(M::USED_STROBO(), -1);
-    EXPECT_EQ(M::MoneySpent(), 0);
-    EXPECT_EQ(M::PlayTime(), 0s);
+    EXPECT_EQ(Vant_EasySaveManager::USED_STROBO(), -1);
+    EXPECT_EQ(Vant_EasySaveManager::MoneySpent(), 0);
+    EXPECT_EQ(Vant_EasySaveManager::PlayTime(), 0s);
     for (const char* key : {"strobo", "moneyspent", "playtimehour", "playtimeminute", "playtimesecond",
                             "lastdistance", "lastpassenger", "lasthoonka"})
         EXPECT_FALSE(SaveStore::KeyExists(key)) << key;
@@ -139,71 +138,71 @@ TEST_F(EasySaveTest, AMistypedKeyReadsTheDefaultWithAnErrorLine) {
     SaveStore::Save("quality", std::string("high"));
     SaveStore::Save("livery-4", 1);
     LogCapture log;
-    EXPECT_EQ(M::Quality(), 1);
-    EXPECT_FALSE(M::IsLiveryUnlocked(4));
+    EXPECT_EQ(Vant_EasySaveManager::Quality(), 1);
+    EXPECT_FALSE(Vant_EasySaveManager::IsLiveryUnlocked(4));
     EXPECT_EQ(log.Errors().size(), 2u);
 }
 
 TEST_F(EasySaveTest, TheChosenStrobeCountsOnlyOnceItIsUnlocked) {
-    M::SetUSED_STROBO(2);
-    EXPECT_EQ(M::USED_STROBO(), -1);  // "strobo-2" absent
-    M::SetStroboUnlocked(2, false);
-    EXPECT_EQ(M::USED_STROBO(), -1);
-    M::SetStroboUnlocked(2, true);
-    EXPECT_EQ(M::USED_STROBO(), 2);
-    M::SetUSED_STROBO(-1);
-    EXPECT_EQ(M::USED_STROBO(), -1);
-    EXPECT_FALSE(M::IsStroboUnlocked(-1));
+    Vant_EasySaveManager::SetUSED_STROBO(2);
+    EXPECT_EQ(Vant_EasySaveManager::USED_STROBO(), -1);  // "strobo-2" absent
+    Vant_EasySaveManager::SetStroboUnlocked(2, false);
+    EXPECT_EQ(Vant_EasySaveManager::USED_STROBO(), -1);
+    Vant_EasySaveManager::SetStroboUnlocked(2, true);
+    EXPECT_EQ(Vant_EasySaveManager::USED_STROBO(), 2);
+    Vant_EasySaveManager::SetUSED_STROBO(-1);
+    EXPECT_EQ(Vant_EasySaveManager::USED_STROBO(), -1);
+    EXPECT_FALSE(Vant_EasySaveManager::IsStroboUnlocked(-1));
 }
 
 TEST_F(EasySaveTest, MoneySpentAddsAndSaturates) {
-    M::AddMoneySpent(300);
-    M::AddMoneySpent(300);
-    EXPECT_EQ(M::MoneySpent(), 600);
-    M::AddMoneySpent(INT_MAX);
-    EXPECT_EQ(M::MoneySpent(), INT_MAX);
+    Vant_EasySaveManager::AddMoneySpent(300);
+    Vant_EasySaveManager::AddMoneySpent(300);
+    EXPECT_EQ(Vant_EasySaveManager::MoneySpent(), 600);
+    Vant_EasySaveManager::AddMoneySpent(INT_MAX);
+    EXPECT_EQ(Vant_EasySaveManager::MoneySpent(), INT_MAX);
 }
 
 TEST_F(EasySaveTest, PlayTimeAddsEachComponentWithoutCarryAndReadsNormalised) {
-    M::AddPlayTime(50min);
-    M::AddPlayTime(30min + 15s);
+    Vant_EasySaveManager::AddPlayTime(50min);
+    Vant_EasySaveManager::AddPlayTime(30min + 15s);
     EXPECT_EQ(SaveStore::Load<int>("playtimeminute"), 80);
     EXPECT_EQ(SaveStore::Load<int>("playtimesecond"), 15);
     LogCapture log;
-    EXPECT_EQ(M::PlayTime(), 1h + 20min + 15s);
+    EXPECT_EQ(Vant_EasySaveManager::PlayTime(), 1h + 20min + 15s);
     EXPECT_TRUE(log.Contains("0 80 15"));
 
     // Only the hours component (0..23) is kept: whole days drop out.
-    M::AddPlayTime(std::chrono::hours(24 + 2) + 5min);
+    Vant_EasySaveManager::AddPlayTime(std::chrono::hours(24 + 2) + 5min);
     EXPECT_EQ(SaveStore::Load<int>("playtimehour"), 2);
     EXPECT_EQ(SaveStore::Load<int>("playtimeminute"), 85);
 
     // A clock set back during a session gives a negative span: nothing is added.
-    M::AddPlayTime(-10min);
+    Vant_EasySaveManager::AddPlayTime(-10min);
     EXPECT_EQ(SaveStore::Load<int>("playtimeminute"), 85);
 }
 
 TEST_F(EasySaveTest, PlayTimeReadsZeroUntilTheSecondsKeyExists) {
     SaveStore::Save("playtimehour", 3);
     LogCapture log;
-    EXPECT_EQ(M::PlayTime(), 0s);
+    EXPECT_EQ(Vant_EasySaveManager::PlayTime(), 0s);
     EXPECT_TRUE(log.Lines().empty());
 }
 
 TEST_F(EasySaveTest, ATripAddsToTheLifetimeStatisticsAndClearsTheSavedHornCount) {
-    M::SetDistance(2.5f);
-    M::SetPassenger(10);
-    M::SetIncome(1000);
-    SaveStore::Save(M::LAST_HOONKA, 7);
-    M::RecordTrip(Vant_TripTotal::Of(160, 5, 3, 225, 2));
-    EXPECT_FLOAT_EQ(M::Distance(), 162.5f);
-    EXPECT_EQ(M::Passenger(), 13);
-    EXPECT_EQ(M::Income(), 1000 + 800 + 675 + 200);
-    EXPECT_EQ(SaveStore::Load<int>(M::LAST_HOONKA, -1), 0);
+    Vant_EasySaveManager::SetDistance(2.5f);
+    Vant_EasySaveManager::SetPassenger(10);
+    Vant_EasySaveManager::SetIncome(1000);
+    SaveStore::Save(Vant_EasySaveManager::LAST_HOONKA, 7);
+    Vant_EasySaveManager::RecordTrip(Vant_TripTotal::Of(160, 5, 3, 225, 2));
+    EXPECT_FLOAT_EQ(Vant_EasySaveManager::Distance(), 162.5f);
+    EXPECT_EQ(Vant_EasySaveManager::Passenger(), 13);
+    EXPECT_EQ(Vant_EasySaveManager::Income(), 1000 + 800 + 675 + 200);
+    EXPECT_EQ(SaveStore::Load<int>(Vant_EasySaveManager::LAST_HOONKA, -1), 0);
 
-    M::SetPassenger(INT_MAX - 1);
-    M::SetIncome(INT_MAX - 1);
-    M::RecordTrip(Vant_TripTotal::Of(0, 0, 3, 225, 0));
-    EXPECT_EQ(M::Passenger(), INT_MAX) << "the lifetime totals stop at the int range";
-    EXPECT_EQ(M::Income(), INT_MAX);
+    Vant_EasySaveManager::SetPassenger(INT_MAX - 1);
+    Vant_EasySaveManager::SetIncome(INT_MAX - 1);
+    Vant_EasySaveManager::RecordTrip(Vant_TripTotal::Of(0, 0, 3, 225, 0));
+    EXPECT_EQ(Vant_EasySaveManager::Passenger(), INT_MAX) << "the lifetime totals stop at the int range";
+    EXPECT_EQ(Vant_EasySaveManager::Income(), INT_MAX);
 }

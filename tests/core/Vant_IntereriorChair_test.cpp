@@ -12,7 +12,6 @@
 #include <string>
 
 using namespace trayek;
-using M = Vant_EasySaveManager;
 
 namespace {
 
@@ -62,9 +61,9 @@ TEST_F(ChairTest, CapacityDependsOnTheBody) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        M::SetSDD(c.sdd);
-        M::SetSDD_Unlocked(c.sdd);  // the drive uses an SDD only once it is owned
-        M::SetSHD_Upgraded(c.upgraded);
+        Vant_EasySaveManager::SetSDD(c.sdd);
+        Vant_EasySaveManager::SetSDD_Unlocked(c.sdd);  // the drive uses an SDD only once it is owned
+        Vant_EasySaveManager::SetSHD_Upgraded(c.upgraded);
         Vant_IntereriorChair& chairs = Cabin(c.seats);
         EXPECT_EQ(chairs.Limit(), c.limit);
         EXPECT_EQ(chairs.Total(), c.total);
@@ -83,7 +82,7 @@ TEST_F(ChairTest, AResetFreesEverySeatAndTheBodyCountsAtOnce) {
     EXPECT_EQ(TakeAll(chairs), 4) << "seats taken before are given again";
 
     chairs.Reset();
-    M::SetSHD_Upgraded(true);  // changed in the garage: counts at the next request
+    Vant_EasySaveManager::SetSHD_Upgraded(true);  // changed in the garage: counts at the next request
     EXPECT_EQ(TakeAll(chairs), 12);
 }
 

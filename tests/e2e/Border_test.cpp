@@ -23,7 +23,6 @@
 #include <optional>
 
 using namespace trayek;
-using M = Vant_EasySaveManager;
 
 namespace {
 
@@ -96,17 +95,17 @@ TEST_F(BorderDriveTest, FromJakartaOverTheBorderIntoBandungThenClosedAndContinue
     EXPECT_NEAR(*gone - *left, 5.0f, 0.8f) << "released 5 s after the bus left the border";
     engine->Run(8, kDt);
     EXPECT_TRUE(SceneManager::IsLoaded("Bandung")) << "Jakarta's border going with it releases nothing";
-    ASSERT_EQ(M::LastMap(), "Bandung") << "the checkpoint on the Cipularang road stored the drive";
-    const glm::vec3 saved = M::LastPosition();
-    const float distance = SaveStore::Load<float>(M::LAST_DISTANCE);
+    ASSERT_EQ(Vant_EasySaveManager::LastMap(), "Bandung") << "the checkpoint on the Cipularang road stored the drive";
+    const glm::vec3 saved = Vant_EasySaveManager::LastPosition();
+    const float distance = SaveStore::Load<float>(Vant_EasySaveManager::LAST_DISTANCE);
     EXPECT_NEAR(saved.z, 1300, 8);
     EXPECT_GT(distance, 0.5f);
 
     // The game is closed after the checkpoint; the lobby's continue picks the saved drive's city.
-    PlayerPrefs::SetString(Vant_MapManager::kStartCityKey, M::LastMap());
+    PlayerPrefs::SetString(Vant_MapManager::kStartCityKey, Vant_EasySaveManager::LastMap());
     engine.reset();
     // Closing stores the distance driven since; a killed game keeps the checkpoint's.
-    const float stored = SaveStore::Load<float>(M::LAST_DISTANCE);
+    const float stored = SaveStore::Load<float>(Vant_EasySaveManager::LAST_DISTANCE);
     EXPECT_GE(stored, distance);
     Launch();
     EXPECT_TRUE(SceneManager::IsLoaded("Bandung"));

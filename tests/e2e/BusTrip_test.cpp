@@ -35,7 +35,6 @@
 #include <vector>
 
 using namespace trayek;
-using M = Vant_EasySaveManager;
 
 using test_support::DriveAsPlayer;
 
@@ -62,8 +61,8 @@ struct TripWorld {
 
     TripWorld() {
         Time::SetFixedDeltaTime(kStep);
-        M::SetSHD_Upgraded(true);  // all six seats can be taken
-        M::SetStart_Location("Depot");
+        Vant_EasySaveManager::SetSHD_Upgraded(true);  // all six seats can be taken
+        Vant_EasySaveManager::SetStart_Location("Depot");
         TemplateLibrary::AddSource("E2EPassenger", ReadTestFile(kFiles + "Passenger.json"));
         Scene map = SceneManager::CreateScene("StopAndTerminal");
         SceneManager::SetActiveScene(map);
@@ -123,9 +122,9 @@ TEST(BusTrip, FromAStopToTheTerminalWithTheBoardedPassengersCounted) {
     Vant_HalteBehaviour* halte = FindComponent<Vant_HalteBehaviour>("Halte");
     ASSERT_TRUE(Mathf::Approximately(halte->forward, Mathf::Right)) << "the stop's kerb side is +x";
     // A saved drive from an earlier checkpoint.
-    SaveStore::Save(M::LAST_POS, glm::vec3(0, 0, 10));
-    SaveStore::Save(M::LAST_DISTANCE, 0.5f);
-    SaveStore::Save(M::LAST_PASSENGER, 2);
+    SaveStore::Save(Vant_EasySaveManager::LAST_POS, glm::vec3(0, 0, 10));
+    SaveStore::Save(Vant_EasySaveManager::LAST_DISTANCE, 0.5f);
+    SaveStore::Save(Vant_EasySaveManager::LAST_PASSENGER, 2);
 
     // To the stop: the detector on the way fills it.
     w.DriveAndHalt(58);
@@ -185,8 +184,8 @@ TEST(BusTrip, FromAStopToTheTerminalWithTheBoardedPassengersCounted) {
     w.PressDoorButton();
     EXPECT_EQ(passengersAtTripEnd, static_cast<int>(boarded.size()))
         << "the trip's end counts everyone on board";
-    EXPECT_EQ(M::Start_Location(), "Bandung");
-    for (std::string_view key : {M::LAST_POS, M::LAST_DISTANCE, M::LAST_PASSENGER}) {
+    EXPECT_EQ(Vant_EasySaveManager::Start_Location(), "Bandung");
+    for (std::string_view key : {Vant_EasySaveManager::LAST_POS, Vant_EasySaveManager::LAST_DISTANCE, Vant_EasySaveManager::LAST_PASSENGER}) {
         EXPECT_FALSE(SaveStore::KeyExists(key)) << key << ": the saved drive is deleted";
     }
 

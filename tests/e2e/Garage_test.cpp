@@ -26,8 +26,6 @@
 #include <string>
 
 using namespace trayek;
-using M = Vant_EasySaveManager;
-using G = Vant_LobbyBusManager;
 
 namespace {
 
@@ -57,7 +55,7 @@ struct GarageDriveTest : ::testing::Test {
         ASSERT_NE(g, nullptr) << "no active " << name;
         g->GetComponent<Button>()->Click();
     }
-    static void PressItem(G::Catalogue c, int id) {
+    static void PressItem(Vant_LobbyBusManager::Catalogue c, int id) {
         Vant_LobbyManager::Instance->ToggleAccList(int(c) + 1);
         Vant_AccesoryButton* b = Vant_LobbyBusManager::Instance->ButtonOf(c, id);
         ASSERT_NE(b, nullptr);
@@ -95,14 +93,14 @@ TEST_F(GarageDriveTest, WhatATripEarnsBuysALiveryAndRimsThatTheNextDrivesBusWear
     const int money = Vant_MoneyManager::_Instance->money;
     EXPECT_EQ(money, 149999 + earned);
     Press("GarageButton");
-    PressItem(G::LIVERY, 3);
+    PressItem(Vant_LobbyBusManager::LIVERY, 3);
     Vant_LobbyBusManager::Instance->BuyLivery();
-    PressItem(G::VELG, 2);
+    PressItem(Vant_LobbyBusManager::VELG, 2);
     Vant_LobbyBusManager::Instance->BuyVelg();
     EXPECT_EQ(Vant_MoneyManager::_Instance->money,
               money - Vant_LobbyManager::liveryPrice - Vant_LobbyManager::velgPrice);
-    EXPECT_EQ(M::Livery(), 3);
-    EXPECT_EQ(M::Velg(), 2);
+    EXPECT_EQ(Vant_EasySaveManager::Livery(), 3);
+    EXPECT_EQ(Vant_EasySaveManager::Velg(), 2);
     Press("garageClose");
 
     Drive();
@@ -123,7 +121,7 @@ TEST_F(GarageDriveTest, TheFareAndTheBodyFollowTheBusBoughtNotTheOnePreviewed) {
     Press("GarageButton");
     Vant_LobbyManager::Instance->ToggleAccList(0);
     Press("sddButton");  // previewed, not bought: the garage is left without closing it
-    EXPECT_TRUE(M::IsSDD());
+    EXPECT_TRUE(Vant_EasySaveManager::IsSDD());
     Drive();
     EXPECT_EQ(Bus().passengerFee, 225);
     EXPECT_TRUE(Bus().bodySHD->activeSelf());
@@ -133,7 +131,7 @@ TEST_F(GarageDriveTest, TheFareAndTheBodyFollowTheBusBoughtNotTheOnePreviewed) {
     Vant_LobbyManager::Instance->ToggleAccList(0);
     Press("sddButton");
     Press("sddBuy");
-    EXPECT_TRUE(M::SDD_Unlocked());
+    EXPECT_TRUE(Vant_EasySaveManager::SDD_Unlocked());
     Drive();
     EXPECT_EQ(Bus().passengerFee, 350);
     EXPECT_FALSE(Bus().bodySHD->activeSelf());
@@ -143,9 +141,9 @@ TEST_F(GarageDriveTest, TheStrobeLightBoughtLightsTheDrivesBusInItsColour) {
     SaveStore::Save(Vant_MoneyManager::MONEY_KEY, Vant_LobbyManager::stroboPrice);
     OpenLobby();
     Press("GarageButton");
-    PressItem(G::STROBO, 2);
+    PressItem(Vant_LobbyBusManager::STROBO, 2);
     Vant_LobbyBusManager::Instance->BuyStrobo();
-    ASSERT_EQ(M::USED_STROBO(), 2);
+    ASSERT_EQ(Vant_EasySaveManager::USED_STROBO(), 2);
     Drive();
     Vant_BusElementAssistant& bus = Bus();
     ASSERT_TRUE(bus.stroboController && bus.strobo);
@@ -157,9 +155,9 @@ TEST_F(GarageDriveTest, TheStrobeLightBoughtLightsTheDrivesBusInItsColour) {
 }
 
 TEST_F(GarageDriveTest, AnotherCityChosenAfterDismissingTheSavedDriveStartsAtThatCitysSpawnPoint) {
-    M::SetLastPosition({321, 0, -654});  // a checkpoint in Bandung
-    M::SetLastRotation(glm::quat(1, 0, 0, 0));
-    M::SetLastMap("Bandung");
+    Vant_EasySaveManager::SetLastPosition({321, 0, -654});  // a checkpoint in Bandung
+    Vant_EasySaveManager::SetLastRotation(glm::quat(1, 0, 0, 0));
+    Vant_EasySaveManager::SetLastMap("Bandung");
     OpenLobby();
     Press("PlayButton");
     GameObject* prompt = GameObject::Find("lastSession");

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -105,7 +107,9 @@ TEST_F(RateTest, TheStoredAnswerDecidesWhatCheckDoes) {
 
 struct ShareTest : ::testing::Test {
     Engine engine;
-    std::filesystem::path pictures = std::filesystem::temp_directory_path() / "trayek-share-test";
+    // One folder per process: ctest runs the cases side by side, and each removes its folder.
+    std::filesystem::path pictures =
+        std::filesystem::temp_directory_path() / ("trayek-share-test-" + std::to_string(getpid()));
     std::vector<std::vector<std::string>> launched;
 
     ShareTest() {

@@ -13,7 +13,6 @@
 #include <limits>
 
 using namespace trayek;
-using X = Vant_ClassExtensions;
 
 namespace {
 
@@ -46,78 +45,78 @@ TEST(ClassExtensionsTest, CurvesAndAnglesMatchTheirFormulas) {
         const char* name;
         float got, want;
     } cases[] = {
-        {"Hermite midpoint", X::Hermite(0, 10, 0.5f), 5},
-        {"Hermite quarter", X::Hermite(0, 10, 0.25f), 1.5625f},
-        {"Hermite clamps after the cubic: 2 folds back to 0", X::Hermite(0, 10, 2), 0},
-        {"Sinerp midpoint", X::Sinerp(0, 1, 0.5f), 0.70710677f},
-        {"Coserp midpoint", X::Coserp(0, 1, 0.5f), 0.29289323f},
-        {"Berp start", X::Berp(0, 1, 0), 0},
-        {"Berp end", X::Berp(0, 1, 1), 1},
-        {"Berp overshoots", X::Berp(0, 1, 0.5f), 1.0510159f},
-        {"SmoothStep midpoint", X::SmoothStep(5, 0, 10), 0.5f},
-        {"SmoothStep below", X::SmoothStep(-3, 0, 10), 0},
-        {"SmoothStep above", X::SmoothStep(13, 0, 10), 1},
-        {"SmoothStep zero range below", X::SmoothStep(1, 2, 2), 0},
-        {"SmoothStep zero range at", X::SmoothStep(2, 2, 2), 1},
-        {"Lerp does not clamp", X::Lerp(0, 10, 1.5f), 15},
-        {"Bounce at 0", X::Bounce(0), std::fabs(std::sin(6.28f))},
-        {"Bounce at 1", X::Bounce(1), 0},
-        {"Clerp across 0 upwards", X::Clerp(350, 10, 0.5f), 360},
-        {"Clerp across 0 downwards", X::Clerp(10, 350, 0.5f), 0},
-        {"Clerp short way", X::Clerp(10, 50, 0.5f), 30},
-        {"Halton 1 base 2", X::HaltonSequence(1, 2), 0.5f},
-        {"Halton 2 base 2", X::HaltonSequence(2, 2), 0.25f},
-        {"Halton 3 base 2", X::HaltonSequence(3, 2), 0.75f},
-        {"Halton 4 base 2", X::HaltonSequence(4, 2), 0.125f},
-        {"Halton 7 base 3", X::HaltonSequence(7, 3), 1.0f / 3 + 2.0f / 9},
-        {"Halton index 0", X::HaltonSequence(0, 2), 0},
-        {"Halton negative index", X::HaltonSequence(-5, 2), 0},
-        {"Halton base 1", X::HaltonSequence(5, 1), 0},
-        {"Halton base 0", X::HaltonSequence(5, 0), 0},
-        {"distance of floats", X::GetDistanceFast(7.0f, 3.5f), 3.5f},
-        {"distance in the plane", X::GetDistanceFast(glm::vec2(0, 0), glm::vec2(3, 4)), 5},
-        {"distance in space", X::GetDistanceFast(glm::vec3(1, 2, 3), glm::vec3(1, 2, -2)), 5},
+        {"Hermite midpoint", Vant_ClassExtensions::Hermite(0, 10, 0.5f), 5},
+        {"Hermite quarter", Vant_ClassExtensions::Hermite(0, 10, 0.25f), 1.5625f},
+        {"Hermite clamps after the cubic: 2 folds back to 0", Vant_ClassExtensions::Hermite(0, 10, 2), 0},
+        {"Sinerp midpoint", Vant_ClassExtensions::Sinerp(0, 1, 0.5f), 0.70710677f},
+        {"Coserp midpoint", Vant_ClassExtensions::Coserp(0, 1, 0.5f), 0.29289323f},
+        {"Berp start", Vant_ClassExtensions::Berp(0, 1, 0), 0},
+        {"Berp end", Vant_ClassExtensions::Berp(0, 1, 1), 1},
+        {"Berp overshoots", Vant_ClassExtensions::Berp(0, 1, 0.5f), 1.0510159f},
+        {"SmoothStep midpoint", Vant_ClassExtensions::SmoothStep(5, 0, 10), 0.5f},
+        {"SmoothStep below", Vant_ClassExtensions::SmoothStep(-3, 0, 10), 0},
+        {"SmoothStep above", Vant_ClassExtensions::SmoothStep(13, 0, 10), 1},
+        {"SmoothStep zero range below", Vant_ClassExtensions::SmoothStep(1, 2, 2), 0},
+        {"SmoothStep zero range at", Vant_ClassExtensions::SmoothStep(2, 2, 2), 1},
+        {"Lerp does not clamp", Vant_ClassExtensions::Lerp(0, 10, 1.5f), 15},
+        {"Bounce at 0", Vant_ClassExtensions::Bounce(0), std::fabs(std::sin(6.28f))},
+        {"Bounce at 1", Vant_ClassExtensions::Bounce(1), 0},
+        {"Clerp across 0 upwards", Vant_ClassExtensions::Clerp(350, 10, 0.5f), 360},
+        {"Clerp across 0 downwards", Vant_ClassExtensions::Clerp(10, 350, 0.5f), 0},
+        {"Clerp short way", Vant_ClassExtensions::Clerp(10, 50, 0.5f), 30},
+        {"Halton 1 base 2", Vant_ClassExtensions::HaltonSequence(1, 2), 0.5f},
+        {"Halton 2 base 2", Vant_ClassExtensions::HaltonSequence(2, 2), 0.25f},
+        {"Halton 3 base 2", Vant_ClassExtensions::HaltonSequence(3, 2), 0.75f},
+        {"Halton 4 base 2", Vant_ClassExtensions::HaltonSequence(4, 2), 0.125f},
+        {"Halton 7 base 3", Vant_ClassExtensions::HaltonSequence(7, 3), 1.0f / 3 + 2.0f / 9},
+        {"Halton index 0", Vant_ClassExtensions::HaltonSequence(0, 2), 0},
+        {"Halton negative index", Vant_ClassExtensions::HaltonSequence(-5, 2), 0},
+        {"Halton base 1", Vant_ClassExtensions::HaltonSequence(5, 1), 0},
+        {"Halton base 0", Vant_ClassExtensions::HaltonSequence(5, 0), 0},
+        {"distance of floats", Vant_ClassExtensions::GetDistanceFast(7.0f, 3.5f), 3.5f},
+        {"distance in the plane", Vant_ClassExtensions::GetDistanceFast(glm::vec2(0, 0), glm::vec2(3, 4)), 5},
+        {"distance in space", Vant_ClassExtensions::GetDistanceFast(glm::vec3(1, 2, 3), glm::vec3(1, 2, -2)), 5},
     };
     for (const Case& c : cases) EXPECT_NEAR(c.got, c.want, 1e-4f) << c.name;
 
-    EXPECT_TRUE(X::Approx(1.0f, 1.05f, 0.1f));
-    EXPECT_FALSE(X::Approx(1.0f, 1.1f, 0.1f));
-    EXPECT_TRUE(X::Approx(glm::vec3(0), glm::vec3(0.5f, 0, 0), 0.6f));
-    EXPECT_FALSE(X::Approx(glm::vec3(0), glm::vec3(0.5f, 0, 0), 0.5f));
-    EXPECT_EQ(X::stringsFrom00To99()[0], "00");
-    EXPECT_EQ(X::stringsFrom00To99()[7], "07");
-    EXPECT_EQ(X::stringsFrom00To99()[99], "99");
+    EXPECT_TRUE(Vant_ClassExtensions::Approx(1.0f, 1.05f, 0.1f));
+    EXPECT_FALSE(Vant_ClassExtensions::Approx(1.0f, 1.1f, 0.1f));
+    EXPECT_TRUE(Vant_ClassExtensions::Approx(glm::vec3(0), glm::vec3(0.5f, 0, 0), 0.6f));
+    EXPECT_FALSE(Vant_ClassExtensions::Approx(glm::vec3(0), glm::vec3(0.5f, 0, 0), 0.5f));
+    EXPECT_EQ(Vant_ClassExtensions::stringsFrom00To99()[0], "00");
+    EXPECT_EQ(Vant_ClassExtensions::stringsFrom00To99()[7], "07");
+    EXPECT_EQ(Vant_ClassExtensions::stringsFrom00To99()[99], "99");
 }
 
 TEST(ClassExtensionsTest, NearestPointsOnLinesSegmentsAndBoxDiagonals) {
     const glm::vec3 a(0, 0, 0), b(10, 0, 0);
-    ExpectNear(X::NearestPoint(a, b, {15, 3, 0}), {15, 0, 0}, "line goes on past the end");
-    ExpectNear(X::NearestPointStrict(a, b, {15, 3, 0}), {10, 0, 0}, "segment stops at its end");
-    ExpectNear(X::NearestPointStrict(a, b, {-4, 1, 0}), {0, 0, 0}, "segment stops at its start");
-    ExpectNear(X::NearestPointStrict(a, b, {4, 9, 2}), {4, 0, 0}, "inside the segment");
+    ExpectNear(Vant_ClassExtensions::NearestPoint(a, b, {15, 3, 0}), {15, 0, 0}, "line goes on past the end");
+    ExpectNear(Vant_ClassExtensions::NearestPointStrict(a, b, {15, 3, 0}), {10, 0, 0}, "segment stops at its end");
+    ExpectNear(Vant_ClassExtensions::NearestPointStrict(a, b, {-4, 1, 0}), {0, 0, 0}, "segment stops at its start");
+    ExpectNear(Vant_ClassExtensions::NearestPointStrict(a, b, {4, 9, 2}), {4, 0, 0}, "inside the segment");
     // Two equal points make no line: the start is the answer, not a NaN.
-    ExpectNear(X::NearestPoint(a, a, {3, 3, 3}), a, "zero-length line");
-    ExpectNear(X::NearestPointStrict(b, b, {3, 3, 3}), b, "zero-length segment");
+    ExpectNear(Vant_ClassExtensions::NearestPoint(a, a, {3, 3, 3}), a, "zero-length line");
+    ExpectNear(Vant_ClassExtensions::NearestPointStrict(b, b, {3, 3, 3}), b, "zero-length segment");
 
     // The box's diagonal from (0,0,0) to (2,2,2): the projection may leave the box.
     Bounds box({1, 1, 1}, {2, 2, 2});
-    ExpectNear(X::BoundsClosestPoint(box, {4, 4, 4}), {4, 4, 4}, "on the diagonal's extension");
-    ExpectNear(X::BoundsClosestPoint(box, {2, 0, 1}), {1, 1, 1}, "beside the diagonal");
+    ExpectNear(Vant_ClassExtensions::BoundsClosestPoint(box, {4, 4, 4}), {4, 4, 4}, "on the diagonal's extension");
+    ExpectNear(Vant_ClassExtensions::BoundsClosestPoint(box, {2, 0, 1}), {1, 1, 1}, "beside the diagonal");
 }
 
 TEST(ClassExtensionsTest, BoxVolumesRoundUpAndSaturate) {
-    EXPECT_EQ(X::GetBoundsVolume(Bounds({0, 0, 0}, {1, 2, 2})), 9);
-    EXPECT_EQ(X::GetBoundsVolume(Bounds({0, 0, 0}, {0.5f, 0.5f, 0.5f})), 1);
-    EXPECT_EQ(X::GetBoundsVolume(Bounds({0, 0, 0}, {0, 0, 0})), 0);
-    EXPECT_EQ(X::GetBoundsVolume(Bounds({0, 0, 0}, {1e6f, 1e6f, 1e6f})), std::numeric_limits<int>::max());
+    EXPECT_EQ(Vant_ClassExtensions::GetBoundsVolume(Bounds({0, 0, 0}, {1, 2, 2})), 9);
+    EXPECT_EQ(Vant_ClassExtensions::GetBoundsVolume(Bounds({0, 0, 0}, {0.5f, 0.5f, 0.5f})), 1);
+    EXPECT_EQ(Vant_ClassExtensions::GetBoundsVolume(Bounds({0, 0, 0}, {0, 0, 0})), 0);
+    EXPECT_EQ(Vant_ClassExtensions::GetBoundsVolume(Bounds({0, 0, 0}, {1e6f, 1e6f, 1e6f})), std::numeric_limits<int>::max());
 }
 
 TEST(ClassExtensionsTest, RaysAgainstBoxesAndClosestSearches) {
     Bounds box({0, 0, 10}, {2, 2, 2});
-    EXPECT_TRUE(X::BoundsIntersectVector(box, {0, 0, 0}, {0, 0, 1}));
-    EXPECT_FALSE(X::BoundsIntersectVector(box, {0, 0, 0}, {0, 0, -1})) << "the box lies behind the ray";
-    EXPECT_FALSE(X::BoundsIntersectVector(box, {0, 5, 0}, {0, 0, 1})) << "parallel beside the box";
-    EXPECT_TRUE(X::BoundsIntersectVector(box, {0, 0, 10}, {1, 0, 0})) << "from inside";
+    EXPECT_TRUE(Vant_ClassExtensions::BoundsIntersectVector(box, {0, 0, 0}, {0, 0, 1}));
+    EXPECT_FALSE(Vant_ClassExtensions::BoundsIntersectVector(box, {0, 0, 0}, {0, 0, -1})) << "the box lies behind the ray";
+    EXPECT_FALSE(Vant_ClassExtensions::BoundsIntersectVector(box, {0, 5, 0}, {0, 0, 1})) << "parallel beside the box";
+    EXPECT_TRUE(Vant_ClassExtensions::BoundsIntersectVector(box, {0, 0, 10}, {1, 0, 0})) << "from inside";
 
     Engine engine;
     Scene scene = SceneManager::CreateScene("Test");
@@ -130,8 +129,8 @@ TEST(ClassExtensionsTest, RaysAgainstBoxesAndClosestSearches) {
     GameObject* tieA = at("tieA", {3, 0, 0});
     GameObject* tieB = at("tieB", {-3, 0, 0});
     GameObject* list[] = {far, nullptr, tieA, tieB};
-    EXPECT_EQ(X::FindClosestObject(list, {0, 0, 0}), tieA) << "the first of two equal distances wins";
-    EXPECT_EQ(X::FindClosestObject({}, {0, 0, 0}), nullptr);
+    EXPECT_EQ(Vant_ClassExtensions::FindClosestObject(list, {0, 0, 0}), tieA) << "the first of two equal distances wins";
+    EXPECT_EQ(Vant_ClassExtensions::FindClosestObject({}, {0, 0, 0}), nullptr);
 }
 
 TEST_F(ViewTest, PointsAreVisibleStrictlyInsideTheViewAndInFront) {
@@ -145,9 +144,9 @@ TEST_F(ViewTest, PointsAreVisibleStrictlyInsideTheViewAndInFront) {
         {"just inside the right edge", {9.9f * tanHalfWidth, 0, 10}, true},
         {"just beyond the right edge", {10.1f * tanHalfWidth, 0, 10}, false},
     };
-    for (const Case& c : cases) EXPECT_EQ(X::IsVisibleFromViewport(c.point, camera), c.visible) << c.name;
-    EXPECT_TRUE(X::BoundsIsVisibleFromPlanes(Bounds({0, 0, 10}, {1, 1, 1}), camera));
-    EXPECT_FALSE(X::BoundsIsVisibleFromPlanes(Bounds({0, 0, -10}, {1, 1, 1}), camera));
+    for (const Case& c : cases) EXPECT_EQ(Vant_ClassExtensions::IsVisibleFromViewport(c.point, camera), c.visible) << c.name;
+    EXPECT_TRUE(Vant_ClassExtensions::BoundsIsVisibleFromPlanes(Bounds({0, 0, 10}, {1, 1, 1}), camera));
+    EXPECT_FALSE(Vant_ClassExtensions::BoundsIsVisibleFromPlanes(Bounds({0, 0, -10}, {1, 1, 1}), camera));
 }
 
 TEST_F(ViewTest, BoxesGetATenthOfTheScreenAsMarginAndMustLieHalfAMetreAhead) {
@@ -156,20 +155,20 @@ TEST_F(ViewTest, BoxesGetATenthOfTheScreenAsMarginAndMustLieHalfAMetreAhead) {
         const float x = (vx - 0.5f) * 2.0f * 10.0f * tanHalfWidth;
         return Bounds({x, 0, 10.05f}, {0.0f, 0.0f, 0.1f});
     };
-    EXPECT_TRUE(X::IsVisibleFromViewport(boxAtViewportX(1.05f), camera)) << "within the margin";
-    EXPECT_FALSE(X::IsVisibleFromViewport(boxAtViewportX(1.11f), camera)) << "beyond the margin";
-    EXPECT_FALSE(X::IsVisibleFromViewport(Bounds({0, 0, 0.3f}, {0, 0, 0.2f}), camera)) << "too near";
+    EXPECT_TRUE(Vant_ClassExtensions::IsVisibleFromViewport(boxAtViewportX(1.05f), camera)) << "within the margin";
+    EXPECT_FALSE(Vant_ClassExtensions::IsVisibleFromViewport(boxAtViewportX(1.11f), camera)) << "beyond the margin";
+    EXPECT_FALSE(Vant_ClassExtensions::IsVisibleFromViewport(Bounds({0, 0, 0.3f}, {0, 0, 0.2f}), camera)) << "too near";
     // The camera inside a box: its own position is the nearest point, at depth 0.
-    EXPECT_FALSE(X::IsVisibleFromViewport(Bounds({0, 0, 5}, {20, 20, 20}), camera));
+    EXPECT_FALSE(Vant_ClassExtensions::IsVisibleFromViewport(Bounds({0, 0, 5}, {20, 20, 20}), camera));
 }
 
 TEST_F(ViewTest, OnlyABiggerColliderHidesABox) {
     Wall("small post", {0, 0, 5}, {0.5f, 0.5f, 0.5f});
     const Bounds target({0, 0, 20}, {2, 2, 2});
-    EXPECT_TRUE(X::IsHiddenBehind(glm::vec3(0, 0, 20), camera)) << "any collider hides a point";
-    EXPECT_FALSE(X::IsHiddenBehind(target, camera)) << "the post is smaller than the box";
+    EXPECT_TRUE(Vant_ClassExtensions::IsHiddenBehind(glm::vec3(0, 0, 20), camera)) << "any collider hides a point";
+    EXPECT_FALSE(Vant_ClassExtensions::IsHiddenBehind(target, camera)) << "the post is smaller than the box";
     // The first collider on the line decides, so the wall goes in front of the post.
     Wall("wall", {0, 0, 3}, {20, 10, 1});
-    EXPECT_TRUE(X::IsHiddenBehind(target, camera));
-    EXPECT_FALSE(X::IsHiddenBehind(Bounds({0, 60, 20}, {2, 2, 2}), camera)) << "nothing on the line";
+    EXPECT_TRUE(Vant_ClassExtensions::IsHiddenBehind(target, camera));
+    EXPECT_FALSE(Vant_ClassExtensions::IsHiddenBehind(Bounds({0, 60, 20}, {2, 2, 2}), camera)) << "nothing on the line";
 }

@@ -8,12 +8,11 @@
 #include <gtest/gtest.h>
 
 using namespace trayek;
-using M = Vant_EasySaveManager;
 
 namespace {
 
-const std::string_view kKeys[] = {M::LAST_POS,       M::LAST_ROT,    M::LAST_DISTANCE, M::LAST_FUEL,
-                                  M::LAST_PASSENGER, M::LAST_HOONKA, M::LAST_MAP};
+const std::string_view kKeys[] = {Vant_EasySaveManager::LAST_POS,       Vant_EasySaveManager::LAST_ROT,    Vant_EasySaveManager::LAST_DISTANCE, Vant_EasySaveManager::LAST_FUEL,
+                                  Vant_EasySaveManager::LAST_PASSENGER, Vant_EasySaveManager::LAST_HOONKA, Vant_EasySaveManager::LAST_MAP};
 
 struct CheckPointTest : roads_test::RoadsTest {
     Vant_CheckPoint& Make(const std::string& name, const std::string& map, const glm::vec3& at) {
@@ -31,8 +30,8 @@ struct CheckPointTest : roads_test::RoadsTest {
 
 TEST_F(CheckPointTest, ThePlayersBusStoresAllSevenKeysAndALaterCheckpointOverwritesThem) {
     for (std::string_view k : kKeys) SaveStore::DeleteKey(k);
-    SaveStore::Save(M::LAST_PASSENGER, 2);
-    M::SetLastPosition({0, 0, 0});
+    SaveStore::Save(Vant_EasySaveManager::LAST_PASSENGER, 2);
+    Vant_EasySaveManager::SetLastPosition({0, 0, 0});
     Vant_BusElementAssistant::ContinueLastSession();  // seats two passengers
     ASSERT_EQ(Vant_BusElementAssistant::TotalPassenger(), 2);
 
@@ -48,13 +47,13 @@ TEST_F(CheckPointTest, ThePlayersBusStoresAllSevenKeysAndALaterCheckpointOverwri
         SCOPED_TRACE(p.at->map);
         Drive(p.where, p.km, p.hoonka);
         Enter(*p.at, BusBody());
-        EXPECT_EQ(M::LastPosition(), p.where);
-        EXPECT_LT(glm::length(M::LastRotation() - Mathf::Euler(0, 30, 0)), 1e-4f);
-        EXPECT_FLOAT_EQ(SaveStore::Load<float>(M::LAST_DISTANCE), p.km);
-        EXPECT_FLOAT_EQ(M::Fuel(), Vant_BusElementAssistant::Fuel());
-        EXPECT_EQ(SaveStore::Load<int>(M::LAST_PASSENGER), 2);
-        EXPECT_EQ(SaveStore::Load<int>(M::LAST_HOONKA), p.hoonka);
-        EXPECT_EQ(M::LastMap(), p.at->map);
+        EXPECT_EQ(Vant_EasySaveManager::LastPosition(), p.where);
+        EXPECT_LT(glm::length(Vant_EasySaveManager::LastRotation() - Mathf::Euler(0, 30, 0)), 1e-4f);
+        EXPECT_FLOAT_EQ(SaveStore::Load<float>(Vant_EasySaveManager::LAST_DISTANCE), p.km);
+        EXPECT_FLOAT_EQ(Vant_EasySaveManager::Fuel(), Vant_BusElementAssistant::Fuel());
+        EXPECT_EQ(SaveStore::Load<int>(Vant_EasySaveManager::LAST_PASSENGER), 2);
+        EXPECT_EQ(SaveStore::Load<int>(Vant_EasySaveManager::LAST_HOONKA), p.hoonka);
+        EXPECT_EQ(Vant_EasySaveManager::LastMap(), p.at->map);
     }
 
     // What the last checkpoint stored is what a continued drive starts from.

@@ -34,7 +34,6 @@ REGISTER_COMPONENT(HaltedTerminal, Vant_TerminalBehaviour);
 
 namespace {
 
-using M = Vant_EasySaveManager;
 
 void SetReportedDistance(float units) { Vant_BusElementAssistant::_Instance->totalDistance = units / 16; }
 
@@ -66,7 +65,7 @@ TEST(Terminal, AHaltEndsTheTripUnlessItIsTheStartTerminalBefore100Units) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         StopsWorld w;
-        M::SetStart_Location(c.start);
+        Vant_EasySaveManager::SetStart_Location(c.start);
         SetReportedDistance(c.distance);
         HaltedTerminal& terminal = w.MakeTerminal<HaltedTerminal>(c.map);
         LogCapture log;
@@ -79,11 +78,11 @@ TEST(Terminal, AHaltEndsTheTripUnlessItIsTheStartTerminalBefore100Units) {
 
 TEST(Terminal, OpeningTheDoorEndsTheTripOnceThenStoresThisTerminalAsTheStart) {
     StopsWorld w;
-    M::SetStart_Location("Spawn");
+    Vant_EasySaveManager::SetStart_Location("Spawn");
     HaltedTerminal& terminal = w.MakeTerminal<HaltedTerminal>("Bandung");
     std::vector<std::string> startDuringTripEnd;
     Vant_GameManager::OnTripEnd.Add(
-        Delegate<>::Bind(&w, 1, [&] { startDuringTripEnd.push_back(M::Start_Location()); }));
+        Delegate<>::Bind(&w, 1, [&] { startDuringTripEnd.push_back(Vant_EasySaveManager::Start_Location()); }));
 
     ComponentAccess::TriggerEnter(terminal, *w.busBody);
     EXPECT_TRUE(w.doorButton->activeSelf()) << "offered inside the enter call";
@@ -93,7 +92,7 @@ TEST(Terminal, OpeningTheDoorEndsTheTripOnceThenStoresThisTerminalAsTheStart) {
     Vant_BusElementAssistant::ToggleDoor();  // open
     EXPECT_EQ(startDuringTripEnd, std::vector<std::string>{""})
         << "the trip's end sees the session keys deleted, not yet the new start";
-    EXPECT_EQ(M::Start_Location(), "Bandung");
+    EXPECT_EQ(Vant_EasySaveManager::Start_Location(), "Bandung");
     Vant_BusElementAssistant::ToggleDoor();  // close
     Vant_BusElementAssistant::ToggleDoor();  // open again
     EXPECT_EQ(startDuringTripEnd.size(), 1u) << "one trip end per halt";
@@ -105,7 +104,7 @@ TEST(Terminal, OpeningTheDoorEndsTheTripOnceThenStoresThisTerminalAsTheStart) {
 
 TEST(Terminal, LeavingDisarmsTheTripEndSoTheDoorEndsNoTripFurtherOn) {
     StopsWorld w;
-    M::SetStart_Location("Spawn");
+    Vant_EasySaveManager::SetStart_Location("Spawn");
     HaltedTerminal& terminal = w.MakeTerminal<HaltedTerminal>("Bandung");
     int tripEnds = 0;
     Vant_GameManager::OnTripEnd.Add(Delegate<>::Bind(&w, 1, [&] { ++tripEnds; }));
@@ -117,7 +116,7 @@ TEST(Terminal, LeavingDisarmsTheTripEndSoTheDoorEndsNoTripFurtherOn) {
     w.bus->transform().SetPosition({0, 0, 2000});
     Vant_BusElementAssistant::ToggleDoor();  // opened 2 km on
     EXPECT_EQ(tripEnds, 0);
-    EXPECT_EQ(M::Start_Location(), "Spawn");
+    EXPECT_EQ(Vant_EasySaveManager::Start_Location(), "Spawn");
     Vant_BusElementAssistant::ToggleDoor();
 
     ComponentAccess::TriggerEnter(terminal, *w.busBody);  // back again: armed anew
@@ -145,7 +144,7 @@ TEST(Terminal, TheStartTerminalStaysRefusedAfterARelaunchAndItsInstructionIsDeci
         EXPECT_TRUE(jakarta.instruction->activeSelf()) << "the trip did not start here";
         ComponentAccess::TriggerEnter(jakarta, *w.busBody);
         Vant_BusElementAssistant::ToggleDoor();  // the trip ends at Jakarta
-        ASSERT_EQ(M::Start_Location(), "Jakarta");
+        ASSERT_EQ(Vant_EasySaveManager::Start_Location(), "Jakarta");
         EXPECT_TRUE(jakarta.instruction->activeSelf()) << "evaluated once, when the terminal appeared";
     }
     {

@@ -12,7 +12,6 @@
 
 using namespace trayek;
 using core_test::DrivingSceneTest;
-using B = Vant_BusElementAssistant;
 
 namespace {
 
@@ -98,16 +97,16 @@ TEST_F(HornRepliesTest, ABusWithoutTunesPlaysNothingAndSaysWhy) {
 TEST_F(HornRepliesTest, ACallingGroupCheersOnceAndPaysAtTheResult) {
     Vant_HoonkaGroup& group = Group();
     engine.Step(kDt);
-    const int before = B::HoonkaCount();
+    const int before = Vant_BusElementAssistant::HoonkaCount();
 
     bus->Hoonka1On();  // not calling yet: ignored
-    EXPECT_EQ(B::HoonkaCount(), before);
+    EXPECT_EQ(Vant_BusElementAssistant::HoonkaCount(), before);
 
     group.Activate();
     EXPECT_TRUE(group.isActive);
     bus->Hoonka1On();
     bus->Hoonka2On();
-    EXPECT_EQ(B::HoonkaCount(), before + 1);
+    EXPECT_EQ(Vant_BusElementAssistant::HoonkaCount(), before + 1);
     EXPECT_EQ(Plays("Bocah_Cheer"), 1);
     EXPECT_FALSE(group.isActive);
     EXPECT_TRUE(group.cheering());
@@ -116,9 +115,9 @@ TEST_F(HornRepliesTest, ACallingGroupCheersOnceAndPaysAtTheResult) {
     group.Boo();
     group.Activate();
     bus->Hoonka1On();
-    EXPECT_EQ(B::HoonkaCount(), before + 1);
-    EXPECT_EQ(B::HoonkaBonus(), (before + 1) * Vant_TripTotal::HOONKA_FARE);
-    EXPECT_EQ(B::TripTotal().hoonkaBonus, (before + 1) * 100);
+    EXPECT_EQ(Vant_BusElementAssistant::HoonkaCount(), before + 1);
+    EXPECT_EQ(Vant_BusElementAssistant::HoonkaBonus(), (before + 1) * Vant_TripTotal::HOONKA_FARE);
+    EXPECT_EQ(Vant_BusElementAssistant::TripTotal().hoonkaBonus, (before + 1) * 100);
 
     // The children jump while they cheer and stand again afterwards.
     Transform& kid = *group.figures[0];
@@ -136,7 +135,7 @@ TEST_F(HornRepliesTest, ACallingGroupCheersOnceAndPaysAtTheResult) {
     group.gameObject().SetActive(true);
     group.Activate();
     bus->Hoonka1On();
-    EXPECT_EQ(B::HoonkaCount(), before + 2);
+    EXPECT_EQ(Vant_BusElementAssistant::HoonkaCount(), before + 2);
 }
 
 }  // namespace

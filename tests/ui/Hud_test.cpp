@@ -16,8 +16,6 @@
 
 using namespace trayek;
 using ui_test::HudTest;
-using B = Vant_BusElementAssistant;
-using M = Vant_EasySaveManager;
 
 namespace {
 
@@ -66,10 +64,10 @@ TEST_F(HudTemplateTest, TheTripResultShowsTheTripAndContinuePaysAndStartsTheNext
     Vant_UIManager::OnContinue.Add(&listener, &Listener::Continue);
     Vant_GameManager::OnTripStart.Add(&listener, &Listener::TripStart);
     bus->totalDistance = 100.5f;  // 1,608 reported, at 10 a unit
-    B::Chair();
+    Vant_BusElementAssistant::Chair();
     ui->UpdatePassengerLabel();
     EXPECT_EQ(Label("PassengerLabel"), "1");
-    B::IncreaseHoonkaScore(12);
+    Vant_BusElementAssistant::IncreaseHoonkaScore(12);
 
     Vant_GameManager::EndTrip();
     EXPECT_TRUE(Shown("Result"));
@@ -91,7 +89,7 @@ TEST_F(HudTemplateTest, TheTripResultShowsTheTripAndContinuePaysAndStartsTheNext
     EXPECT_EQ(Vant_MoneyManager::_Instance->money, 1000 + 17505);
     EXPECT_EQ(SaveStore::Load<int>("Money"), 18505);
     EXPECT_EQ(Plays("Get_Money"), 1);
-    EXPECT_EQ(B::HoonkaCount(), 0);
+    EXPECT_EQ(Vant_BusElementAssistant::HoonkaCount(), 0);
 }
 
 TEST_F(HudTemplateTest, AnEmptyTripShowsZeroAndContinueStillStartsTheNextTrip) {
@@ -131,16 +129,16 @@ TEST_F(HudTemplateTest, AShortPaymentShowsTheShortageUntilDismissed) {
 
 TEST_F(HudTemplateTest, TheDoorButtonShowsAtAStopAndOpensAndClosesTheDoor) {
     Spawn();
-    B::ToggleDoorButton(true);  // as a stop does when the bus halts in it
+    Vant_BusElementAssistant::ToggleDoorButton(true);  // as a stop does when the bus halts in it
     Step();
     EXPECT_TRUE(Shown("DoorButton"));
     EXPECT_EQ(Label("DoorButtonCaption"), "Open door (E)");
     ASSERT_TRUE(Click("DoorButton"));
-    EXPECT_TRUE(B::DoorOpen());
+    EXPECT_TRUE(Vant_BusElementAssistant::DoorOpen());
     Step();
     EXPECT_EQ(Label("DoorButtonCaption"), "Close door (E)");
     ASSERT_TRUE(Click("DoorButton"));
-    EXPECT_FALSE(B::DoorOpen());
+    EXPECT_FALSE(Vant_BusElementAssistant::DoorOpen());
     EXPECT_FALSE(Shown("DoorButton"));  // closing spends the stop's offer
 }
 
@@ -158,7 +156,7 @@ TEST_F(HudTemplateTest, TheCabinButtonsWorkTheBus) {
     ASSERT_TRUE(Click("SpawnerButton"));
     EXPECT_EQ(Label("SpawnerButtonCaption"), "AI\nFalse");
     ASSERT_TRUE(Click("EngineButton"));
-    EXPECT_FALSE(B::Vehicle()->engineRunning());
+    EXPECT_FALSE(Vant_BusElementAssistant::Vehicle()->engineRunning());
 }
 
 TEST_F(HudTemplateTest, TheHornSoundsWhileItsButtonIsHeld) {

@@ -18,8 +18,6 @@
 
 using namespace trayek;
 using ui_test::HudTest;
-using B = Vant_BusElementAssistant;
-using M = Vant_EasySaveManager;
 
 namespace {
 
@@ -36,7 +34,7 @@ struct HudBusLinkTest : HudTest {
         Step();
     }
     bool WiperOn() { return Object("Wiper").GetComponent<Animator>()->GetBool("BoolOn"); }
-    std::string Tune2() const { return "Hoonka-" + std::to_string(M::HoonkaB() + 1); }
+    std::string Tune2() const { return "Hoonka-" + std::to_string(Vant_EasySaveManager::HoonkaB() + 1); }
     int tune1Before = 0, tune2Before = 0;
 };
 
@@ -49,7 +47,7 @@ TEST_F(HudBusLinkTest, EachCabinKeyWorksTheBus) {
         std::function<bool(HudBusLinkTest&)> happened;
     };
     const Case cases[] = {
-        {"lights", InputControl::Lights, [](HudBusLinkTest&) { return B::_Instance->lightIndex == 1; }},
+        {"lights", InputControl::Lights, [](HudBusLinkTest&) { return Vant_BusElementAssistant::_Instance->lightIndex == 1; }},
         {"left indicator", InputControl::IndicatorLeft,
          [](HudBusLinkTest& t) { return t.Shown("SeinLeft") && !t.Shown("SeinRight"); }},
         {"right indicator", InputControl::IndicatorRight,
@@ -65,9 +63,9 @@ TEST_F(HudBusLinkTest, EachCabinKeyWorksTheBus) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // Each key from the bus's resting state: lights off, no signal, wiper still.
-        B::_Instance->lightIndex = 0;
+        Vant_BusElementAssistant::_Instance->lightIndex = 0;
         for (const char* sign : {"SeinLeft", "SeinRight"}) Object(sign).SetActive(false);
-        B::_Instance->emergency = false;
+        Vant_BusElementAssistant::_Instance->emergency = false;
         if (WiperOn()) Object("Wiper").GetComponent<Animator>()->SetBool("BoolOn", false);
         tune1Before = Plays("Hoonka-1");
         tune2Before = Plays(Tune2());
@@ -90,12 +88,12 @@ TEST_F(HudBusLinkTest, TheHornSoundsWhileItsKeyIsHeld) {
 
 TEST_F(HudBusLinkTest, TheDoorKeyWorksOnlyWhereTheDoorButtonIsOffered) {
     Press(InputControl::Door);
-    EXPECT_FALSE(B::DoorOpen());
-    B::ToggleDoorButton(true);
+    EXPECT_FALSE(Vant_BusElementAssistant::DoorOpen());
+    Vant_BusElementAssistant::ToggleDoorButton(true);
     Press(InputControl::Door);
-    EXPECT_TRUE(B::DoorOpen());
+    EXPECT_TRUE(Vant_BusElementAssistant::DoorOpen());
     Press(InputControl::Door);
-    EXPECT_FALSE(B::DoorOpen());
+    EXPECT_FALSE(Vant_BusElementAssistant::DoorOpen());
 }
 
 TEST_F(HudBusLinkTest, ThePauseKeyAndTheResumeButtonPauseAndResume) {

@@ -16,18 +16,16 @@
 
 using namespace trayek;
 using ui_test::HudTest;
-using B = Vant_BusElementAssistant;
-using M = Vant_EasySaveManager;
 
 namespace {
 
 struct HudReadoutTest : HudTest {
     void SetUp() override {
-        M::SetFuel(50);
+        Vant_EasySaveManager::SetFuel(50);
         Load();
         Spawn();
     }
-    VehicleController& vehicle() const { return *B::Vehicle(); }
+    VehicleController& vehicle() const { return *Vant_BusElementAssistant::Vehicle(); }
 };
 
 }  // namespace
@@ -60,12 +58,12 @@ TEST_F(HudReadoutTest, FuelAndDistanceShowTwoDecimalsAndGoDownAndUpWhileDriving)
 
     SetSpeed(36);
     Step(500);  // 10 s at 36 km/h: 0.1 km, 1.6 reported, 0.7 l burnt
-    EXPECT_EQ(Label("FuelLabel"), NumberFormat::Format(std::round(B::Fuel() * 100) / 100.0, "N2") + " L");
-    EXPECT_NEAR(B::Fuel(), 49.3f, 0.05f);
+    EXPECT_EQ(Label("FuelLabel"), NumberFormat::Format(std::round(Vant_BusElementAssistant::Fuel() * 100) / 100.0, "N2") + " L");
+    EXPECT_NEAR(Vant_BusElementAssistant::Fuel(), 49.3f, 0.05f);
     EXPECT_EQ(Label("DistanceLabel"),
-              NumberFormat::Format(std::round(B::TotalDistance() * 100) / 100.0, "N2"));
-    EXPECT_NEAR(B::TotalDistance(), 1.6f, 0.05f);
-    EXPECT_NEAR(Object("FuelBar").GetComponent<Image>()->fillAmount(), B::Fuel() / 65.0f, 1e-4f);
+              NumberFormat::Format(std::round(Vant_BusElementAssistant::TotalDistance() * 100) / 100.0, "N2"));
+    EXPECT_NEAR(Vant_BusElementAssistant::TotalDistance(), 1.6f, 0.05f);
+    EXPECT_NEAR(Object("FuelBar").GetComponent<Image>()->fillAmount(), Vant_BusElementAssistant::Fuel() / 65.0f, 1e-4f);
 }
 
 TEST_F(HudReadoutTest, TheEngineOffSignShowsWhileTheEngineIsStopped) {

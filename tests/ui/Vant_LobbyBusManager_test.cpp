@@ -23,8 +23,6 @@
 
 using namespace trayek;
 using lobby_test::LobbyTest;
-using M = Vant_EasySaveManager;
-using G = Vant_LobbyBusManager;
 
 namespace {
 
@@ -34,14 +32,14 @@ struct GarageTest : LobbyTest {
         Open();
         Click("GarageButton");
     }
-    Vant_AccesoryButton& Button(G::Catalogue c, int id) {
+    Vant_AccesoryButton& Button(Vant_LobbyBusManager::Catalogue c, int id) {
         Vant_AccesoryButton* b = garage->ButtonOf(c, id);
         EXPECT_NE(b, nullptr) << "no button for item " << id;
         return *b;
     }
-    bool Locked(G::Catalogue c, int id) { return Button(c, id).lockGO->activeSelf(); }
+    bool Locked(Vant_LobbyBusManager::Catalogue c, int id) { return Button(c, id).lockGO->activeSelf(); }
     // Shows the catalogue's list, as its tab does, and clicks the item's button.
-    void ClickItem(G::Catalogue c, int id) {
+    void ClickItem(Vant_LobbyBusManager::Catalogue c, int id) {
         lobby->ToggleAccList(int(c) + 1);
         Button(c, id).btn->Click();
     }
@@ -51,19 +49,19 @@ struct GarageTest : LobbyTest {
 };
 
 TEST_F(GarageTest, AFreshInstallOwnsOnlyTheFreeItemsAndShowsThePlainBus) {
-    for (auto [c, id] : std::vector<std::pair<G::Catalogue, int>>{{G::LIVERY, 0},
-                                                                  {G::VELG, 0},
-                                                                  {G::KLAKSON, 0},
-                                                                  {G::HOONKA, 0},
-                                                                  {G::HOONKA, 1},
-                                                                  {G::FBUMPER, -1},
-                                                                  {G::RBUMPER, -1},
-                                                                  {G::STROBO, -1}})
+    for (auto [c, id] : std::vector<std::pair<Vant_LobbyBusManager::Catalogue, int>>{{Vant_LobbyBusManager::LIVERY, 0},
+                                                                  {Vant_LobbyBusManager::VELG, 0},
+                                                                  {Vant_LobbyBusManager::KLAKSON, 0},
+                                                                  {Vant_LobbyBusManager::HOONKA, 0},
+                                                                  {Vant_LobbyBusManager::HOONKA, 1},
+                                                                  {Vant_LobbyBusManager::FBUMPER, -1},
+                                                                  {Vant_LobbyBusManager::RBUMPER, -1},
+                                                                  {Vant_LobbyBusManager::STROBO, -1}})
         EXPECT_FALSE(Locked(c, id)) << c << " " << id;
-    EXPECT_TRUE(Locked(G::LIVERY, 1));
-    EXPECT_TRUE(Locked(G::HOONKA, 2));
-    EXPECT_TRUE(Locked(G::FBUMPER, 0));
-    EXPECT_EQ(M::Livery(), 0);
+    EXPECT_TRUE(Locked(Vant_LobbyBusManager::LIVERY, 1));
+    EXPECT_TRUE(Locked(Vant_LobbyBusManager::HOONKA, 2));
+    EXPECT_TRUE(Locked(Vant_LobbyBusManager::FBUMPER, 0));
+    EXPECT_EQ(Vant_EasySaveManager::Livery(), 0);
     EXPECT_FALSE(Object("Front Bumper").activeSelf());
     EXPECT_FALSE(Object("Rear Bumper").activeSelf());
     EXPECT_FALSE(Object("Strobo").activeSelf());
@@ -71,19 +69,19 @@ TEST_F(GarageTest, AFreshInstallOwnsOnlyTheFreeItemsAndShowsThePlainBus) {
     EXPECT_TRUE(Object("upgradeButton").activeSelf());
     EXPECT_EQ(Label("unlockedBus"), "1/12");
     EXPECT_EQ(Label("unlockedHoonka"), "2/6");
-    EXPECT_EQ(garage->Buttons(G::LIVERY).size(), 12u);
-    EXPECT_EQ(garage->Buttons(G::FBUMPER).size(), 4u) << "None and three bumpers";
-    EXPECT_EQ(RichText::PlainText(Button(G::LIVERY, 11).label->text), "Bus 12");
-    EXPECT_EQ(Button(G::STROBO, -1).label->text, "None");
-    EXPECT_EQ(Button(G::STROBO, 2).label->text, "Strobo-3");
+    EXPECT_EQ(garage->Buttons(Vant_LobbyBusManager::LIVERY).size(), 12u);
+    EXPECT_EQ(garage->Buttons(Vant_LobbyBusManager::FBUMPER).size(), 4u) << "None and three bumpers";
+    EXPECT_EQ(RichText::PlainText(Button(Vant_LobbyBusManager::LIVERY, 11).label->text), "Bus 12");
+    EXPECT_EQ(Button(Vant_LobbyBusManager::STROBO, -1).label->text, "None");
+    EXPECT_EQ(Button(Vant_LobbyBusManager::STROBO, 2).label->text, "Strobo-3");
 }
 
 TEST_F(GarageTest, ClickingALockedLiveryPreviewsItAndOffersItWithoutStoringIt) {
-    ClickItem(G::LIVERY, 3);
+    ClickItem(Vant_LobbyBusManager::LIVERY, 3);
     EXPECT_EQ(garage->liveryMat->mainTexture, garage->livery[3]);
     EXPECT_EQ(garage->kacaMat->mainTexture, garage->livery[3]);
     EXPECT_TRUE(Shown("liveryBuy"));
-    EXPECT_EQ(M::Livery(), 0);
+    EXPECT_EQ(Vant_EasySaveManager::Livery(), 0);
     garage->ResetLivery();
     EXPECT_EQ(garage->liveryMat->mainTexture, garage->livery[0]);
 }
@@ -92,9 +90,9 @@ TEST_F(GarageTest, ClickingALockedLiveryPreviewsItAndOffersItWithoutStoringIt) {
 TEST_F(GarageTest, BuyingTakesThePriceUnlocksStoresAndCountsOrRefusesWhenShort) {
     struct Case {
         const char* name;
-        G::Catalogue catalogue;
+        Vant_LobbyBusManager::Catalogue catalogue;
         int id;
-        void (G::*buy)();
+        void (Vant_LobbyBusManager::*buy)();
         std::string unlockKey;
         std::function<int()> choice;  // the stored choice after the purchase; none for musical horns
         int price;
@@ -102,47 +100,47 @@ TEST_F(GarageTest, BuyingTakesThePriceUnlocksStoresAndCountsOrRefusesWhenShort) 
     };
     const std::vector<Case> cases = {
         {"livery",
-         G::LIVERY,
+         Vant_LobbyBusManager::LIVERY,
          3,
-         &G::BuyLivery,
+         &Vant_LobbyBusManager::BuyLivery,
          "livery-3",
-         M::Livery,
+         Vant_EasySaveManager::Livery,
          100000,
          {"achievement_bus_enthusiast+1", "achievement_bus_mania+1"}},
         {"rim",
-         G::VELG,
+         Vant_LobbyBusManager::VELG,
          2,
-         &G::BuyVelg,
+         &Vant_LobbyBusManager::BuyVelg,
          "velg-2",
-         M::Velg,
+         Vant_EasySaveManager::Velg,
          50000,
          {"achievement_accessories_enthusiast+1", "achievement_accessories_mania+1"}},
-        {"horn", G::KLAKSON, 4, &G::BuyKlakson, "klakson-4", M::Klakson, 20000, {}},
+        {"horn", Vant_LobbyBusManager::KLAKSON, 4, &Vant_LobbyBusManager::BuyKlakson, "klakson-4", Vant_EasySaveManager::Klakson, 20000, {}},
         {"musical horn",
-         G::HOONKA,
+         Vant_LobbyBusManager::HOONKA,
          3,
-         &G::BuyHoonka,
+         &Vant_LobbyBusManager::BuyHoonka,
          "hoonka-3",
          nullptr,
          20000,
          {"achievement_hoonka_mania+1"}},
         {"front bumper",
-         G::FBUMPER,
+         Vant_LobbyBusManager::FBUMPER,
          0,
-         &G::BuyFBumper,
+         &Vant_LobbyBusManager::BuyFBumper,
          "fBumper-0",
-         M::FRONT_BUMPER,
+         Vant_EasySaveManager::FRONT_BUMPER,
          50000,
          {"achievement_accessories_enthusiast+1", "achievement_accessories_mania+1"}},
         {"rear bumper",
-         G::RBUMPER,
+         Vant_LobbyBusManager::RBUMPER,
          2,
-         &G::BuyRBumper,
+         &Vant_LobbyBusManager::BuyRBumper,
          "rBumper-2",
-         M::REAR_BUMPER,
+         Vant_EasySaveManager::REAR_BUMPER,
          50000,
          {"achievement_accessories_enthusiast+1", "achievement_accessories_mania+1"}},
-        {"strobe light", G::STROBO, 1, &G::BuyStrobo, "strobo-1", M::USED_STROBO, 1000000, {}},
+        {"strobe light", Vant_LobbyBusManager::STROBO, 1, &Vant_LobbyBusManager::BuyStrobo, "strobo-1", Vant_EasySaveManager::USED_STROBO, 1000000, {}},
     };
     for (bool enough : {false, true}) {
         for (const Case& c : cases) {
@@ -172,33 +170,33 @@ TEST_F(GarageTest, BuyingTakesThePriceUnlocksStoresAndCountsOrRefusesWhenShort) 
 }
 
 TEST_F(GarageTest, EachOfferSellsTheItemClickedInItsOwnCatalogue) {
-    ClickItem(G::LIVERY, 3);
-    ClickItem(G::VELG, 2);
+    ClickItem(Vant_LobbyBusManager::LIVERY, 3);
+    ClickItem(Vant_LobbyBusManager::VELG, 2);
     int money = Money();
     garage->BuyLivery();
-    EXPECT_TRUE(M::IsLiveryUnlocked(3));
-    EXPECT_FALSE(M::IsLiveryUnlocked(2));
-    EXPECT_FALSE(M::IsVelgUnlocked(2));
-    EXPECT_FALSE(M::IsVelgUnlocked(3));
+    EXPECT_TRUE(Vant_EasySaveManager::IsLiveryUnlocked(3));
+    EXPECT_FALSE(Vant_EasySaveManager::IsLiveryUnlocked(2));
+    EXPECT_FALSE(Vant_EasySaveManager::IsVelgUnlocked(2));
+    EXPECT_FALSE(Vant_EasySaveManager::IsVelgUnlocked(3));
     EXPECT_EQ(Money(), money - Vant_LobbyManager::liveryPrice);
     garage->BuyVelg();
-    EXPECT_TRUE(M::IsVelgUnlocked(2));
-    EXPECT_EQ(M::Velg(), 2);
+    EXPECT_TRUE(Vant_EasySaveManager::IsVelgUnlocked(2));
+    EXPECT_EQ(Vant_EasySaveManager::Velg(), 2);
     garage->BuyStrobo();
-    EXPECT_FALSE(M::IsStroboUnlocked(2)) << "nothing was clicked in the strobe lights";
+    EXPECT_FALSE(Vant_EasySaveManager::IsStroboUnlocked(2)) << "nothing was clicked in the strobe lights";
     EXPECT_EQ(Money(), money - Vant_LobbyManager::liveryPrice - Vant_LobbyManager::velgPrice);
 }
 
 TEST_F(GarageTest, WhatIsOwnedOrFreeIsNeverChargedAgain) {
-    ClickItem(G::LIVERY, 3);
+    ClickItem(Vant_LobbyBusManager::LIVERY, 3);
     garage->BuyLivery();
     int money = Money();
     garage->BuyLivery();
-    ClickItem(G::LIVERY, 0);
+    ClickItem(Vant_LobbyBusManager::LIVERY, 0);
     garage->BuyLivery();
-    ClickItem(G::FBUMPER, -1);
+    ClickItem(Vant_LobbyBusManager::FBUMPER, -1);
     garage->BuyFBumper();
-    ClickItem(G::HOONKA, 1);
+    ClickItem(Vant_LobbyBusManager::HOONKA, 1);
     garage->BuyHoonka();
     EXPECT_EQ(Money(), money);
     garage->BuySDD();
@@ -213,51 +211,51 @@ TEST_F(GarageTest, WhatIsOwnedOrFreeIsNeverChargedAgain) {
 TEST_F(GarageTest, TheSddPreviewIsStoredButOnlyOwnershipMakesItTheBody) {
     Click("tab0");
     garage->SetSDD(true);
-    EXPECT_TRUE(M::IsSDD());
+    EXPECT_TRUE(Vant_EasySaveManager::IsSDD());
     EXPECT_FALSE(Object("Body SHD").activeSelf());
     EXPECT_TRUE(Shown("sddBuy"));
     EXPECT_TRUE(Shown("sddInfo"));
     EXPECT_FALSE(Shown("upgradeButton"));
-    EXPECT_FALSE(M::IsSDD() && M::SDD_Unlocked()) << "the drive reads no SDD body from a preview";
+    EXPECT_FALSE(Vant_EasySaveManager::IsSDD() && Vant_EasySaveManager::SDD_Unlocked()) << "the drive reads no SDD body from a preview";
     garage->ResetSDD();
-    EXPECT_FALSE(M::IsSDD());
+    EXPECT_FALSE(Vant_EasySaveManager::IsSDD());
     EXPECT_TRUE(Object("Body SHD").activeSelf());
     Vant_MoneyManager::_Instance->money = 10;
     garage->BuySDD();
     EXPECT_TRUE(Shown("SDD Lock"));
-    EXPECT_FALSE(M::SDD_Unlocked());
+    EXPECT_FALSE(Vant_EasySaveManager::SDD_Unlocked());
 }
 
 TEST_F(GarageTest, UpgradingTheShdSwapsItsInformation) {
     Click("tab0");
     EXPECT_TRUE(Shown("shdInfo"));
     garage->UpgradeSHD();
-    EXPECT_TRUE(M::SHD_Upgraded());
+    EXPECT_TRUE(Vant_EasySaveManager::SHD_Upgraded());
     EXPECT_FALSE(Shown("shdInfo"));
     EXPECT_TRUE(Shown("shdBInfo"));
     EXPECT_FALSE(Shown("upgradeButton"));
 }
 
 TEST_F(GarageTest, AnOwnedMusicalHornGoesIntoTheSlotTheOfferNames) {
-    ClickItem(G::HOONKA, 1);
+    ClickItem(Vant_LobbyBusManager::HOONKA, 1);
     EXPECT_FALSE(Object("Slot Offer").activeSelf()) << "horn 2 is already in slot B";
-    M::SetHoonkaUnlocked(4, true);
-    ClickItem(G::HOONKA, 4);
+    Vant_EasySaveManager::SetHoonkaUnlocked(4, true);
+    ClickItem(Vant_LobbyBusManager::HOONKA, 4);
     EXPECT_TRUE(Object("Slot Offer").activeSelf());
     Click("slotA");
-    EXPECT_EQ(M::HoonkaA(), 4);
-    EXPECT_EQ(M::HoonkaB(), 1);
+    EXPECT_EQ(Vant_EasySaveManager::HoonkaA(), 4);
+    EXPECT_EQ(Vant_EasySaveManager::HoonkaB(), 1);
     EXPECT_FALSE(Object("Slot Offer").activeSelf());
     EXPECT_EQ(audio.PlaysOf("Hoonka-5").size(), 1u);
 }
 
 TEST_F(GarageTest, ChoosingNoStrobeStoresNoneAndHidesIt) {
-    M::SetStroboUnlocked(0, true);
-    ClickItem(G::STROBO, 0);
-    EXPECT_EQ(M::USED_STROBO(), 0);
+    Vant_EasySaveManager::SetStroboUnlocked(0, true);
+    ClickItem(Vant_LobbyBusManager::STROBO, 0);
+    EXPECT_EQ(Vant_EasySaveManager::USED_STROBO(), 0);
     EXPECT_TRUE(Object("Strobo").activeSelf());
-    ClickItem(G::STROBO, -1);
-    EXPECT_EQ(M::USED_STROBO(), -1);
+    ClickItem(Vant_LobbyBusManager::STROBO, -1);
+    EXPECT_EQ(Vant_EasySaveManager::USED_STROBO(), -1);
     EXPECT_FALSE(Object("Strobo").activeSelf());
 }
 
@@ -266,24 +264,24 @@ TEST_F(GarageTest, ActivatingTheGarageAgainRebuildsItsListsInsteadOfAddingToThem
     manager.SetActive(false);
     manager.SetActive(true);
     Step();
-    EXPECT_EQ(garage->Buttons(G::LIVERY).size(), 12u);
+    EXPECT_EQ(garage->Buttons(Vant_LobbyBusManager::LIVERY).size(), 12u);
     EXPECT_EQ(Object("liveryList").transform().childCount(), 12) << "no buttons left behind";
     EXPECT_EQ(Object("fBumperList").transform().childCount(), 4);
-    ClickItem(G::FBUMPER, 0);
+    ClickItem(Vant_LobbyBusManager::FBUMPER, 0);
     garage->BuyFBumper();
-    EXPECT_TRUE(M::IsFBumperUnlocked(0));
-    EXPECT_FALSE(Locked(G::FBUMPER, 0)) << "the register still maps ids to the right buttons";
+    EXPECT_TRUE(Vant_EasySaveManager::IsFBumperUnlocked(0));
+    EXPECT_FALSE(Locked(Vant_LobbyBusManager::FBUMPER, 0)) << "the register still maps ids to the right buttons";
 }
 
 TEST_F(GarageTest, StoredChoicesOutsideTheCataloguesFallBackToTheDefaults) {
-    M::SetLivery(40);
-    M::SetFRONT_BUMPER(9);
-    M::SetHoonkaA(77);
+    Vant_EasySaveManager::SetLivery(40);
+    Vant_EasySaveManager::SetFRONT_BUMPER(9);
+    Vant_EasySaveManager::SetHoonkaA(77);
     LogCapture log;
     garage->gameObject().SetActive(false);
     garage->gameObject().SetActive(true);
     EXPECT_EQ(garage->liveryMat->mainTexture, garage->livery[0]);
-    EXPECT_EQ(M::Livery(), 0) << "the free livery is stored again";
+    EXPECT_EQ(Vant_EasySaveManager::Livery(), 0) << "the free livery is stored again";
     EXPECT_FALSE(Object("Front Bumper").activeSelf());
     EXPECT_TRUE(log.ContainsSubstring("the stored livery 40 is not in the catalogue"));
 }
@@ -297,7 +295,7 @@ TEST_F(GarageTest, PriceLabelsShowTheirKindsPrice) {
 }
 
 TEST_F(GarageTest, PurchasesReachTheTrace) {
-    ClickItem(G::LIVERY, 2);
+    ClickItem(Vant_LobbyBusManager::LIVERY, 2);
     garage->BuyLivery();
     garage->BuySDD();
     auto has = [](const std::string& line) { return std::count(traced.begin(), traced.end(), line) == 1; };

@@ -25,7 +25,6 @@
 
 using namespace trayek;
 using lobby_test::LobbyTest;
-using M = Vant_EasySaveManager;
 
 namespace {
 
@@ -121,11 +120,11 @@ TEST(LobbyPlayTime, ShowsHoursMinutesAndSecondsWithTheDaysInFront) {
 
 TEST_F(LobbyTest, TheStatisticsComeFromTheStore) {
     Open([] {
-        M::SetDistance(12345.6f);
-        M::SetIncome(2500000);
-        M::SetPassenger(321);
-        M::AddMoneySpent(150000);
-        M::AddPlayTime(std::chrono::hours(3) + std::chrono::minutes(4) + std::chrono::seconds(5));
+        Vant_EasySaveManager::SetDistance(12345.6f);
+        Vant_EasySaveManager::SetIncome(2500000);
+        Vant_EasySaveManager::SetPassenger(321);
+        Vant_EasySaveManager::AddMoneySpent(150000);
+        Vant_EasySaveManager::AddPlayTime(std::chrono::hours(3) + std::chrono::minutes(4) + std::chrono::seconds(5));
     });
     EXPECT_EQ(Label("statisticDistance"), "12,346");
     EXPECT_EQ(Label("statisticIncome"), "2,500,000");
@@ -149,7 +148,7 @@ TEST_F(LobbyTest, ATypedNameIsShortenedAndShownAsTypedWithoutStylingTheLabel) {
           Case{"a</noparse><b>x", "a</noparse><b>x"}}) {
         SCOPED_TRACE(c.typed);
         lobby->SavePlayerName(c.typed);
-        EXPECT_EQ(M::PlayerName(), c.kept);
+        EXPECT_EQ(Vant_EasySaveManager::PlayerName(), c.kept);
         const std::string& shown = Label("playerName2");
         auto spans = RichText::Parse(shown, Color::white);
         ASSERT_EQ(spans.size(), 1u) << "one run, in the label's own style";
@@ -165,8 +164,8 @@ TEST_F(LobbyTest, CheckingForASavedDriveAlwaysAsksForAnInterstitialAndPromptsOnl
     EXPECT_EQ(interstitials - before, 1);
     EXPECT_FALSE(Shown("lastSession"));
 
-    M::SetLastPosition({10, 0, 20});
-    M::SetLastMap("Bandung");
+    Vant_EasySaveManager::SetLastPosition({10, 0, 20});
+    Vant_EasySaveManager::SetLastMap("Bandung");
     lobby->CheckLastSession();
     EXPECT_TRUE(Shown("lastSession"));
     EXPECT_EQ(Label("journey_destination"), "Bandung");
@@ -175,37 +174,37 @@ TEST_F(LobbyTest, CheckingForASavedDriveAlwaysAsksForAnInterstitialAndPromptsOnl
 
 TEST_F(LobbyTest, DiscardingTheSavedDriveKeepsWhatTheNextDriveStillReads) {
     Open([] {
-        M::SetLastPosition({1, 2, 3});
-        M::SetLastRotation(glm::quat(1, 0, 0, 0));
-        SaveStore::Save(M::LAST_DISTANCE, 4.0f);
-        SaveStore::Save(M::LAST_PASSENGER, 5);
-        SaveStore::Save(M::LAST_HOONKA, 6);
-        M::SetFuel(30);
-        M::SetLastMap("Bandung");
-        M::SetStart_Location("Bandung");
+        Vant_EasySaveManager::SetLastPosition({1, 2, 3});
+        Vant_EasySaveManager::SetLastRotation(glm::quat(1, 0, 0, 0));
+        SaveStore::Save(Vant_EasySaveManager::LAST_DISTANCE, 4.0f);
+        SaveStore::Save(Vant_EasySaveManager::LAST_PASSENGER, 5);
+        SaveStore::Save(Vant_EasySaveManager::LAST_HOONKA, 6);
+        Vant_EasySaveManager::SetFuel(30);
+        Vant_EasySaveManager::SetLastMap("Bandung");
+        Vant_EasySaveManager::SetStart_Location("Bandung");
     });
     Click("PlayButton");
     ASSERT_TRUE(Shown("lastSession"));
     Click("newTripButton");
     EXPECT_FALSE(Shown("lastSession"));
-    for (auto key : {M::LAST_POS, M::LAST_ROT, M::LAST_DISTANCE, M::LAST_PASSENGER})
+    for (auto key : {Vant_EasySaveManager::LAST_POS, Vant_EasySaveManager::LAST_ROT, Vant_EasySaveManager::LAST_DISTANCE, Vant_EasySaveManager::LAST_PASSENGER})
         EXPECT_FALSE(SaveStore::KeyExists(key)) << key;
-    for (auto key : {M::LAST_HOONKA, M::START_SESSION, M::LAST_FUEL, M::LAST_MAP})
+    for (auto key : {Vant_EasySaveManager::LAST_HOONKA, Vant_EasySaveManager::START_SESSION, Vant_EasySaveManager::LAST_FUEL, Vant_EasySaveManager::LAST_MAP})
         EXPECT_TRUE(SaveStore::KeyExists(key)) << key;
 }
 
 TEST_F(LobbyTest, ChoosingAnotherCityAfterDismissingThePromptDiscardsTheSavedDrive) {
     Open([] {
-        M::SetLastPosition({1, 2, 3});
-        M::SetLastMap("Bandung");
+        Vant_EasySaveManager::SetLastPosition({1, 2, 3});
+        Vant_EasySaveManager::SetLastMap("Bandung");
     });
     Click("PlayButton");
     ASSERT_TRUE(Shown("lastSession"));
     Object("lastSession").SetActive(false);  // dismissed without an answer
     Click("cityBandung");
-    EXPECT_TRUE(SaveStore::KeyExists(M::LAST_POS)) << "its own city keeps it";
+    EXPECT_TRUE(SaveStore::KeyExists(Vant_EasySaveManager::LAST_POS)) << "its own city keeps it";
     Click("cityJakarta");
-    EXPECT_FALSE(SaveStore::KeyExists(M::LAST_POS));
+    EXPECT_FALSE(SaveStore::KeyExists(Vant_EasySaveManager::LAST_POS));
     EXPECT_EQ(PlayerPrefs::GetString("StartCity"), "Jakarta");
     EXPECT_EQ(Label("journey_destination"), "Jakarta");
 }
@@ -213,15 +212,15 @@ TEST_F(LobbyTest, ChoosingAnotherCityAfterDismissingThePromptDiscardsTheSavedDri
 TEST_F(LobbyTest, StoredSettingsOutsideTheirRangeFallBackToTheFirstChoice) {
     LogCapture log;
     Open([] {
-        M::SetQuality(7);
-        M::SetSteerInput(-2);
+        Vant_EasySaveManager::SetQuality(7);
+        Vant_EasySaveManager::SetSteerInput(-2);
         PlayerPrefs::SetInt("Localization", 9);
     });
     EXPECT_TRUE(IsOn("qualityToggle0"));
     EXPECT_TRUE(IsOn("steerToggle0"));
     EXPECT_TRUE(IsOn("languageToggle0"));
-    EXPECT_EQ(M::SteerInput(), 0);
-    EXPECT_EQ(M::Quality(), 0);
+    EXPECT_EQ(Vant_EasySaveManager::SteerInput(), 0);
+    EXPECT_EQ(Vant_EasySaveManager::Quality(), 0);
     EXPECT_EQ(PlayerPrefs::GetInt("Localization", 5), 0);
     EXPECT_TRUE(log.ContainsSubstring("the stored quality 7 is not one of 0..2"));
 }
@@ -235,11 +234,11 @@ TEST_F(LobbyTest, SettingTogglesStoreTheirSettings) {
     Object("spionToggle").GetComponent<Toggle>()->Click();
     Object("positionToggle1").GetComponent<Toggle>()->Click();
     Object("languageToggle1").GetComponent<Toggle>()->Click();
-    EXPECT_EQ(M::Quality(), 2);
-    EXPECT_EQ(M::SteerInput(), 1);
-    EXPECT_TRUE(M::Mute());
-    EXPECT_TRUE(M::Spion());
-    EXPECT_FALSE(M::ReverseControl());
+    EXPECT_EQ(Vant_EasySaveManager::Quality(), 2);
+    EXPECT_EQ(Vant_EasySaveManager::SteerInput(), 1);
+    EXPECT_TRUE(Vant_EasySaveManager::Mute());
+    EXPECT_TRUE(Vant_EasySaveManager::Spion());
+    EXPECT_FALSE(Vant_EasySaveManager::ReverseControl());
     EXPECT_EQ(PlayerPrefs::GetInt("Localization", 0), 1);
 }
 
@@ -303,8 +302,8 @@ TEST_F(LobbyTest, ThePanelShownOnTopTakesTheKeysAndEscClosesIt) {
 
 TEST_F(LobbyTest, TheSavedDrivePromptReachesTheTrace) {
     Open([] {
-        M::SetLastPosition({1, 2, 3});
-        M::SetLastMap("Jakarta");
+        Vant_EasySaveManager::SetLastPosition({1, 2, 3});
+        Vant_EasySaveManager::SetLastMap("Jakarta");
     });
     Click("PlayButton");
     Click("newTripButton");

@@ -28,8 +28,6 @@
 
 using namespace trayek;
 using ui_test::HudTest;
-using B = Vant_BusElementAssistant;
-using M = Vant_EasySaveManager;
 
 namespace {
 
@@ -150,15 +148,15 @@ TEST_F(DialogTest, TheFineIsPaidWithMoneyAndGivesTheBusBack) {
     Vant_GameManager::OnTilangEnd.Add(listener, &Listener::TilangEnd);
     OpenTilang();
     // The fine zone had taken the bus; paying gives it back.
-    B::Vehicle()->SetCanControl(false);
-    B::Vehicle()->SetGasCut(true);
+    Vant_BusElementAssistant::Vehicle()->SetCanControl(false);
+    Vant_BusElementAssistant::Vehicle()->SetGasCut(true);
     EXPECT_TRUE(Shown("MoneyPanel"));
     EXPECT_TRUE(Click("TilangPay"));
     EXPECT_EQ(Money(), 4000);
     EXPECT_FALSE(Shown("Tilang"));
     EXPECT_FALSE(Shown("MoneyPanel"));
-    EXPECT_TRUE(B::Vehicle()->canControl);
-    EXPECT_FALSE(B::Vehicle()->gasCut);
+    EXPECT_TRUE(Vant_BusElementAssistant::Vehicle()->canControl);
+    EXPECT_FALSE(Vant_BusElementAssistant::Vehicle()->gasCut);
     EXPECT_EQ(heard, std::vector<std::string>{"OnTilangEnd"});
 }
 
@@ -204,7 +202,7 @@ TEST_F(DialogTest, EmergencyFuelCostsAFifthAboveTheStationAndFillsANegativeTankW
     // 15 % of the 65-unit tank is 9.75 units, 2437.5 at the stations' 250: 2437 whole, 2924 here.
     EXPECT_EQ(ui->EmergencyFuelPrice(), 2924);
     EXPECT_EQ(Label("EmptyFuelPriceLabel"), "2,924");
-    VehicleController& v = *B::Vehicle();
+    VehicleController& v = *Vant_BusElementAssistant::Vehicle();
     EXPECT_FLOAT_EQ(v.controls().brake, 1);
     EXPECT_TRUE(v.gasCut);
     EXPECT_FALSE(v.canControl);
@@ -254,8 +252,8 @@ TEST_F(DialogTest, TheRewardedOfferShowsTheAdPanelForTwoSecondsThenGrantsOnce) {
         EXPECT_FALSE(Shown(dialog)) << dialog;
         EXPECT_EQ(Money(), money) << dialog;
         EXPECT_EQ(heard, std::vector<std::string>{c.settledHeard}) << dialog;
-        EXPECT_TRUE(B::Vehicle()->canControl) << dialog;
-        EXPECT_FLOAT_EQ(B::Vehicle()->controls().brake, 0) << dialog;
+        EXPECT_TRUE(Vant_BusElementAssistant::Vehicle()->canControl) << dialog;
+        EXPECT_FLOAT_EQ(Vant_BusElementAssistant::Vehicle()->controls().brake, 0) << dialog;
     }
     EXPECT_FLOAT_EQ(bus->fuel, -0.25f + 9.75f);
 }
@@ -313,9 +311,9 @@ TEST_F(DialogTest, TheResultOfAnEmptyTripCreditsNothingAndStillStartsTheNextTrip
 TEST_F(DialogTest, DoublingTheResultCreditsTwiceTheTotalOnceAndTheIncomeOnce) {
     Vant_UIManager::OnContinue.Add(listener, &Listener::Continue);
     Vant_GameManager::OnTripStart.Add(listener, &Listener::TripStart);
-    M::SetIncome(0);
+    Vant_EasySaveManager::SetIncome(0);
     // One fare (225) and 212 reported distance units at 10: 2,345.
-    B::Chair();
+    Vant_BusElementAssistant::Chair();
     bus->totalDistance = 13.25f;
     Vant_GameManager::EndTrip();
     EXPECT_EQ(Label("TotalLabel"), "2,345");
@@ -339,7 +337,7 @@ TEST_F(DialogTest, DoublingTheResultCreditsTwiceTheTotalOnceAndTheIncomeOnce) {
     EXPECT_TRUE(Click("ResultClose"));
     ui->CloseResult();
     EXPECT_EQ(Money(), 1000 + 4690);
-    EXPECT_EQ(M::Income(), 2345);
+    EXPECT_EQ(Vant_EasySaveManager::Income(), 2345);
     EXPECT_EQ(heard, (std::vector<std::string>{"OnContinue:5690", "OnTripStart"}));
     EXPECT_FALSE(Shown("BigBanner"));
 }
@@ -460,18 +458,18 @@ TEST_F(DialogTest, TheSettingsTogglesStoreTheChoiceMadeLast) {
                      Stored{"GraphicsHigh", -1, 2}, Stored{"GraphicsLow", -1, 0}}) {
         EXPECT_TRUE(Click(c.toggle)) << c.toggle;
         if (c.steer >= 0) {
-            EXPECT_EQ(M::SteerInput(), c.steer) << c.toggle;
+            EXPECT_EQ(Vant_EasySaveManager::SteerInput(), c.steer) << c.toggle;
         }
         if (c.quality >= 0) {
-            EXPECT_EQ(M::Quality(), c.quality) << c.toggle;
+            EXPECT_EQ(Vant_EasySaveManager::Quality(), c.quality) << c.toggle;
         }
     }
     EXPECT_TRUE(Click("PedalsLeftside"));
-    EXPECT_FALSE(M::ReverseControl());
+    EXPECT_FALSE(Vant_EasySaveManager::ReverseControl());
     EXPECT_TRUE(Click("PedalsRightside"));
-    EXPECT_TRUE(M::ReverseControl());
+    EXPECT_TRUE(Vant_EasySaveManager::ReverseControl());
     EXPECT_TRUE(Click("MuteToggle"));
-    EXPECT_TRUE(M::Mute());
+    EXPECT_TRUE(Vant_EasySaveManager::Mute());
 }
 
 TEST(HudSettingsTest, StoredChoicesOutsideTheTogglesAreClampedWhenTheHudStarts) {
@@ -489,14 +487,14 @@ TEST(HudSettingsTest, StoredChoicesOutsideTheTogglesAreClampedWhenTheHudStarts) 
         struct T : HudTest {
             void TestBody() override {}
         } t;
-        M::SetSteerInput(c.steer);
-        M::SetQuality(c.quality);
+        Vant_EasySaveManager::SetSteerInput(c.steer);
+        Vant_EasySaveManager::SetQuality(c.quality);
         t.Load();
         Vant_UIManager* ui = Vant_UIManager::Instance.Get();
         ASSERT_NE(ui, nullptr) << c.name;
         EXPECT_TRUE(ui->steerToggle[size_t(c.steerOn)]->isOn()) << c.name;
         EXPECT_TRUE(ui->highGraphicToggle[size_t(c.qualityOn)]->isOn()) << c.name;
-        EXPECT_EQ(M::SteerInput(), c.steerOn) << c.name;
+        EXPECT_EQ(Vant_EasySaveManager::SteerInput(), c.steerOn) << c.name;
     }
 }
 
@@ -550,7 +548,7 @@ TEST_F(DialogTest, TheAppOpenStepAsksTheOrchestratorWhenItAllows) {
 
 TEST_F(DialogTest, TheGearIconFollowsTheVehicleOncePerChangeAndAfterAMissedOne) {
     RectTransform& icon = *Object("GearIcon").GetComponent<RectTransform>();
-    VehicleController& v = *B::Vehicle();
+    VehicleController& v = *Vant_BusElementAssistant::Vehicle();
     EXPECT_GT(icon.transform().localScale().y, 0);
     v.SetDirection(-1);
     EXPECT_LT(icon.transform().localScale().y, 0);

@@ -26,8 +26,6 @@
 
 using namespace trayek;
 using ui_test::HudTest;
-using M = Vant_EasySaveManager;
-using B = Vant_BusElementAssistant;
 
 namespace {
 
@@ -72,8 +70,8 @@ TEST_F(UIManagerTest, PassengerLabelsCountTheSeatsTaken) {
     ui->UpdatePassengerLabel();
     EXPECT_EQ(Label("PassengerLabel"), "0");
     EXPECT_EQ(second.text, "0");
-    B::Chair();
-    B::Chair();
+    Vant_BusElementAssistant::Chair();
+    Vant_BusElementAssistant::Chair();
     ui->UpdatePassengerLabel();
     EXPECT_EQ(Label("PassengerLabel"), "2");
     EXPECT_EQ(second.text, "2");
@@ -86,33 +84,33 @@ TEST_F(UIManagerTest, TheResultAddsToTheLifetimeTotalsAndClosingPaysBeforeTheNex
     Vant_UIManager::OnContinue.Add(listener, &Listener::Continue);
     Vant_GameManager::OnTripStart.Add(listener, &Listener::TripStart);
     bus->totalDistance = 100.5f;
-    B::Chair();
-    B::IncreaseHoonkaScore(12);
-    M::SetIncome(100);
-    M::SetDistance(2);
-    SaveStore::Save(M::LAST_HOONKA, 7);
+    Vant_BusElementAssistant::Chair();
+    Vant_BusElementAssistant::IncreaseHoonkaScore(12);
+    Vant_EasySaveManager::SetIncome(100);
+    Vant_EasySaveManager::SetDistance(2);
+    SaveStore::Save(Vant_EasySaveManager::LAST_HOONKA, 7);
 
     Vant_GameManager::EndTrip();
     EXPECT_EQ(ui->Total(), 17505);
-    EXPECT_EQ(M::Income(), 100 + 17505);
-    EXPECT_EQ(M::Passenger(), 1);
-    EXPECT_FLOAT_EQ(M::Distance(), 2 + 1608);
-    EXPECT_EQ(SaveStore::Load<int>(M::LAST_HOONKA, -1), 0);
+    EXPECT_EQ(Vant_EasySaveManager::Income(), 100 + 17505);
+    EXPECT_EQ(Vant_EasySaveManager::Passenger(), 1);
+    EXPECT_FLOAT_EQ(Vant_EasySaveManager::Distance(), 2 + 1608);
+    EXPECT_EQ(SaveStore::Load<int>(Vant_EasySaveManager::LAST_HOONKA, -1), 0);
 
     ui->CloseResult();
     EXPECT_EQ(heard, (std::vector<std::string>{"OnContinue:18505", "OnTripStart"}));
-    EXPECT_EQ(B::TotalPassenger(), 0);
-    EXPECT_EQ(B::HoonkaCount(), 0);
+    EXPECT_EQ(Vant_BusElementAssistant::TotalPassenger(), 0);
+    EXPECT_EQ(Vant_BusElementAssistant::HoonkaCount(), 0);
 }
 
 TEST_F(UIManagerTest, LifetimeTotalsStopAtTheIntRange) {
-    M::SetIncome(INT_MAX - 10);
-    M::SetPassenger(INT_MAX);
-    B::Chair();
-    B::IncreaseHoonkaScore(1);
+    Vant_EasySaveManager::SetIncome(INT_MAX - 10);
+    Vant_EasySaveManager::SetPassenger(INT_MAX);
+    Vant_BusElementAssistant::Chair();
+    Vant_BusElementAssistant::IncreaseHoonkaScore(1);
     Vant_GameManager::EndTrip();
-    EXPECT_EQ(M::Income(), INT_MAX);
-    EXPECT_EQ(M::Passenger(), INT_MAX);
+    EXPECT_EQ(Vant_EasySaveManager::Income(), INT_MAX);
+    EXPECT_EQ(Vant_EasySaveManager::Passenger(), INT_MAX);
 }
 
 TEST_F(UIManagerTest, TheGearIconFlipsToReverseAndBack) {
@@ -188,10 +186,10 @@ TEST_F(UIManagerTest, ThePowerButtonShowsTheEngineState) {
     ui->powerOn = AssetRef("ui/power-on.png");
     ui->powerOff = AssetRef("ui/power-off.png");
     Image& img = *Object("EngineButton").GetComponent<Image>();
-    B::Vehicle()->StopEngine();
+    Vant_BusElementAssistant::Vehicle()->StopEngine();
     Step();  // the HUD's read-outs report the change
     EXPECT_EQ(img.sprite, ui->powerOff);
-    B::Vehicle()->StartEngine();
+    Vant_BusElementAssistant::Vehicle()->StartEngine();
     ui->TogglePowerButton();
     EXPECT_EQ(img.sprite, ui->powerOn);
 }
@@ -203,23 +201,23 @@ TEST_F(UIManagerTest, SteeringMethodsSwitchTheVehicleAndAreStored) {
     };
     for (Case c : {Case{1, true, false}, Case{2, false, true}, Case{0, false, false}}) {
         ui->SelectSteerMethod(c.index);
-        EXPECT_EQ(B::Vehicle()->steeringWheelControl(), c.wheel) << c.index;
-        EXPECT_EQ(B::Vehicle()->tiltControl(), c.tilt) << c.index;
-        EXPECT_EQ(M::SteerInput(), c.index);
+        EXPECT_EQ(Vant_BusElementAssistant::Vehicle()->steeringWheelControl(), c.wheel) << c.index;
+        EXPECT_EQ(Vant_BusElementAssistant::Vehicle()->tiltControl(), c.tilt) << c.index;
+        EXPECT_EQ(Vant_EasySaveManager::SteerInput(), c.index);
     }
 }
 
 TEST_F(UIManagerTest, QualityTogglesStoreAndAnnounceOnlyWhenSwitchedOn) {
     Vant_UIManager::OnQualitySet.Add(listener, &Listener::Quality);
-    M::SetQuality(1);
+    Vant_EasySaveManager::SetQuality(1);
     ui->SetHighQuality(false);
     ui->SetLowQuality(false);
-    EXPECT_EQ(M::Quality(), 1);
+    EXPECT_EQ(Vant_EasySaveManager::Quality(), 1);
     EXPECT_TRUE(heard.empty());
     ui->SetHighQuality(true);
     ui->SetLowQuality(true);
     ui->SetMediumQuality(true);
-    EXPECT_EQ(M::Quality(), 1);
+    EXPECT_EQ(Vant_EasySaveManager::Quality(), 1);
     EXPECT_EQ(heard, (std::vector<std::string>{"OnQualitySet:2", "OnQualitySet:0", "OnQualitySet:1"}));
 }
 
@@ -233,7 +231,7 @@ TEST_F(UIManagerTest, TheControlsMoveSidesAndComeBack) {
     Vant_UIManager::OnReverse.Add(listener, &Listener::Reverse);
 
     ui->ToggleLeftRight(true);
-    EXPECT_TRUE(M::ReverseControl());
+    EXPECT_TRUE(Vant_EasySaveManager::ReverseControl());
     EXPECT_EQ(gas.anchorMin, glm::vec2(1, 0));
     EXPECT_EQ(gas.anchorMax, glm::vec2(1, 0));
     EXPECT_EQ(gas.anchoredPosition, glm::vec2(-123, 186.4f));
@@ -242,7 +240,7 @@ TEST_F(UIManagerTest, TheControlsMoveSidesAndComeBack) {
     EXPECT_EQ(steer.anchoredPosition, glm::vec2(220, 227));
 
     ui->ToggleLeftRight(false);
-    EXPECT_FALSE(M::ReverseControl());
+    EXPECT_FALSE(Vant_EasySaveManager::ReverseControl());
     EXPECT_EQ(gas.anchorMin, glm::vec2(0, 0));
     EXPECT_EQ(gas.anchoredPosition, glm::vec2(343, 186.4f));
     EXPECT_EQ(brake.anchorMax, glm::vec2(0, 0));
@@ -255,7 +253,7 @@ TEST_F(UIManagerTest, TheControlsMoveSidesAndComeBack) {
 TEST_F(UIManagerTest, SoundMirrorAndNotificationSettingsAreStored) {
     Vant_UIManager::OnMute.Add(listener, &Listener::Mute);
     ui->SetMute(true);
-    EXPECT_TRUE(M::Mute());
+    EXPECT_TRUE(Vant_EasySaveManager::Mute());
     EXPECT_TRUE(AudioManager::IsMuted());
     EXPECT_EQ(Plays("Button_OK"), 1);
     ui->SetMute(false);
@@ -264,8 +262,8 @@ TEST_F(UIManagerTest, SoundMirrorAndNotificationSettingsAreStored) {
 
     ui->SetSpion(true);
     ui->SetNotif(false);
-    EXPECT_TRUE(M::Spion());
-    EXPECT_FALSE(M::Notification());
+    EXPECT_TRUE(Vant_EasySaveManager::Spion());
+    EXPECT_FALSE(Vant_EasySaveManager::Notification());
 }
 
 TEST_F(UIManagerTest, PauseSlowsTheGameClockWithoutStoppingIt) {
@@ -297,9 +295,9 @@ TEST_F(UIManagerTest, SmallOperationsOfTheHudButtons) {
 // The stored settings are applied when the HUD starts: its toggles come on and the controls take
 // their stored side. The settings widgets here are the scene's own, handed to the HUD's manager.
 TEST_F(HudTest, StoredSettingsAreAppliedWhenTheHudStarts) {
-    M::SetQuality(1);
-    M::SetSteerInput(2);
-    M::SetReverseControl(true);
+    Vant_EasySaveManager::SetQuality(1);
+    Vant_EasySaveManager::SetSteerInput(2);
+    Vant_EasySaveManager::SetReverseControl(true);
     Load(R"({"format": 1, "objects": [
       {"id": "hub", "name": "GameManager", "components": [{"type": "Vant_GameManager"}]},
       {"id": "bus", "template": "CoreBus"},
@@ -320,7 +318,7 @@ TEST_F(HudTest, StoredSettingsAreAppliedWhenTheHudStarts) {
     EXPECT_TRUE(on("Q1"));
     EXPECT_FALSE(on("Q0") || on("Q2"));
     EXPECT_TRUE(on("S2"));
-    EXPECT_TRUE(B::Vehicle()->tiltControl());
+    EXPECT_TRUE(Vant_BusElementAssistant::Vehicle()->tiltControl());
     EXPECT_TRUE(on("P0"));
     EXPECT_FALSE(on("P1"));
     RectTransform* gas = Object("Gas").GetComponent<RectTransform>();
@@ -329,15 +327,15 @@ TEST_F(HudTest, StoredSettingsAreAppliedWhenTheHudStarts) {
 }
 
 TEST_F(UIManagerTest, ShowingTheResultAgainRecordsNothingMore) {
-    B::Chair();
-    B::IncreaseHoonkaScore(2);
-    M::SetIncome(0);
-    M::SetPassenger(0);
+    Vant_BusElementAssistant::Chair();
+    Vant_BusElementAssistant::IncreaseHoonkaScore(2);
+    Vant_EasySaveManager::SetIncome(0);
+    Vant_EasySaveManager::SetPassenger(0);
     Vant_GameManager::EndTrip();
     ASSERT_EQ(ui->Total(), 225 + 200);
     ui->ShowResult();
     ui->ShowResult();
     EXPECT_EQ(ui->Total(), 225 + 200);
-    EXPECT_EQ(M::Income(), 225 + 200) << "the trip's end records; the dialog only shows";
-    EXPECT_EQ(M::Passenger(), 1);
+    EXPECT_EQ(Vant_EasySaveManager::Income(), 225 + 200) << "the trip's end records; the dialog only shows";
+    EXPECT_EQ(Vant_EasySaveManager::Passenger(), 1);
 }

@@ -5,6 +5,7 @@
 // ones, which code may also change one by one. The adaptive quality steps the level with the
 // measured frame rate; activeQualityLevelChanged tells listeners (previous, current).
 #include "platform/engine/Event.h"
+#include "platform/engine/StaticState.h"
 
 #include <string>
 #include <vector>

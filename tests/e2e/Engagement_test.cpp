@@ -1,0 +1,97 @@
+// The first drive in the real driving scene: the back key pauses and a second press resumes
+// (never both on one press), and the bus-stop lesson comes up on the road out of the depot, lifts
+// the brake button onto its overlay and ends when that button is pressed. Nothing logs an error.
+#include "core/Vant_BusElementAssistant.h"
+#include "engagement/Vant_TutorialManager.h"
+#include "flow/AndroidBackButtonHandler.h"
+#include "flow/BusAutopilot.h"
+#include "flow/GameSetup.h"
+#include "flow/Vant_MapManager.h"
+#include "platform/audio/AudioOutput.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Transform.h"
+#include "platform/input/InputState.h"
+#include "platform/store/PlayerPrefs.h"
+#include "platform/store/StoreDatabase.h"
+#include "platform/ui/WidgetInput.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+using namespace trayek;
+
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+
+struct FirstDriveTest : ::testing::Test {
+    struct MemoryStore {
+        MemoryStore() { StoreDatabase::OpenMemory(); }
+        ~MemoryStore() { StoreDatabase::Close(); }
+    } store;
+    std::unique_ptr<Engine> engine;
+    LogCapture log;
+
+    void SetUp() override {
+        PlayerPrefs::SetString(Vant_MapManager::kStartCityKey, "Jakarta");
+        engine = std::make_unique<Engine>(5);
+        AudioOutput::Silent();
+        ConfigureGame();
+        SceneManager::LoadScene("Essential");
+        ASSERT_TRUE(RunUntil([] { return Vant_MapManager::BusPlaced(); }, 3));
+    }
+    void TearDown() override {
+        EXPECT_TRUE(log.Errors().empty()) << ::testing::PrintToString(log.Errors());
+        engine.reset();
+    }
+    bool RunUntil(const std::function<bool()>& done, float seconds) {
+        for (int i = 0; i < int(seconds / kDt); ++i) {
+            engine->Step(kDt);
+            if (done()) return true;
+        }
+        return false;
+    }
+    // The back key as the game host hands it on: a shown panel first, else the screen's button.
+    void PressBack() {
+        static InputState in;
+        std::array<float, kInputControlCount> v{};
+        in.Advance(v);
+        v[size_t(InputControl::Back)] = 1;
+        in.Advance(v);
+        bool taken = false;
+        WidgetInput::Navigate(in, &taken);
+        if (!taken) AndroidBackButtonHandler::BackKeyDown();
+        engine->Step(kDt);
+    }
+    static bool Shown(const char* name) { return GameObject::Find(name) != nullptr; }
+};
+
+TEST_F(FirstDriveTest, TheBackKeyPausesAndResumesOnePressAtATime) {
+    engine->Run(1, kDt);
+    ASSERT_FALSE(Shown("Pause"));
+    PressBack();
+    EXPECT_TRUE(Shown("Pause"));
+    PressBack();
+    EXPECT_FALSE(Shown("Pause")) << "the pause menu took the press and did not open again";
+    PressBack();
+    EXPECT_TRUE(Shown("Pause"));
+}
+
+TEST_F(FirstDriveTest, TheBusStopLessonComesUpOnTheWayAndEndsOnTheBrakeButton) {
+    ASSERT_NE(BusAutopilot::Engage(), nullptr);
+    ASSERT_TRUE(RunUntil([] { return Shown("Tutorial"); }, 30)) << "no lesson on the road out of the depot";
+    EXPECT_TRUE(log.Contains("Halte Tutorial"));
+    GameObject* brake = GameObject::Find("BrakeControl");
+    ASSERT_NE(brake, nullptr);
+    EXPECT_EQ(&brake->transform().parent()->gameObject(), GameObject::Find("Tutorial"));
+    brake->GetComponent<Button>()->Click();
+    engine->Step(kDt);
+    EXPECT_FALSE(Shown("Tutorial"));
+    EXPECT_EQ(brake->transform().parent()->gameObject().name, "Drive");
+    EXPECT_TRUE(Vant_TutorialManager::Instance->halteTut);
+}
+
+}  // namespace
