@@ -57,7 +57,8 @@ void BM_DelayedCallsFiring(benchmark::State& state) {
     Scene s = SceneManager::CreateScene("Bench");
     std::vector<Spinner*> comps;
     for (int i = 0; i < 1000; ++i) comps.push_back(&GameObject::Create("o", s).AddComponent<Spinner>());
-    for (int i = 0; i < 10000; ++i) comps[size_t(i) % comps.size()]->Invoke("Ping", float(i) * (1.0f / 6000.0f));
+    for (int i = 0; i < 10000; ++i)
+        comps[size_t(i) % comps.size()]->Invoke("Ping", float(i) * (1.0f / 6000.0f));
     size_t next = 0;
     for (auto _ : state) {
         for (int i = 0; i < 100; ++i) comps[next++ % comps.size()]->Invoke("Ping", 1.6f);

@@ -378,8 +378,9 @@ void Vant_BusElementAssistant::RecycleUndroppedPassengers() {
 }
 
 void Vant_BusElementAssistant::DeleteLastSession() {
-    for (std::string_view key :
-         {Vant_EasySaveManager::LAST_POS, Vant_EasySaveManager::LAST_ROT, Vant_EasySaveManager::LAST_DISTANCE, Vant_EasySaveManager::LAST_PASSENGER, Vant_EasySaveManager::LAST_HOONKA, Vant_EasySaveManager::START_SESSION})
+    for (std::string_view key : {Vant_EasySaveManager::LAST_POS, Vant_EasySaveManager::LAST_ROT,
+                                 Vant_EasySaveManager::LAST_DISTANCE, Vant_EasySaveManager::LAST_PASSENGER,
+                                 Vant_EasySaveManager::LAST_HOONKA, Vant_EasySaveManager::START_SESSION})
         SaveStore::DeleteKey(key);
 }
 

@@ -192,7 +192,8 @@ void Vant_BusElementAssistant::ToggleWiper() {
 // ---- Horns, strobe, spawner, sounds -------------------------------------------------------------
 
 void Vant_BusElementAssistant::KlaksonOn() {
-    trayek::AudioManager::Play(HornItem("Klakson-", Vant_EasySaveManager::KLAKSON, Vant_EasySaveManager::Klakson()));
+    trayek::AudioManager::Play(
+        HornItem("Klakson-", Vant_EasySaveManager::KLAKSON, Vant_EasySaveManager::Klakson()));
 }
 
 void Vant_BusElementAssistant::stop_horn() {
@@ -201,12 +202,14 @@ void Vant_BusElementAssistant::stop_horn() {
 }
 
 void Vant_BusElementAssistant::Hoonka1On() {
-    trayek::AudioManager::Play(HornItem("Hoonka-", Vant_EasySaveManager::HOONKA_1, Vant_EasySaveManager::HoonkaA()));
+    trayek::AudioManager::Play(
+        HornItem("Hoonka-", Vant_EasySaveManager::HOONKA_1, Vant_EasySaveManager::HoonkaA()));
     OnHoonka.Raise();
 }
 
 void Vant_BusElementAssistant::Hoonka2On() {
-    trayek::AudioManager::Play(HornItem("Hoonka-", Vant_EasySaveManager::HOONKA_2, Vant_EasySaveManager::HoonkaB()));
+    trayek::AudioManager::Play(
+        HornItem("Hoonka-", Vant_EasySaveManager::HOONKA_2, Vant_EasySaveManager::HoonkaB()));
     OnHoonka.Raise();
 }
 
@@ -273,8 +276,9 @@ void Vant_BusElementAssistant::ApplyAppearance() {
         trayek::MeshFilter* holder;
         const std::vector<std::shared_ptr<trayek::Mesh>>& meshes;
     };
-    for (const Bumper& b : {Bumper{"front", Vant_EasySaveManager::FRONT_BUMPER(), frontBumperMeshFilter.Get(), bumperFront},
-                            Bumper{"rear", Vant_EasySaveManager::REAR_BUMPER(), rearBumperMeshFilter.Get(), bumperRear}}) {
+    for (const Bumper& b :
+         {Bumper{"front", Vant_EasySaveManager::FRONT_BUMPER(), frontBumperMeshFilter.Get(), bumperFront},
+          Bumper{"rear", Vant_EasySaveManager::REAR_BUMPER(), rearBumperMeshFilter.Get(), bumperRear}}) {
         if (!b.holder) continue;
         bool fits = b.index >= 0 && b.index < static_cast<int>(b.meshes.size());
         if (!fits && b.index != -1)

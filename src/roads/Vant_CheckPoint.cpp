@@ -13,7 +13,6 @@ REGISTER_COMPONENT(Vant_CheckPoint, Vant_PlayerDetector)
     .Field("map", &Vant_CheckPoint::map)
     .Operation("SaveLocation", &Vant_CheckPoint::SaveLocation);
 
-
 void Vant_CheckPoint::OnTriggerEnter(trayek::Collider& other) {
     Vant_PlayerDetector::OnTriggerEnter(other);
     // Only the player's bus saves: an AI car crossing a checkpoint of a neighbouring map would

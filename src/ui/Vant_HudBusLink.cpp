@@ -104,7 +104,8 @@ void Vant_HudBusLink::ApplyInput(const trayek::InputState& in) {
     if (in.Pressed(InputControl::IndicatorLeft)) ToggleSeinKiri();
     if (in.Pressed(InputControl::IndicatorRight)) ToggleSeinKanan();
     if (in.Pressed(InputControl::Hazards)) ToggleEmergency();
-    if (in.Pressed(InputControl::Wiper) && Vant_BusElementAssistant::_Instance) Vant_BusElementAssistant::ToggleWiper();
+    if (in.Pressed(InputControl::Wiper) && Vant_BusElementAssistant::_Instance)
+        Vant_BusElementAssistant::ToggleWiper();
     if (in.Pressed(InputControl::Horn)) KlaksonOn();
     if (in.Released(InputControl::Horn)) stop_horn();
     if (in.Pressed(InputControl::MusicalHorn1)) Hoonka1On();

@@ -543,7 +543,8 @@ void Vant_LobbyBusManager::Choose(Catalogue c, int id) {
         case FBUMPER:
         case RBUMPER: {
             trayek::MeshFilter* holder = (c == FBUMPER ? frontBumper : rearBumper).Get();
-            auto store = c == FBUMPER ? &Vant_EasySaveManager::SetFRONT_BUMPER : &Vant_EasySaveManager::SetREAR_BUMPER;
+            auto store =
+                c == FBUMPER ? &Vant_EasySaveManager::SetFRONT_BUMPER : &Vant_EasySaveManager::SetREAR_BUMPER;
             if (id < 0) {
                 if (holder) holder->gameObject().SetActive(false);
                 store(-1);
@@ -791,7 +792,8 @@ void Vant_LobbyBusManager::UpgradeSHD() {
     Vant_EasySaveManager::SetSHD_Upgraded(true);
     Log::Info("Upgraded the SHD for {}", Vant_LobbyManager::upgradeSHD);
     if (trayek::GameTrace::Enabled())
-        trayek::GameTrace::Write("garage", {{"bought", "SHD upgrade"}, {"price", Vant_LobbyManager::upgradeSHD}});
+        trayek::GameTrace::Write("garage",
+                                 {{"bought", "SHD upgrade"}, {"price", Vant_LobbyManager::upgradeSHD}});
     SetSDD(Vant_EasySaveManager::IsSDD());
 }
 

@@ -186,10 +186,12 @@ void Vant_LobbyManager::OnEnable() {
 
     if (trayek::Text* t = statisticDistance.Get())
         t->text = trayek::NumberFormat::Format(std::round(Vant_EasySaveManager::Distance()), "N0");
-    if (trayek::Text* t = statisticIncome.Get()) t->text = trayek::NumberFormat::Format(Vant_EasySaveManager::Income(), "N0");
+    if (trayek::Text* t = statisticIncome.Get())
+        t->text = trayek::NumberFormat::Format(Vant_EasySaveManager::Income(), "N0");
     if (trayek::Text* t = statisticPassenger.Get())
         t->text = trayek::NumberFormat::Format(Vant_EasySaveManager::Passenger(), "N0");
-    if (trayek::Text* t = statisticSpent.Get()) t->text = trayek::NumberFormat::Format(Vant_EasySaveManager::MoneySpent(), "N0");
+    if (trayek::Text* t = statisticSpent.Get())
+        t->text = trayek::NumberFormat::Format(Vant_EasySaveManager::MoneySpent(), "N0");
     if (trayek::Text* t = statisticPlaytime.Get()) t->text = PlayTimeText(Vant_EasySaveManager::PlayTime());
 
     int steer = ClampIndex(Vant_EasySaveManager::SteerInput(), 3, "steering method");
@@ -263,12 +265,14 @@ void Vant_LobbyManager::CheckLastSession() {
     SelectCity(Vant_EasySaveManager::LastMap());
     SetShown(lastSessionScreen, true);
     if (trayek::GameTrace::Enabled())
-        trayek::GameTrace::Write("dialog",
-                                 {{"dialog", "LastSession"}, {"action", "shown"}, {"map", Vant_EasySaveManager::LastMap()}});
+        trayek::GameTrace::Write(
+            "dialog",
+            {{"dialog", "LastSession"}, {"action", "shown"}, {"map", Vant_EasySaveManager::LastMap()}});
 }
 
 void Vant_LobbyManager::DeleteLastSession() {
-    for (std::string_view key : {Vant_EasySaveManager::LAST_POS, Vant_EasySaveManager::LAST_ROT, Vant_EasySaveManager::LAST_DISTANCE, Vant_EasySaveManager::LAST_PASSENGER})
+    for (std::string_view key : {Vant_EasySaveManager::LAST_POS, Vant_EasySaveManager::LAST_ROT,
+                                 Vant_EasySaveManager::LAST_DISTANCE, Vant_EasySaveManager::LAST_PASSENGER})
         SaveStore::DeleteKey(key);
     if (trayek::GameTrace::Enabled())
         trayek::GameTrace::Write("dialog", {{"dialog", "LastSession"}, {"action", "discarded"}});

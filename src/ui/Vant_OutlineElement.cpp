@@ -6,7 +6,6 @@
 #include "platform/engine/Transform.h"
 #include "platform/ui/RectTransform.h"
 
-
 REGISTER_ENUM(Vant_eGroupOutline, {{"NONE", Vant_eGroupOutline::NONE},
                                    {"LIVERY", Vant_eGroupOutline::LIVERY},
                                    {"VELG", Vant_eGroupOutline::VELG},

@@ -12,7 +12,6 @@
 
 using trayek::GameObject;
 using trayek::Ref;
-using B = Vant_BusElementAssistant;
 
 REGISTER_COMPONENT(Vant_RouteGuide, trayek::Component)
     .Field("places", &Vant_RouteGuide::places)
@@ -42,7 +41,7 @@ void Vant_RouteGuide::OnDisable() {
 }
 
 Vant_RouteGuide* Vant_RouteGuide::ForBus() {
-    B* bus = B::_Instance.Get();
+    Vant_BusElementAssistant* bus = Vant_BusElementAssistant::_Instance.Get();
     Vant_RouteGuide* best = nullptr;
     float bestDistance = std::numeric_limits<float>::max();
     for (Vant_RouteGuide* g : guides) {
@@ -152,7 +151,7 @@ void Vant_RouteGuide::Follow(const glm::vec3& position, const glm::vec3& forward
 }
 
 void Vant_RouteGuide::Update() {
-    if (B* bus = B::_Instance.Get()) {
+    if (Vant_BusElementAssistant* bus = Vant_BusElementAssistant::_Instance.Get()) {
         const trayek::Transform& t = bus->transform();
         Follow(t.position(), t.forward(), t.right());
     }

@@ -241,12 +241,18 @@ TEST_F(BusCabinTest, StoredHornChoicesAreClampedToTheirCatalogues) {
         bool error;
     };
     const Case cases[] = {
-        {"the last horn", Vant_EasySaveManager::SetKlakson, &Vant_BusElementAssistant::KlaksonOn, 5, "Klakson-6", false},
-        {"a tampered horn past the end", Vant_EasySaveManager::SetKlakson, &Vant_BusElementAssistant::KlaksonOn, INT_MAX, "Klakson-6", true},
-        {"a negative horn", Vant_EasySaveManager::SetKlakson, &Vant_BusElementAssistant::KlaksonOn, -3, "Klakson-1", true},
-        {"musical horn A past the end", Vant_EasySaveManager::SetHoonkaA, &Vant_BusElementAssistant::Hoonka1On, INT_MAX, "Hoonka-6", true},
-        {"musical horn B past the end", Vant_EasySaveManager::SetHoonkaB, &Vant_BusElementAssistant::Hoonka2On, INT_MAX, "Hoonka-6", true},
-        {"musical horn B below the start", Vant_EasySaveManager::SetHoonkaB, &Vant_BusElementAssistant::Hoonka2On, INT_MIN, "Hoonka-1", true},
+        {"the last horn", Vant_EasySaveManager::SetKlakson, &Vant_BusElementAssistant::KlaksonOn, 5,
+         "Klakson-6", false},
+        {"a tampered horn past the end", Vant_EasySaveManager::SetKlakson,
+         &Vant_BusElementAssistant::KlaksonOn, INT_MAX, "Klakson-6", true},
+        {"a negative horn", Vant_EasySaveManager::SetKlakson, &Vant_BusElementAssistant::KlaksonOn, -3,
+         "Klakson-1", true},
+        {"musical horn A past the end", Vant_EasySaveManager::SetHoonkaA,
+         &Vant_BusElementAssistant::Hoonka1On, INT_MAX, "Hoonka-6", true},
+        {"musical horn B past the end", Vant_EasySaveManager::SetHoonkaB,
+         &Vant_BusElementAssistant::Hoonka2On, INT_MAX, "Hoonka-6", true},
+        {"musical horn B below the start", Vant_EasySaveManager::SetHoonkaB,
+         &Vant_BusElementAssistant::Hoonka2On, INT_MIN, "Hoonka-1", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -246,11 +246,14 @@ TEST_F(BusTripTest, TheTripEndDeletesTheSavedDriveButNotFuelOrMap) {
     Load();
     Vant_GameManager::EndTrip();
     for (std::string_view key :
-         {Vant_EasySaveManager::LAST_POS, Vant_EasySaveManager::LAST_ROT, Vant_EasySaveManager::LAST_DISTANCE, Vant_EasySaveManager::LAST_PASSENGER, Vant_EasySaveManager::START_SESSION})
+         {Vant_EasySaveManager::LAST_POS, Vant_EasySaveManager::LAST_ROT, Vant_EasySaveManager::LAST_DISTANCE,
+          Vant_EasySaveManager::LAST_PASSENGER, Vant_EasySaveManager::START_SESSION})
         EXPECT_FALSE(SaveStore::KeyExists(key)) << key;
-    EXPECT_TRUE(!SaveStore::KeyExists(Vant_EasySaveManager::LAST_HOONKA) || SaveStore::Load<int>(Vant_EasySaveManager::LAST_HOONKA) == 0);
+    EXPECT_TRUE(!SaveStore::KeyExists(Vant_EasySaveManager::LAST_HOONKA) ||
+                SaveStore::Load<int>(Vant_EasySaveManager::LAST_HOONKA) == 0);
     EXPECT_TRUE(SaveStore::KeyExists(Vant_EasySaveManager::LAST_MAP));
-    EXPECT_TRUE(SaveStore::KeyExists(Vant_EasySaveManager::LAST_FUEL)) << "fuel is kept whether the drive goes on or not";
+    EXPECT_TRUE(SaveStore::KeyExists(Vant_EasySaveManager::LAST_FUEL))
+        << "fuel is kept whether the drive goes on or not";
 }
 
 TEST_F(BusTripTest, BecomingInactiveStoresTheDriveAndThePlayTime) {
@@ -269,7 +272,8 @@ TEST_F(BusTripTest, BecomingInactiveStoresTheDriveAndThePlayTime) {
     EXPECT_FLOAT_EQ(SaveStore::Load<float>(Vant_EasySaveManager::LAST_FUEL), fuel);
     EXPECT_EQ(SaveStore::Load<int>(Vant_EasySaveManager::LAST_PASSENGER), 2);
     EXPECT_EQ(SaveStore::Load<int>(Vant_EasySaveManager::LAST_HOONKA), 3);
-    EXPECT_FALSE(SaveStore::KeyExists(Vant_EasySaveManager::LAST_POS)) << "leaving alone makes no drive to continue";
+    EXPECT_FALSE(SaveStore::KeyExists(Vant_EasySaveManager::LAST_POS))
+        << "leaving alone makes no drive to continue";
     EXPECT_EQ(Vant_EasySaveManager::PlayTime(), std::chrono::seconds(50));
 }
 
@@ -312,7 +316,8 @@ TEST_F(BusTripTest, AnInactiveBusHearsNoTripOrCameraEvents) {
     DrivingCamera::OnCabinView.Raise();
     EXPECT_EQ(bus->hoonkaCount, 2) << "Reset is no longer subscribed";
     EXPECT_EQ(Vant_EasySaveManager::Passenger(), passengers) << "nor is the trip's record";
-    EXPECT_TRUE(SaveStore::KeyExists(Vant_EasySaveManager::LAST_DISTANCE)) << "nor the deletion of the saved drive";
+    EXPECT_TRUE(SaveStore::KeyExists(Vant_EasySaveManager::LAST_DISTANCE))
+        << "nor the deletion of the saved drive";
     EXPECT_FALSE(bus->sideMirror->activeSelf()) << "nor the cabin view";
 
     bus->gameObject().SetActive(true);
@@ -327,7 +332,8 @@ TEST_F(BusTripTest, ABusInactiveBeforeItsFirstFrameStoresNothing) {
     SaveStore::Save(Vant_EasySaveManager::LAST_DISTANCE, 2.5f);
     Load(false);
     bus->gameObject().SetActive(false);
-    EXPECT_FLOAT_EQ(SaveStore::Load<float>(Vant_EasySaveManager::LAST_FUEL), 40) << "the tank it has not read yet";
+    EXPECT_FLOAT_EQ(SaveStore::Load<float>(Vant_EasySaveManager::LAST_FUEL), 40)
+        << "the tank it has not read yet";
     EXPECT_FLOAT_EQ(SaveStore::Load<float>(Vant_EasySaveManager::LAST_DISTANCE), 2.5f);
     EXPECT_FALSE(SaveStore::KeyExists(Vant_EasySaveManager::LAST_PASSENGER));
     EXPECT_FALSE(SaveStore::KeyExists(Vant_EasySaveManager::LAST_HOONKA));

@@ -95,7 +95,8 @@ TEST_F(BorderDriveTest, FromJakartaOverTheBorderIntoBandungThenClosedAndContinue
     EXPECT_NEAR(*gone - *left, 5.0f, 0.8f) << "released 5 s after the bus left the border";
     engine->Run(8, kDt);
     EXPECT_TRUE(SceneManager::IsLoaded("Bandung")) << "Jakarta's border going with it releases nothing";
-    ASSERT_EQ(Vant_EasySaveManager::LastMap(), "Bandung") << "the checkpoint on the Cipularang road stored the drive";
+    ASSERT_EQ(Vant_EasySaveManager::LastMap(), "Bandung")
+        << "the checkpoint on the Cipularang road stored the drive";
     const glm::vec3 saved = Vant_EasySaveManager::LastPosition();
     const float distance = SaveStore::Load<float>(Vant_EasySaveManager::LAST_DISTANCE);
     EXPECT_NEAR(saved.z, 1300, 8);

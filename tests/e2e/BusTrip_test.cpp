@@ -185,7 +185,8 @@ TEST(BusTrip, FromAStopToTheTerminalWithTheBoardedPassengersCounted) {
     EXPECT_EQ(passengersAtTripEnd, static_cast<int>(boarded.size()))
         << "the trip's end counts everyone on board";
     EXPECT_EQ(Vant_EasySaveManager::Start_Location(), "Bandung");
-    for (std::string_view key : {Vant_EasySaveManager::LAST_POS, Vant_EasySaveManager::LAST_DISTANCE, Vant_EasySaveManager::LAST_PASSENGER}) {
+    for (std::string_view key : {Vant_EasySaveManager::LAST_POS, Vant_EasySaveManager::LAST_DISTANCE,
+                                 Vant_EasySaveManager::LAST_PASSENGER}) {
         EXPECT_FALSE(SaveStore::KeyExists(key)) << key << ": the saved drive is deleted";
     }
 

@@ -75,7 +75,8 @@ TEST(ClassExtensionsTest, CurvesAndAnglesMatchTheirFormulas) {
         {"Halton base 0", Vant_ClassExtensions::HaltonSequence(5, 0), 0},
         {"distance of floats", Vant_ClassExtensions::GetDistanceFast(7.0f, 3.5f), 3.5f},
         {"distance in the plane", Vant_ClassExtensions::GetDistanceFast(glm::vec2(0, 0), glm::vec2(3, 4)), 5},
-        {"distance in space", Vant_ClassExtensions::GetDistanceFast(glm::vec3(1, 2, 3), glm::vec3(1, 2, -2)), 5},
+        {"distance in space", Vant_ClassExtensions::GetDistanceFast(glm::vec3(1, 2, 3), glm::vec3(1, 2, -2)),
+         5},
     };
     for (const Case& c : cases) EXPECT_NEAR(c.got, c.want, 1e-4f) << c.name;
 
@@ -91,8 +92,10 @@ TEST(ClassExtensionsTest, CurvesAndAnglesMatchTheirFormulas) {
 TEST(ClassExtensionsTest, NearestPointsOnLinesSegmentsAndBoxDiagonals) {
     const glm::vec3 a(0, 0, 0), b(10, 0, 0);
     ExpectNear(Vant_ClassExtensions::NearestPoint(a, b, {15, 3, 0}), {15, 0, 0}, "line goes on past the end");
-    ExpectNear(Vant_ClassExtensions::NearestPointStrict(a, b, {15, 3, 0}), {10, 0, 0}, "segment stops at its end");
-    ExpectNear(Vant_ClassExtensions::NearestPointStrict(a, b, {-4, 1, 0}), {0, 0, 0}, "segment stops at its start");
+    ExpectNear(Vant_ClassExtensions::NearestPointStrict(a, b, {15, 3, 0}), {10, 0, 0},
+               "segment stops at its end");
+    ExpectNear(Vant_ClassExtensions::NearestPointStrict(a, b, {-4, 1, 0}), {0, 0, 0},
+               "segment stops at its start");
     ExpectNear(Vant_ClassExtensions::NearestPointStrict(a, b, {4, 9, 2}), {4, 0, 0}, "inside the segment");
     // Two equal points make no line: the start is the answer, not a NaN.
     ExpectNear(Vant_ClassExtensions::NearestPoint(a, a, {3, 3, 3}), a, "zero-length line");
@@ -100,7 +103,8 @@ TEST(ClassExtensionsTest, NearestPointsOnLinesSegmentsAndBoxDiagonals) {
 
     // The box's diagonal from (0,0,0) to (2,2,2): the projection may leave the box.
     Bounds box({1, 1, 1}, {2, 2, 2});
-    ExpectNear(Vant_ClassExtensions::BoundsClosestPoint(box, {4, 4, 4}), {4, 4, 4}, "on the diagonal's extension");
+    ExpectNear(Vant_ClassExtensions::BoundsClosestPoint(box, {4, 4, 4}), {4, 4, 4},
+               "on the diagonal's extension");
     ExpectNear(Vant_ClassExtensions::BoundsClosestPoint(box, {2, 0, 1}), {1, 1, 1}, "beside the diagonal");
 }
 
@@ -108,14 +112,17 @@ TEST(ClassExtensionsTest, BoxVolumesRoundUpAndSaturate) {
     EXPECT_EQ(Vant_ClassExtensions::GetBoundsVolume(Bounds({0, 0, 0}, {1, 2, 2})), 9);
     EXPECT_EQ(Vant_ClassExtensions::GetBoundsVolume(Bounds({0, 0, 0}, {0.5f, 0.5f, 0.5f})), 1);
     EXPECT_EQ(Vant_ClassExtensions::GetBoundsVolume(Bounds({0, 0, 0}, {0, 0, 0})), 0);
-    EXPECT_EQ(Vant_ClassExtensions::GetBoundsVolume(Bounds({0, 0, 0}, {1e6f, 1e6f, 1e6f})), std::numeric_limits<int>::max());
+    EXPECT_EQ(Vant_ClassExtensions::GetBoundsVolume(Bounds({0, 0, 0}, {1e6f, 1e6f, 1e6f})),
+              std::numeric_limits<int>::max());
 }
 
 TEST(ClassExtensionsTest, RaysAgainstBoxesAndClosestSearches) {
     Bounds box({0, 0, 10}, {2, 2, 2});
     EXPECT_TRUE(Vant_ClassExtensions::BoundsIntersectVector(box, {0, 0, 0}, {0, 0, 1}));
-    EXPECT_FALSE(Vant_ClassExtensions::BoundsIntersectVector(box, {0, 0, 0}, {0, 0, -1})) << "the box lies behind the ray";
-    EXPECT_FALSE(Vant_ClassExtensions::BoundsIntersectVector(box, {0, 5, 0}, {0, 0, 1})) << "parallel beside the box";
+    EXPECT_FALSE(Vant_ClassExtensions::BoundsIntersectVector(box, {0, 0, 0}, {0, 0, -1}))
+        << "the box lies behind the ray";
+    EXPECT_FALSE(Vant_ClassExtensions::BoundsIntersectVector(box, {0, 5, 0}, {0, 0, 1}))
+        << "parallel beside the box";
     EXPECT_TRUE(Vant_ClassExtensions::BoundsIntersectVector(box, {0, 0, 10}, {1, 0, 0})) << "from inside";
 
     Engine engine;
@@ -129,7 +136,8 @@ TEST(ClassExtensionsTest, RaysAgainstBoxesAndClosestSearches) {
     GameObject* tieA = at("tieA", {3, 0, 0});
     GameObject* tieB = at("tieB", {-3, 0, 0});
     GameObject* list[] = {far, nullptr, tieA, tieB};
-    EXPECT_EQ(Vant_ClassExtensions::FindClosestObject(list, {0, 0, 0}), tieA) << "the first of two equal distances wins";
+    EXPECT_EQ(Vant_ClassExtensions::FindClosestObject(list, {0, 0, 0}), tieA)
+        << "the first of two equal distances wins";
     EXPECT_EQ(Vant_ClassExtensions::FindClosestObject({}, {0, 0, 0}), nullptr);
 }
 
@@ -144,7 +152,8 @@ TEST_F(ViewTest, PointsAreVisibleStrictlyInsideTheViewAndInFront) {
         {"just inside the right edge", {9.9f * tanHalfWidth, 0, 10}, true},
         {"just beyond the right edge", {10.1f * tanHalfWidth, 0, 10}, false},
     };
-    for (const Case& c : cases) EXPECT_EQ(Vant_ClassExtensions::IsVisibleFromViewport(c.point, camera), c.visible) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(Vant_ClassExtensions::IsVisibleFromViewport(c.point, camera), c.visible) << c.name;
     EXPECT_TRUE(Vant_ClassExtensions::BoundsIsVisibleFromPlanes(Bounds({0, 0, 10}, {1, 1, 1}), camera));
     EXPECT_FALSE(Vant_ClassExtensions::BoundsIsVisibleFromPlanes(Bounds({0, 0, -10}, {1, 1, 1}), camera));
 }
@@ -155,9 +164,12 @@ TEST_F(ViewTest, BoxesGetATenthOfTheScreenAsMarginAndMustLieHalfAMetreAhead) {
         const float x = (vx - 0.5f) * 2.0f * 10.0f * tanHalfWidth;
         return Bounds({x, 0, 10.05f}, {0.0f, 0.0f, 0.1f});
     };
-    EXPECT_TRUE(Vant_ClassExtensions::IsVisibleFromViewport(boxAtViewportX(1.05f), camera)) << "within the margin";
-    EXPECT_FALSE(Vant_ClassExtensions::IsVisibleFromViewport(boxAtViewportX(1.11f), camera)) << "beyond the margin";
-    EXPECT_FALSE(Vant_ClassExtensions::IsVisibleFromViewport(Bounds({0, 0, 0.3f}, {0, 0, 0.2f}), camera)) << "too near";
+    EXPECT_TRUE(Vant_ClassExtensions::IsVisibleFromViewport(boxAtViewportX(1.05f), camera))
+        << "within the margin";
+    EXPECT_FALSE(Vant_ClassExtensions::IsVisibleFromViewport(boxAtViewportX(1.11f), camera))
+        << "beyond the margin";
+    EXPECT_FALSE(Vant_ClassExtensions::IsVisibleFromViewport(Bounds({0, 0, 0.3f}, {0, 0, 0.2f}), camera))
+        << "too near";
     // The camera inside a box: its own position is the nearest point, at depth 0.
     EXPECT_FALSE(Vant_ClassExtensions::IsVisibleFromViewport(Bounds({0, 0, 5}, {20, 20, 20}), camera));
 }
@@ -165,10 +177,12 @@ TEST_F(ViewTest, BoxesGetATenthOfTheScreenAsMarginAndMustLieHalfAMetreAhead) {
 TEST_F(ViewTest, OnlyABiggerColliderHidesABox) {
     Wall("small post", {0, 0, 5}, {0.5f, 0.5f, 0.5f});
     const Bounds target({0, 0, 20}, {2, 2, 2});
-    EXPECT_TRUE(Vant_ClassExtensions::IsHiddenBehind(glm::vec3(0, 0, 20), camera)) << "any collider hides a point";
+    EXPECT_TRUE(Vant_ClassExtensions::IsHiddenBehind(glm::vec3(0, 0, 20), camera))
+        << "any collider hides a point";
     EXPECT_FALSE(Vant_ClassExtensions::IsHiddenBehind(target, camera)) << "the post is smaller than the box";
     // The first collider on the line decides, so the wall goes in front of the post.
     Wall("wall", {0, 0, 3}, {20, 10, 1});
     EXPECT_TRUE(Vant_ClassExtensions::IsHiddenBehind(target, camera));
-    EXPECT_FALSE(Vant_ClassExtensions::IsHiddenBehind(Bounds({0, 60, 20}, {2, 2, 2}), camera)) << "nothing on the line";
+    EXPECT_FALSE(Vant_ClassExtensions::IsHiddenBehind(Bounds({0, 60, 20}, {2, 2, 2}), camera))
+        << "nothing on the line";
 }

@@ -11,8 +11,10 @@ using namespace trayek;
 
 namespace {
 
-const std::string_view kKeys[] = {Vant_EasySaveManager::LAST_POS,       Vant_EasySaveManager::LAST_ROT,    Vant_EasySaveManager::LAST_DISTANCE, Vant_EasySaveManager::LAST_FUEL,
-                                  Vant_EasySaveManager::LAST_PASSENGER, Vant_EasySaveManager::LAST_HOONKA, Vant_EasySaveManager::LAST_MAP};
+const std::string_view kKeys[] = {Vant_EasySaveManager::LAST_POS,       Vant_EasySaveManager::LAST_ROT,
+                                  Vant_EasySaveManager::LAST_DISTANCE,  Vant_EasySaveManager::LAST_FUEL,
+                                  Vant_EasySaveManager::LAST_PASSENGER, Vant_EasySaveManager::LAST_HOONKA,
+                                  Vant_EasySaveManager::LAST_MAP};
 
 struct CheckPointTest : roads_test::RoadsTest {
     Vant_CheckPoint& Make(const std::string& name, const std::string& map, const glm::vec3& at) {

@@ -34,7 +34,6 @@ REGISTER_COMPONENT(HaltedTerminal, Vant_TerminalBehaviour);
 
 namespace {
 
-
 void SetReportedDistance(float units) { Vant_BusElementAssistant::_Instance->totalDistance = units / 16; }
 
 TEST(Terminal, AHaltEndsTheTripUnlessItIsTheStartTerminalBefore100Units) {
@@ -81,8 +80,8 @@ TEST(Terminal, OpeningTheDoorEndsTheTripOnceThenStoresThisTerminalAsTheStart) {
     Vant_EasySaveManager::SetStart_Location("Spawn");
     HaltedTerminal& terminal = w.MakeTerminal<HaltedTerminal>("Bandung");
     std::vector<std::string> startDuringTripEnd;
-    Vant_GameManager::OnTripEnd.Add(
-        Delegate<>::Bind(&w, 1, [&] { startDuringTripEnd.push_back(Vant_EasySaveManager::Start_Location()); }));
+    Vant_GameManager::OnTripEnd.Add(Delegate<>::Bind(
+        &w, 1, [&] { startDuringTripEnd.push_back(Vant_EasySaveManager::Start_Location()); }));
 
     ComponentAccess::TriggerEnter(terminal, *w.busBody);
     EXPECT_TRUE(w.doorButton->activeSelf()) << "offered inside the enter call";

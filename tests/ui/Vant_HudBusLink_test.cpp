@@ -47,7 +47,8 @@ TEST_F(HudBusLinkTest, EachCabinKeyWorksTheBus) {
         std::function<bool(HudBusLinkTest&)> happened;
     };
     const Case cases[] = {
-        {"lights", InputControl::Lights, [](HudBusLinkTest&) { return Vant_BusElementAssistant::_Instance->lightIndex == 1; }},
+        {"lights", InputControl::Lights,
+         [](HudBusLinkTest&) { return Vant_BusElementAssistant::_Instance->lightIndex == 1; }},
         {"left indicator", InputControl::IndicatorLeft,
          [](HudBusLinkTest& t) { return t.Shown("SeinLeft") && !t.Shown("SeinRight"); }},
         {"right indicator", InputControl::IndicatorRight,

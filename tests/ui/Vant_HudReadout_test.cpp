@@ -58,12 +58,15 @@ TEST_F(HudReadoutTest, FuelAndDistanceShowTwoDecimalsAndGoDownAndUpWhileDriving)
 
     SetSpeed(36);
     Step(500);  // 10 s at 36 km/h: 0.1 km, 1.6 reported, 0.7 l burnt
-    EXPECT_EQ(Label("FuelLabel"), NumberFormat::Format(std::round(Vant_BusElementAssistant::Fuel() * 100) / 100.0, "N2") + " L");
+    EXPECT_EQ(Label("FuelLabel"),
+              NumberFormat::Format(std::round(Vant_BusElementAssistant::Fuel() * 100) / 100.0, "N2") + " L");
     EXPECT_NEAR(Vant_BusElementAssistant::Fuel(), 49.3f, 0.05f);
-    EXPECT_EQ(Label("DistanceLabel"),
-              NumberFormat::Format(std::round(Vant_BusElementAssistant::TotalDistance() * 100) / 100.0, "N2"));
+    EXPECT_EQ(
+        Label("DistanceLabel"),
+        NumberFormat::Format(std::round(Vant_BusElementAssistant::TotalDistance() * 100) / 100.0, "N2"));
     EXPECT_NEAR(Vant_BusElementAssistant::TotalDistance(), 1.6f, 0.05f);
-    EXPECT_NEAR(Object("FuelBar").GetComponent<Image>()->fillAmount(), Vant_BusElementAssistant::Fuel() / 65.0f, 1e-4f);
+    EXPECT_NEAR(Object("FuelBar").GetComponent<Image>()->fillAmount(),
+                Vant_BusElementAssistant::Fuel() / 65.0f, 1e-4f);
 }
 
 TEST_F(HudReadoutTest, TheEngineOffSignShowsWhileTheEngineIsStopped) {

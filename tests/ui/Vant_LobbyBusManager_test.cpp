@@ -49,14 +49,15 @@ struct GarageTest : LobbyTest {
 };
 
 TEST_F(GarageTest, AFreshInstallOwnsOnlyTheFreeItemsAndShowsThePlainBus) {
-    for (auto [c, id] : std::vector<std::pair<Vant_LobbyBusManager::Catalogue, int>>{{Vant_LobbyBusManager::LIVERY, 0},
-                                                                  {Vant_LobbyBusManager::VELG, 0},
-                                                                  {Vant_LobbyBusManager::KLAKSON, 0},
-                                                                  {Vant_LobbyBusManager::HOONKA, 0},
-                                                                  {Vant_LobbyBusManager::HOONKA, 1},
-                                                                  {Vant_LobbyBusManager::FBUMPER, -1},
-                                                                  {Vant_LobbyBusManager::RBUMPER, -1},
-                                                                  {Vant_LobbyBusManager::STROBO, -1}})
+    for (auto [c, id] :
+         std::vector<std::pair<Vant_LobbyBusManager::Catalogue, int>>{{Vant_LobbyBusManager::LIVERY, 0},
+                                                                      {Vant_LobbyBusManager::VELG, 0},
+                                                                      {Vant_LobbyBusManager::KLAKSON, 0},
+                                                                      {Vant_LobbyBusManager::HOONKA, 0},
+                                                                      {Vant_LobbyBusManager::HOONKA, 1},
+                                                                      {Vant_LobbyBusManager::FBUMPER, -1},
+                                                                      {Vant_LobbyBusManager::RBUMPER, -1},
+                                                                      {Vant_LobbyBusManager::STROBO, -1}})
         EXPECT_FALSE(Locked(c, id)) << c << " " << id;
     EXPECT_TRUE(Locked(Vant_LobbyBusManager::LIVERY, 1));
     EXPECT_TRUE(Locked(Vant_LobbyBusManager::HOONKA, 2));
@@ -115,7 +116,14 @@ TEST_F(GarageTest, BuyingTakesThePriceUnlocksStoresAndCountsOrRefusesWhenShort) 
          Vant_EasySaveManager::Velg,
          50000,
          {"achievement_accessories_enthusiast+1", "achievement_accessories_mania+1"}},
-        {"horn", Vant_LobbyBusManager::KLAKSON, 4, &Vant_LobbyBusManager::BuyKlakson, "klakson-4", Vant_EasySaveManager::Klakson, 20000, {}},
+        {"horn",
+         Vant_LobbyBusManager::KLAKSON,
+         4,
+         &Vant_LobbyBusManager::BuyKlakson,
+         "klakson-4",
+         Vant_EasySaveManager::Klakson,
+         20000,
+         {}},
         {"musical horn",
          Vant_LobbyBusManager::HOONKA,
          3,
@@ -140,7 +148,14 @@ TEST_F(GarageTest, BuyingTakesThePriceUnlocksStoresAndCountsOrRefusesWhenShort) 
          Vant_EasySaveManager::REAR_BUMPER,
          50000,
          {"achievement_accessories_enthusiast+1", "achievement_accessories_mania+1"}},
-        {"strobe light", Vant_LobbyBusManager::STROBO, 1, &Vant_LobbyBusManager::BuyStrobo, "strobo-1", Vant_EasySaveManager::USED_STROBO, 1000000, {}},
+        {"strobe light",
+         Vant_LobbyBusManager::STROBO,
+         1,
+         &Vant_LobbyBusManager::BuyStrobo,
+         "strobo-1",
+         Vant_EasySaveManager::USED_STROBO,
+         1000000,
+         {}},
     };
     for (bool enough : {false, true}) {
         for (const Case& c : cases) {
@@ -216,7 +231,8 @@ TEST_F(GarageTest, TheSddPreviewIsStoredButOnlyOwnershipMakesItTheBody) {
     EXPECT_TRUE(Shown("sddBuy"));
     EXPECT_TRUE(Shown("sddInfo"));
     EXPECT_FALSE(Shown("upgradeButton"));
-    EXPECT_FALSE(Vant_EasySaveManager::IsSDD() && Vant_EasySaveManager::SDD_Unlocked()) << "the drive reads no SDD body from a preview";
+    EXPECT_FALSE(Vant_EasySaveManager::IsSDD() && Vant_EasySaveManager::SDD_Unlocked())
+        << "the drive reads no SDD body from a preview";
     garage->ResetSDD();
     EXPECT_FALSE(Vant_EasySaveManager::IsSDD());
     EXPECT_TRUE(Object("Body SHD").activeSelf());
@@ -270,7 +286,8 @@ TEST_F(GarageTest, ActivatingTheGarageAgainRebuildsItsListsInsteadOfAddingToThem
     ClickItem(Vant_LobbyBusManager::FBUMPER, 0);
     garage->BuyFBumper();
     EXPECT_TRUE(Vant_EasySaveManager::IsFBumperUnlocked(0));
-    EXPECT_FALSE(Locked(Vant_LobbyBusManager::FBUMPER, 0)) << "the register still maps ids to the right buttons";
+    EXPECT_FALSE(Locked(Vant_LobbyBusManager::FBUMPER, 0))
+        << "the register still maps ids to the right buttons";
 }
 
 TEST_F(GarageTest, StoredChoicesOutsideTheCataloguesFallBackToTheDefaults) {

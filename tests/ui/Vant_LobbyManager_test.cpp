@@ -124,7 +124,8 @@ TEST_F(LobbyTest, TheStatisticsComeFromTheStore) {
         Vant_EasySaveManager::SetIncome(2500000);
         Vant_EasySaveManager::SetPassenger(321);
         Vant_EasySaveManager::AddMoneySpent(150000);
-        Vant_EasySaveManager::AddPlayTime(std::chrono::hours(3) + std::chrono::minutes(4) + std::chrono::seconds(5));
+        Vant_EasySaveManager::AddPlayTime(std::chrono::hours(3) + std::chrono::minutes(4) +
+                                          std::chrono::seconds(5));
     });
     EXPECT_EQ(Label("statisticDistance"), "12,346");
     EXPECT_EQ(Label("statisticIncome"), "2,500,000");
@@ -187,9 +188,11 @@ TEST_F(LobbyTest, DiscardingTheSavedDriveKeepsWhatTheNextDriveStillReads) {
     ASSERT_TRUE(Shown("lastSession"));
     Click("newTripButton");
     EXPECT_FALSE(Shown("lastSession"));
-    for (auto key : {Vant_EasySaveManager::LAST_POS, Vant_EasySaveManager::LAST_ROT, Vant_EasySaveManager::LAST_DISTANCE, Vant_EasySaveManager::LAST_PASSENGER})
+    for (auto key : {Vant_EasySaveManager::LAST_POS, Vant_EasySaveManager::LAST_ROT,
+                     Vant_EasySaveManager::LAST_DISTANCE, Vant_EasySaveManager::LAST_PASSENGER})
         EXPECT_FALSE(SaveStore::KeyExists(key)) << key;
-    for (auto key : {Vant_EasySaveManager::LAST_HOONKA, Vant_EasySaveManager::START_SESSION, Vant_EasySaveManager::LAST_FUEL, Vant_EasySaveManager::LAST_MAP})
+    for (auto key : {Vant_EasySaveManager::LAST_HOONKA, Vant_EasySaveManager::START_SESSION,
+                     Vant_EasySaveManager::LAST_FUEL, Vant_EasySaveManager::LAST_MAP})
         EXPECT_TRUE(SaveStore::KeyExists(key)) << key;
 }
 

@@ -54,7 +54,8 @@ void Component::CancelInvoke(std::string_view operation) {
 bool Component::IsInvoking() const { return !invokes_.empty(); }
 
 bool Component::IsInvoking(std::string_view operation) const {
-    return std::any_of(invokes_.begin(), invokes_.end(), [&](const PendingInvoke& p) { return p.operation == operation; });
+    return std::any_of(invokes_.begin(), invokes_.end(),
+                       [&](const PendingInvoke& p) { return p.operation == operation; });
 }
 
 Coroutine Component::StartCoroutine(Routine routine) {
@@ -65,7 +66,8 @@ Coroutine Component::StartCoroutine(std::string_view operation) {
     const TypeInfo* t = Type();
     const RoutineInfo* r = t ? t->FindRoutine(operation) : nullptr;
     if (!r) {
-        Log::Error("Sequence \"{}\" is not an operation of \"{}\"", operation, owner_ ? owner_->name : std::string());
+        Log::Error("Sequence \"{}\" is not an operation of \"{}\"", operation,
+                   owner_ ? owner_->name : std::string());
         return {};
     }
     return StartCoroutine(r->start(*this));

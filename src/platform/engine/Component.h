@@ -94,7 +94,7 @@ private:
     bool destroyed_ = false;
     bool destroying_ = false;  // its own destruction has begun (OnDisable/OnDestroy may be running)
     bool pendingStart_ = false;
-    uint8_t noFrameCalls_ = 0;     // bits: the base Update / FixedUpdate / LateUpdate ran, so no override
+    uint8_t noFrameCalls_ = 0;  // bits: the base Update / FixedUpdate / LateUpdate ran, so no override
     int32_t listIndex_[3] = {-1, -1, -1};
     mutable const TypeInfo* type_ = nullptr;
     mutable bool typeLooked_ = false;

@@ -100,13 +100,15 @@ public:
     // Names that match nothing are ignored.
     void SendMessage(std::string_view operation, const Value& argument = {});
     // The same on this object and every descendant (active ones unless includeInactive).
-    void BroadcastMessage(std::string_view operation, const Value& argument = {}, bool includeInactive = false);
+    void BroadcastMessage(std::string_view operation, const Value& argument = {},
+                          bool includeInactive = false);
 
     // Finding objects across the loaded scenes.
     static GameObject* Find(std::string_view name);         // active objects only
     static GameObject* FindById(std::string_view sceneId);  // active objects only
     static GameObject* FindWithTag(std::string_view tag);
-    static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag, bool includeInactive = false);
+    static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag,
+                                                           bool includeInactive = false);
 
 private:
     friend class Engine;

@@ -27,9 +27,9 @@ enum class WaitKind { None, GameSeconds, RealSeconds, NextFrame, EndOfFrame, Unt
 
 struct WaitState {
     WaitKind kind = WaitKind::None;
-    double until = 0;         // game or real time at which the wait ends
-    uint64_t frame = 0;       // frame counter value after which a frame wait ends
-    uint64_t child = 0;       // id of the sequence being waited for
+    double until = 0;    // game or real time at which the wait ends
+    uint64_t frame = 0;  // frame counter value after which a frame wait ends
+    uint64_t child = 0;  // id of the sequence being waited for
     std::function<bool()> predicate;
 };
 
@@ -49,7 +49,9 @@ public:
             BindRoutineBody(body, std::addressof(self));
         }
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}

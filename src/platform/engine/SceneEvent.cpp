@@ -18,7 +18,8 @@ void CallPersistent(const PersistentCall& call) {
                 return;
             }
             Log::Error("Scene event on \"{}\": {} has no operation \"{}\" taking {}", c->gameObject().name,
-                       t ? t->name : std::string("the component"), call.operation, DescribeValue(call.argument));
+                       t ? t->name : std::string("the component"), call.operation,
+                       DescribeValue(call.argument));
         }
         return;
     }
@@ -48,11 +49,16 @@ SceneEvent* SceneEventRef::Get() const { return owner_.Get() ? event_ : nullptr;
 
 std::string DescribeValue(const Value& v) {
     switch (v.index()) {
-        case 0: return "no argument";
-        case 1: return std::get<bool>(v) ? "true" : "false";
-        case 2: return std::to_string(std::get<int>(v));
-        case 3: return std::to_string(std::get<float>(v));
-        case 4: return "\"" + std::get<std::string>(v) + "\"";
+        case 0:
+            return "no argument";
+        case 1:
+            return std::get<bool>(v) ? "true" : "false";
+        case 2:
+            return std::to_string(std::get<int>(v));
+        case 3:
+            return std::to_string(std::get<float>(v));
+        case 4:
+            return "\"" + std::get<std::string>(v) + "\"";
         default: {
             Object* o = std::get<Ref<Object>>(v).Get();
             return o ? "object \"" + o->name + "\"" : "none";

@@ -33,9 +33,13 @@ void Transform::SetLocalEulerAngles(const glm::vec3& d) { SetLocalRotation(Mathf
 glm::vec3 Transform::position() const {
     return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
 }
-glm::quat Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+glm::quat Transform::rotation() const {
+    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+}
 glm::vec3 Transform::eulerAngles() const { return Mathf::EulerAngles(rotation()); }
-glm::vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
+glm::vec3 Transform::lossyScale() const {
+    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+}
 
 void Transform::SetPosition(const glm::vec3& p) {
     SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
@@ -77,7 +81,9 @@ glm::vec3 Transform::InverseTransformPoint(const glm::vec3& p) const {
     return v * glm::vec3(safe(localScale_.x), safe(localScale_.y), safe(localScale_.z));
 }
 glm::vec3 Transform::TransformDirection(const glm::vec3& d) const { return rotation() * d; }
-glm::vec3 Transform::InverseTransformDirection(const glm::vec3& d) const { return glm::inverse(rotation()) * d; }
+glm::vec3 Transform::InverseTransformDirection(const glm::vec3& d) const {
+    return glm::inverse(rotation()) * d;
+}
 glm::vec3 Transform::TransformVector(const glm::vec3& v) const {
     glm::vec3 local = localRotation_ * (localScale_ * v);
     return parent_ ? parent_->TransformVector(local) : local;
@@ -113,7 +119,9 @@ void Transform::LookAt(const glm::vec3& worldPoint, const glm::vec3& worldUp) {
     SetRotation(Mathf::LookRotation(d, worldUp));
 }
 
-void Transform::LookAt(const Transform& target, const glm::vec3& worldUp) { LookAt(target.position(), worldUp); }
+void Transform::LookAt(const Transform& target, const glm::vec3& worldUp) {
+    LookAt(target.position(), worldUp);
+}
 
 void Transform::LookAtYaw(const glm::vec3& worldPoint) {
     glm::vec3 d = worldPoint - position();

@@ -65,8 +65,8 @@ TEST_F(LifecycleTest, FirstFrameOrderFollowsCreation) {
     EXPECT_EQ(calls, (std::vector<std::string>{"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable"}));
     calls.clear();
     engine.Step(0.02f);
-    EXPECT_EQ(calls, (std::vector<std::string>{"a.Start", "b.Start", "a.FixedUpdate", "b.FixedUpdate", "a.Update",
-                                               "b.Update", "a.LateUpdate", "b.LateUpdate"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"a.Start", "b.Start", "a.FixedUpdate", "b.FixedUpdate",
+                                               "a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate"}));
 }
 
 TEST_F(LifecycleTest, ActivationPropagatesOncePerEffectiveChangeParentsFirst) {
@@ -152,7 +152,8 @@ TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrameAndHandlesGoNone) {
     EXPECT_FALSE(rc);
     // The destroyed subtree: became-inactive first (parents first), then destroyed.
     std::vector<std::string> tail(calls.end() - 4, calls.end());
-    EXPECT_EQ(tail, (std::vector<std::string>{"a.OnDisable", "child.OnDisable", "a.OnDestroy", "child.OnDestroy"}));
+    EXPECT_EQ(tail,
+              (std::vector<std::string>{"a.OnDisable", "child.OnDisable", "a.OnDestroy", "child.OnDestroy"}));
 }
 
 TEST_F(LifecycleTest, DestroyedComponentLeavesItsObject) {
