@@ -3,6 +3,8 @@
 #include "platform/engine/Mathf.h"
 #include "world/CityGeometry.h"
 
+#include "mapgen/DescriptionFields.h"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -100,41 +102,13 @@ const std::vector<std::string>& Borders::Keys() {
 }
 
 void Borders::Read(const json& d) {
-    auto list = [&](const json& in, const char* key) -> const json* {
-        auto it = in.find(key);
-        if (it == in.end()) return nullptr;
-        if (!it->is_array()) {
-            Error(key, "expected an array");
-            return nullptr;
-        }
-        return &*it;
-    };
-    auto road = [&](const json& o, const std::string& where) {
-        auto it = o.find("road");
-        if (it == o.end() || !it->is_string() || !map_.roadIndex.count(it->get<std::string>())) {
-            Error(where, "\"road\" must name a road");
-            return -1;
-        }
-        return map_.roadIndex.at(it->get<std::string>());
-    };
+    const DescriptionFields fields(map_, errors_);
+    auto list = [&](const json& in, const char* key) { return fields.List(in, key); };
+    auto road = [&](const json& o, const std::string& where) { return fields.Road(o, where); };
     auto number = [&](const json& o, const char* key, float fallback, float min, float max,
-                      const std::string& where) {
-        auto it = o.find(key);
-        if (it == o.end()) return fallback;
-        if (!it->is_number() || it->get<float>() < min || it->get<float>() > max) {
-            Error(where, fmt::format("\"{}\" must be a number from {} to {}", key, min, max));
-            return fallback;
-        }
-        return it->get<float>();
-    };
+                      const std::string& where) { return fields.Number(o, key, fallback, min, max, where); };
     auto name = [&](const json& o, const std::string& where, std::string& out) {
-        auto it = o.find("name");
-        if (it == o.end() || !it->is_string() || it->get<std::string>().empty()) {
-            Error(where, "\"name\" must be a name");
-            return false;
-        }
-        out = it->get<std::string>();
-        return true;
+        return fields.Name(o, where, out);
     };
     auto pair = [&](const json& o, const char* key, const std::string& where, glm::vec2& out) {
         auto it = o.find(key);
