@@ -12,6 +12,7 @@
 #include "app/host/Trace.h"
 
 #include "AppTestSupport.h"
+#include "DemoPictures.h"
 #include "platform/data/TemplateLibrary.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/Camera.h"
@@ -37,13 +38,9 @@ struct LooksPictures : ::testing::Test {
     AppWindow window;
 
     void SetUp() override {
-        AppWindow::UseOffscreenDriver();
-        WindowOptions o;
-        o.width = kWidth;
-        o.height = kHeight;
-        o.hidden = true;
         std::string error;
-        if (!window.Open(o, error)) GTEST_SKIP() << "no GL 3.3 context here: " << error;
+        if (!app_test::OpenHiddenWindow(window, kWidth, kHeight, error))
+            GTEST_SKIP() << "no GL 3.3 context here: " << error;
     }
 
     // The demo drive at noon after `seconds`; `arrange` then sets the scene up, and the world
@@ -58,23 +55,7 @@ struct LooksPictures : ::testing::Test {
         o.profileDir = (dir / name).string();
         o.width = kWidth;
         o.height = kHeight;
-        PixelImage picture;
-        {
-            GameHost host(o);
-            std::string error;
-            EXPECT_TRUE(host.Start(error)) << error;
-            GameView view(window);
-            EXPECT_TRUE(view.Init(error)) << error;
-            HeadlessRunner::RunFrames(host, HeadlessRunner::FrameLimit(o));
-            arrange();
-            glm::ivec2 fb = window.drawableSize();
-            Screen::SetSize(fb.x, fb.y);
-            gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
-            view.world().Render(fb);
-            picture = view.Capture();
-            Trace::Close();
-        }
-        return picture;
+        return app_test::DrawWorld(window, o, arrange);
     }
 
     static glm::ivec3 At(const PixelImage& p, int x, int y) {

@@ -13,6 +13,7 @@
 #include "app/host/Trace.h"
 
 #include "AppTestSupport.h"
+#include "DemoPictures.h"
 #include "platform/render/Screen.h"
 
 #include <gtest/gtest.h>
@@ -46,13 +47,9 @@ struct WorldPictures : ::testing::Test {
     AppWindow window;
 
     void SetUp() override {
-        AppWindow::UseOffscreenDriver();
-        WindowOptions o;
-        o.width = kWidth;
-        o.height = kHeight;
-        o.hidden = true;
         std::string error;
-        if (!window.Open(o, error)) GTEST_SKIP() << "no GL 3.3 context here: " << error;
+        if (!app_test::OpenHiddenWindow(window, kWidth, kHeight, error))
+            GTEST_SKIP() << "no GL 3.3 context here: " << error;
     }
 
     PixelImage Draw(const Look& look) {
@@ -65,23 +62,8 @@ struct WorldPictures : ::testing::Test {
         o.profileDir = (dir / look.name).string();
         o.width = kWidth;
         o.height = kHeight;
-        PixelImage picture;
-        {
-            GameHost host(o);
-            std::string error;
-            EXPECT_TRUE(host.Start(error)) << error;
-            GameView view(window);
-            EXPECT_TRUE(view.Init(error)) << error;
-            HeadlessRunner::RunFrames(host, HeadlessRunner::FrameLimit(o));
-            // The world and the minimap only: the HUD's widgets have their own tests.
-            glm::ivec2 fb = window.drawableSize();
-            Screen::SetSize(fb.x, fb.y);
-            gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
-            view.world().Render(fb);
-            picture = view.Capture();
-            Trace::Close();
-        }
-        return picture;
+        // The world and the minimap only: the HUD's widgets have their own tests.
+        return app_test::DrawWorld(window, o);
     }
 };
 
