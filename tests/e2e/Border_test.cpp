@@ -15,6 +15,7 @@
 #include "platform/store/PlayerPrefs.h"
 #include "platform/store/SaveStore.h"
 #include "platform/store/StoreDatabase.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -30,10 +31,7 @@ constexpr float kDt = 1.0f / 60.0f;
 constexpr float kBandungBorderEnd = 1100;  // where Bandung's border volume ends, going north
 
 struct BorderDriveTest : ::testing::Test {
-    struct MemoryStore {
-        MemoryStore() { StoreDatabase::OpenMemory(); }
-        ~MemoryStore() { StoreDatabase::Close(); }
-    } store;  // kept by every launch, as the profile's file is
+    test_support::MemoryStore store;  // kept by every launch, as the profile's file is
     std::unique_ptr<Engine> engine;
 
     void Launch() {

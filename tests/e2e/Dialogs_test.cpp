@@ -20,6 +20,7 @@
 #include "platform/ui/WidgetInput.h"
 #include "services/Admanager.h"
 #include "services/IronManager.h"
+#include "support/TestSupport.h"
 #include "ui/Vant_UIManager.h"
 
 #include <gtest/gtest.h>
@@ -36,10 +37,7 @@ constexpr float kDt = 1.0f / 60.0f;
 constexpr float kWidth = 1280, kHeight = 720;
 
 struct DialogDriveTest : ::testing::TestWithParam<const char*> {
-    struct MemoryStore {
-        MemoryStore() { StoreDatabase::OpenMemory(); }
-        ~MemoryStore() { StoreDatabase::Close(); }
-    } store;
+    test_support::MemoryStore store;
     std::unique_ptr<Engine> engine;
     LogCapture log;
 

@@ -15,6 +15,7 @@
 #include "platform/store/PlayerPrefs.h"
 #include "platform/store/StoreDatabase.h"
 #include "platform/ui/WidgetInput.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -28,10 +29,7 @@ namespace {
 constexpr float kDt = 1.0f / 60.0f;
 
 struct FirstDriveTest : ::testing::Test {
-    struct MemoryStore {
-        MemoryStore() { StoreDatabase::OpenMemory(); }
-        ~MemoryStore() { StoreDatabase::Close(); }
-    } store;
+    test_support::MemoryStore store;
     std::unique_ptr<Engine> engine;
     LogCapture log;
 

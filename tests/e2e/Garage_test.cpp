@@ -14,6 +14,7 @@
 #include "platform/store/SaveStore.h"
 #include "platform/store/StoreDatabase.h"
 #include "platform/ui/Button.h"
+#include "support/TestSupport.h"
 #include "traffic/Vant_SpawnPoint.h"
 #include "ui/Vant_AccesoryButton.h"
 #include "ui/Vant_LobbyBusManager.h"
@@ -32,10 +33,7 @@ namespace {
 constexpr float kDt = 1.0f / 60.0f;
 
 struct GarageDriveTest : ::testing::Test {
-    struct MemoryStore {
-        MemoryStore() { StoreDatabase::OpenMemory(); }
-        ~MemoryStore() { StoreDatabase::Close(); }
-    } store;
+    test_support::MemoryStore store;
     Engine engine{7};
 
     GarageDriveTest() {

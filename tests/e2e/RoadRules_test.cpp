@@ -23,6 +23,7 @@
 #include "roads/Vant_TilangDetector.h"
 #include "roads/Vant_TollGate.h"
 #include "roads/Vant_TrafficLamp.h"
+#include "support/TestSupport.h"
 #include "ui/Vant_UIManager.h"
 #include "world/CityGeometry.h"
 
@@ -38,10 +39,7 @@ namespace {
 constexpr float kDt = 1.0f / 60.0f;
 
 struct RoadRulesTest : ::testing::Test {
-    struct MemoryStore {
-        MemoryStore() { StoreDatabase::OpenMemory(); }
-        ~MemoryStore() { StoreDatabase::Close(); }
-    } store;
+    test_support::MemoryStore store;
     std::unique_ptr<Engine> engine;
     LogCapture log;
     std::vector<std::string> happened;

@@ -12,6 +12,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/store/StoreDatabase.h"
+#include "support/TestSupport.h"
 #include "traffic/Vant_AIManager.h"
 #include "traffic/Vant_AIWheelDrive.h"
 #include "ui/Vant_UIManager.h"
@@ -29,10 +30,7 @@ namespace {
 constexpr float kDt = 1.0f / 60.0f;
 
 struct TrafficDriveTest : ::testing::Test {
-    struct MemoryStore {
-        MemoryStore() { StoreDatabase::OpenMemory(); }
-        ~MemoryStore() { StoreDatabase::Close(); }
-    } store;
+    test_support::MemoryStore store;
     std::unique_ptr<Engine> engine;
 
     void Launch(const char* city = "Jakarta") {

@@ -9,6 +9,7 @@
 #include "platform/engine/Log.h"
 #include "platform/store/SaveStore.h"
 #include "platform/store/StoreDatabase.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -19,10 +20,7 @@ namespace {
 constexpr int64_t kAt10 = 1798192800;  // 2026-12-25 10:00:00 UTC
 
 struct GiftTest : ::testing::Test {
-    struct MemoryStore {
-        MemoryStore() { StoreDatabase::OpenMemory(); }
-        ~MemoryStore() { StoreDatabase::Close(); }
-    } store;
+    test_support::MemoryStore store;
     Engine engine;
     Scene home = SceneManager::CreateScene("Home");
     int64_t now = kAt10;

@@ -10,6 +10,7 @@
 #include "platform/engine/Log.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/store/StoreDatabase.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -18,10 +19,7 @@ using namespace trayek;
 namespace {
 
 struct LanguageTest : ::testing::Test {
-    struct MemoryStore {
-        MemoryStore() { StoreDatabase::OpenMemory(); }
-        ~MemoryStore() { StoreDatabase::Close(); }
-    } store;
+    test_support::MemoryStore store;
     Engine engine;
     Vant_LocalizationManager* manager = nullptr;
 

@@ -12,6 +12,7 @@
 #include "platform/store/PlayerPrefs.h"
 #include "platform/store/StoreDatabase.h"
 #include "services/Vant_DeviceServices.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -27,10 +28,7 @@ using namespace trayek;
 namespace {
 
 struct RateTest : ::testing::Test {
-    struct MemoryStore {
-        MemoryStore() { StoreDatabase::OpenMemory(); }
-        ~MemoryStore() { StoreDatabase::Close(); }
-    } store;
+    test_support::MemoryStore store;
     Engine engine;
     Vant_RateManager* rate = nullptr;
     GameObject* popup = nullptr;

@@ -8,6 +8,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/store/StoreDatabase.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -16,10 +17,7 @@ using namespace trayek;
 namespace {
 
 // An empty store opened before the engine starts and closed after it has gone.
-struct MemoryStore {
-    MemoryStore() { StoreDatabase::OpenMemory(); }
-    ~MemoryStore() { StoreDatabase::Close(); }
-};
+using test_support::MemoryStore;
 
 struct QualityFixture : ::testing::Test {
     MemoryStore store;

@@ -15,6 +15,7 @@
 #include "services/FirebaseManager.h"
 #include "services/IronManager.h"
 #include "services/abc.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -25,10 +26,7 @@
 #include <vector>
 
 struct ServicesTest : ::testing::Test {
-    struct MemoryStore {
-        MemoryStore() { trayek::StoreDatabase::OpenMemory(); }
-        ~MemoryStore() { trayek::StoreDatabase::Close(); }
-    } store;
+    test_support::MemoryStore store;
     trayek::Engine engine;
     trayek::LogCapture log;
     trayek::Scene scene = trayek::SceneManager::CreateScene("Services");

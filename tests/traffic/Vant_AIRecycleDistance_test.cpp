@@ -6,6 +6,7 @@
 #include "TrafficTestWorld.h"
 #include "core/Vant_BusElementAssistant.h"
 #include "platform/store/StoreDatabase.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -14,10 +15,7 @@ using namespace traffic_test;
 
 namespace {
 
-struct MemoryStore {
-    MemoryStore() { StoreDatabase::OpenMemory(); }
-    ~MemoryStore() { StoreDatabase::Close(); }
-};
+using test_support::MemoryStore;
 
 TEST(AIRecycleDistance, CarsFarStuckOrOffTheRoadGoBack) {
     enum class Case { Near, Far, FarAndBack, Stuck, OffRoad };

@@ -20,6 +20,7 @@
 #include "platform/ui/CanvasLayout.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/WidgetInput.h"
+#include "support/TestSupport.h"
 #include "ui/Vant_HudBusLink.h"
 #include "ui/Vant_UIManager.h"
 
@@ -48,10 +49,7 @@ inline std::string ReadCoreBus() {
 
 // Opens an empty store before the engine starts and closes it after the engine has gone, so the
 // bus can store its drive when the scene goes away.
-struct MemoryStore {
-    MemoryStore() { trayek::StoreDatabase::OpenMemory(); }
-    ~MemoryStore() { trayek::StoreDatabase::Close(); }
-};
+using test_support::MemoryStore;
 
 inline const std::string kHudScene = R"({"format": 1, "objects": [
   {"id": "hub", "name": "GameManager", "components": [{"type": "Vant_GameManager"}]},

@@ -15,6 +15,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
+#include "support/TestSupport.h"
 #include "ui/Vant_LobbyBusManager.h"
 #include "ui/Vant_LobbyManager.h"
 
@@ -26,10 +27,7 @@
 
 namespace lobby_test {
 
-struct MemoryStore {
-    MemoryStore() { trayek::StoreDatabase::OpenMemory(); }
-    ~MemoryStore() { trayek::StoreDatabase::Close(); }
-};
+using test_support::MemoryStore;
 
 struct LobbyTest : ::testing::Test {
     static constexpr float kDt = 1.0f / 60.0f;

@@ -16,6 +16,7 @@
 #include "platform/store/PlayerPrefs.h"
 #include "platform/store/StoreDatabase.h"
 #include "platform/vehicle/VehicleController.h"
+#include "support/TestSupport.h"
 #include "world/Vant_StreetLamp.h"
 #include "world/Vant_WeatherManager.h"
 
@@ -25,10 +26,7 @@
 
 namespace world_test {
 
-struct MemoryStore {
-    MemoryStore() { trayek::StoreDatabase::OpenMemory(); }
-    ~MemoryStore() { trayek::StoreDatabase::Close(); }
-};
+using test_support::MemoryStore;
 
 inline constexpr const char* kRainTemplate = R"({"format": 1, "objects": [
   {"id": "rain", "name": "Rain", "components": [

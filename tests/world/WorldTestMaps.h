@@ -36,10 +36,7 @@ inline std::string Generated(const nlohmann::json& description) {
     return errors.empty() ? MapGenerator::Format(scene) : std::string();
 }
 
-struct MemoryStore {
-    MemoryStore() { trayek::StoreDatabase::OpenMemory(); }
-    ~MemoryStore() { trayek::StoreDatabase::Close(); }
-};
+using test_support::MemoryStore;
 
 // A generated city loaded as a scene of its own and woken, its colliders in the physics world.
 struct GeneratedCity : ::testing::Test {
