@@ -66,8 +66,8 @@ std::string Sphere(int segments, int rings) {
     const int row = segments + 1;
     for (int i = 0; i < rings; ++i)
         for (int j = 0; j < segments; ++j)
-            s.Quad(grid[size_t(i * row + j)], grid[size_t(i * row + j + 1)], grid[size_t((i + 1) * row + j + 1)],
-                   grid[size_t((i + 1) * row + j)]);
+            s.Quad(grid[size_t(i * row + j)], grid[size_t(i * row + j + 1)],
+                   grid[size_t((i + 1) * row + j + 1)], grid[size_t((i + 1) * row + j)]);
     return s.Text(fmt::format("sphere, {} x {} faces", segments, rings));
 }
 
@@ -85,7 +85,8 @@ std::string Cylinder(int sides) {
         capTop.push_back(s.Vertex(d * 0.5f + glm::vec3(0, 1, 0), {0, 1, 0}, disc));
         capBottom.push_back(s.Vertex(d * 0.5f - glm::vec3(0, 1, 0), {0, -1, 0}, disc));
     }
-    for (int j = 0; j < sides; ++j) s.Quad(top[size_t(j)], top[size_t(j + 1)], bottom[size_t(j + 1)], bottom[size_t(j)]);
+    for (int j = 0; j < sides; ++j)
+        s.Quad(top[size_t(j)], top[size_t(j + 1)], bottom[size_t(j + 1)], bottom[size_t(j)]);
     const uint32_t ct = s.Vertex({0, 1, 0}, {0, 1, 0}, {0.5f, 0.5f});
     const uint32_t cb = s.Vertex({0, -1, 0}, {0, -1, 0}, {0.5f, 0.5f});
     for (int j = 0; j < sides; ++j) {

@@ -18,11 +18,11 @@ struct LevelOfDetail {
     static constexpr const char* kFarSwitchTag = "FarSwitch";
 
     // The content paths of the lower-detail meshes.
-    static constexpr const char* kSphere1 = "meshes/lod/sphere-1.obj";  // 12 × 8 faces
-    static constexpr const char* kSphere2 = "meshes/lod/sphere-2.obj";  // 8 × 4 faces
+    static constexpr const char* kSphere1 = "meshes/lod/sphere-1.obj";      // 12 × 8 faces
+    static constexpr const char* kSphere2 = "meshes/lod/sphere-2.obj";      // 8 × 4 faces
     static constexpr const char* kCylinder1 = "meshes/lod/cylinder-1.obj";  // 8 sides
     static constexpr const char* kCylinder2 = "meshes/lod/cylinder-2.obj";  // 4 sides
-    static constexpr const char* kBlock = "meshes/lod/block.obj";  // a box without its floor
+    static constexpr const char* kBlock = "meshes/lod/block.obj";           // a box without its floor
 
     // The Vant_AddToLODList component of a building block (its full-detail mesh is its own).
     static nlohmann::ordered_json BuildingRecord();
