@@ -20,7 +20,10 @@ REGISTER_COMPONENT(Vant_BreakawayProp, Component)
     .Field("minSpeed", &Vant_BreakawayProp::minSpeed)
     .Field("minMass", &Vant_BreakawayProp::minMass)
     .Field("impactSound", &Vant_BreakawayProp::impactSound)
-    .Field("switchOff", &Vant_BreakawayProp::switchOff);
+    .Field("switchOff", &Vant_BreakawayProp::switchOff)
+    .Field("standing", &Vant_BreakawayProp::standing)
+    .Field("knockedBy", &Vant_BreakawayProp::knockedBy)
+    .Operation("Settle", &Vant_BreakawayProp::Settle);
 
 namespace {
 
@@ -36,6 +39,7 @@ void Vant_BreakawayProp::OnTriggerEnter(Collider& other) {
     if (knocked_ || other.isTrigger) return;
     Rigidbody* by = other.attachedRigidbody();
     if (!by || by->isKinematic || by->mass < minMass) return;
+    if (!knockedBy.empty() && LayerMask::LayerToName(other.layer()) != knockedBy) return;
     glm::vec3 v = by->GetPointVelocity(transform().position());
     v.y = 0;
     if (Mathf::Magnitude(v) < minSpeed) return;
@@ -54,11 +58,13 @@ void Vant_BreakawayProp::Knock(Rigidbody& by) {
         if (c->isTrigger) c->SetEnabled(false);
     ClearStatic(gameObject());
     if (GameObject* light = switchOff.Get()) light->SetActive(false);
+    if (GameObject* post = standing.Get()) post->SetActive(false);
 
     BoxCollider& box = gameObject().AddComponent<BoxCollider>();
     box.center = solidCenter;
     box.size = solidSize;
     box.friction = 0.7f;
+    solid_ = Ref<Collider>(&box);
     Rigidbody& body = gameObject().AddComponent<Rigidbody>();
     body.mass = mass;
     body.angularDrag = 0.4f;
@@ -72,4 +78,17 @@ void Vant_BreakawayProp::Knock(Rigidbody& by) {
     // What the prop took, the vehicle gave.
     by.AddForce(-thrown * mass, ForceMode::Impulse);
     OnKnocked.Raise(*this, by, speed);
+    Invoke("Settle", 2.5f);
+}
+
+void Vant_BreakawayProp::Settle() {
+    Rigidbody* body = GetComponent<Rigidbody>();
+    if (!body || !body->enabled()) return;
+    // Still tumbling: look again shortly, but never for long.
+    if (Mathf::Magnitude(body->velocity()) > 0.3f && ++settleChecks_ < 8) {
+        Invoke("Settle", 0.5f);
+        return;
+    }
+    if (Collider* c = solid_.Get()) c->SetEnabled(false);
+    body->SetEnabled(false);
 }

@@ -43,7 +43,9 @@ void Vant_ImpactFeedback::OnEnable() {
     Vant_BreakawayProp::OnKnocked.Add(this, &Vant_ImpactFeedback::PropKnocked);
 }
 
-void Vant_ImpactFeedback::OnDisable() { Vant_BreakawayProp::OnKnocked.Remove(this, &Vant_ImpactFeedback::PropKnocked); }
+void Vant_ImpactFeedback::OnDisable() {
+    Vant_BreakawayProp::OnKnocked.Remove(this, &Vant_ImpactFeedback::PropKnocked);
+}
 
 DrivingCamera* Vant_ImpactFeedback::Camera() {
     if (DrivingCamera* c = cam.Get()) return c;
@@ -92,9 +94,10 @@ void Vant_ImpactFeedback::FixedUpdate() {
         float shake = c.impulse >= shakeImpulse ? Mathf::Clamp(c.impulse / loudImpulse, 0.25f, 1.0f) : 0.0f;
         Play(SoundFor(*c.other), VolumeFor(c.impulse), shake);
     }
-    touching_.erase(std::remove_if(touching_.begin(), touching_.end(),
-                                   [&](const Touch& t) { return !t.other.Get() || now - t.lastSeen > kTouchGap; }),
-                    touching_.end());
+    touching_.erase(
+        std::remove_if(touching_.begin(), touching_.end(),
+                       [&](const Touch& t) { return !t.other.Get() || now - t.lastSeen > kTouchGap; }),
+        touching_.end());
     CheckKerb();
 }
 

@@ -1,5 +1,6 @@
 // Running into roadside things: light props (the game's own street lamp and tree) give way and the
-// bus drives on, a wall stops it; each blow plays its sound, and a hard one shakes the camera.
+// bus drives on, a wall stops it; each blow plays its sound, and a hard one shakes the camera. A
+// knocked prop comes to rest out of the traffic's way.
 #include "world/Vant_BreakawayProp.h"
 
 #include "platform/audio/AudioOutput.h"
@@ -62,17 +63,21 @@ TEST_F(ImpactTrack, LightPropsGiveWayAndWallsStop) {
         const char* name;
         const char* templ;  // none: a building's wall
         float kmh;
+        const char* layer;  // the player's bus, or a traffic vehicle
         bool givesWay;
-        const char* sound;
+        const char* sound;  // what the player's bus hears
     };
     const Case cases[] = {
-        {"street lamp at 30 km/h", "StreetLamp", 30, true, "Impact_Pole"},
-        {"street lamp at walking pace", "StreetLamp", 5, true, "Impact_Pole"},
-        {"tree at 30 km/h", "Tree", 30, true, "Impact_Wood"},
-        {"wall at 30 km/h", nullptr, 30, false, "Impact_Heavy"},
+        {"street lamp at 30 km/h", "StreetLamp", 30, "Player", true, "Impact_Pole"},
+        {"street lamp at walking pace", "StreetLamp", 5, "Player", true, "Impact_Pole"},
+        {"tree at 30 km/h", "Tree", 30, "Player", true, "Impact_Wood"},
+        {"wall at 30 km/h", nullptr, 30, "Player", false, "Impact_Heavy"},
+        {"traffic into a street lamp", "StreetLamp", 30, "Vehicle", false, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        bus->gameObject().SetLayer(LayerMask::NameToLayer(c.layer));
+        bus->SetDirection(1);
         bus->transform().SetPositionAndRotation({0, 0.05f, 0}, Mathf::Identity);
         bus->rigidbody()->SetVelocity(glm::vec3(0.0f));
         bus->rigidbody()->SetAngularVelocity(glm::vec3(0.0f));
@@ -84,7 +89,9 @@ TEST_F(ImpactTrack, LightPropsGiveWayAndWallsStop) {
         ASSERT_NE(prop, nullptr);
         auto [before, after] = RunInto(c.kmh);
         ASSERT_NEAR(before, c.kmh, 2);
-        EXPECT_TRUE(Played(c.sound));
+        if (c.sound) {
+            EXPECT_TRUE(Played(c.sound));
+        }
         if (c.givesWay) {
             Vant_BreakawayProp* b = prop->GetComponent<Vant_BreakawayProp>();
             ASSERT_NE(b, nullptr);
@@ -95,9 +102,19 @@ TEST_F(ImpactTrack, LightPropsGiveWayAndWallsStop) {
                 << prop->transform().up().y;
             EXPECT_GE(after, before * 0.5f) << "the bus drives on";
             EXPECT_GT(bus->transform().up().y, 0.95f);
+            // Come to rest, it lies where it fell and is out of the traffic's way.
+            Run(6, [&](float) { test_support::DriveAsPlayer(*bus, 0, 0, 0, 1); });
+            Rigidbody* fallen = prop->GetComponent<Rigidbody>();
+            ASSERT_NE(fallen, nullptr);
+            EXPECT_FALSE(fallen->enabled());
         } else {
-            EXPECT_LT(after, before * 0.5f) << "a wall stops the bus";
-            EXPECT_GT(maxShake, 0.2f) << "a hard blow shakes the view";
+            EXPECT_LT(after, before * 0.5f) << "it stops the vehicle";
+            if (Vant_BreakawayProp* b = prop->GetComponent<Vant_BreakawayProp>()) {
+                EXPECT_FALSE(b->knocked());
+            }
+            if (c.sound) {
+                EXPECT_GT(maxShake, 0.2f) << "a hard blow shakes the view";
+            }
         }
         Destroy(prop, 0);
         Settle(0.5f);
