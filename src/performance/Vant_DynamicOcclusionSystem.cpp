@@ -7,6 +7,7 @@
 #include "platform/engine/FrameProfile.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/RaycastHit.h"
 #include "platform/render/Camera.h"
@@ -80,9 +81,10 @@ void CompactWith(std::vector<Ref<T>>& list, std::vector<glm::vec3>& place, std::
 }
 
 // A line from the camera to an object's own centre always meets the object's own collider first,
-// or the collider its whole (a tree, a lamp) carries on a parent: only a collider of something
-// else in between hides it. Moving bodies (the player's bus right in front of the chase camera,
-// traffic, people) never hide the world: they would make everything behind them blink.
+// or one of the whole it belongs to (a tree, a lamp: the nearest object up its parents that has a
+// collider, with everything below it): only a collider of something else in between hides it.
+// Moving bodies (the player's bus right in front of the chase camera, traffic, people) never
+// hide the world: they would make everything behind them blink.
 uint32_t OccluderLayers() {
     return Vant_ClassExtensions::DefaultRaycastLayers() & ~LayerMask::GetMask("Player") &
            ~LayerMask::GetMask("Vehicle") & ~LayerMask::GetMask("Passenger");
@@ -90,10 +92,14 @@ uint32_t OccluderLayers() {
 
 bool HiddenBehindOther(const glm::vec3& point, const glm::vec3& eye, const GameObject& own, uint32_t layers) {
     RaycastHit hit;
-    if (!Physics::Linecast(eye, point, hit, layers)) return false;
-    for (const Transform* t = &own.transform(); t; t = t->parent())
-        if (hit.gameObject == &t->gameObject()) return false;
-    return true;
+    if (!Physics::Linecast(eye, point, hit, layers) || !hit.gameObject) return false;
+    const Transform* whole = &own.transform();
+    for (const Transform* t = whole; t; t = t->parent())
+        if (t->gameObject().GetComponent<Collider>()) {
+            whole = t;
+            break;
+        }
+    return !hit.gameObject->transform().IsChildOf(*whole);
 }
 
 int ActiveTerrainCount() {
