@@ -59,13 +59,15 @@ TEST(LevelOfDetailTest, ShippedMeshesAreCurrentKeepTheirShapesBoxAndFaceOutwards
         // Loaded meshes are clockwise seen from the front, as the built-in ones.
         const auto box = Mesh::Primitive(PrimitiveType::Box);
         auto outward = [](const Mesh& m, int t) {
-            const glm::vec3 a = m.vertices[m.indices[size_t(t) * 3]], b = m.vertices[m.indices[size_t(t) * 3 + 1]],
+            const glm::vec3 a = m.vertices[m.indices[size_t(t) * 3]],
+                            b = m.vertices[m.indices[size_t(t) * 3 + 1]],
                             c = m.vertices[m.indices[size_t(t) * 3 + 2]];
             return glm::dot(glm::cross(b - a, c - a), a + b + c);
         };
         const float sense = outward(*box, 0) > 0 ? 1.0f : -1.0f;
         for (int t = 0; t < mesh->triangleCount(); ++t)
             ASSERT_GT(outward(*mesh, t) * sense, 0) << path << ", triangle " << t;
-        EXPECT_LT(mesh->triangleCount(), tall ? 96 : 768) << path << " has fewer faces than the built-in shape";
+        EXPECT_LT(mesh->triangleCount(), tall ? 96 : 768)
+            << path << " has fewer faces than the built-in shape";
     }
 }

@@ -205,6 +205,13 @@ TEST_F(OcclusionFixture, StillObjectsMovedAreFollowedAndNeitherTheirWholeNorTraf
     MeshRenderer& crown = Box("crown", {0, 1, 15});
     crown.gameObject().isStatic = true;
     crown.transform().SetParent(&tree.transform());
+    // A post: a solid sibling of the pole around the pole's centre, under a whole with a trigger.
+    GameObject& post = GameObject::Create("post", scene);
+    post.transform().SetParent(&tree.transform());
+    post.transform().SetLocalPosition({2, 0, 0});
+    post.AddComponent<BoxCollider>().size = {0.5f, 6, 0.5f};
+    MeshRenderer& pole = Box("pole", {2, 0, 15});
+    pole.transform().SetParent(&tree.transform());
     // A still sign, and a far-switch lamp, both moved after the lists are built.
     MeshRenderer& sign = Box("sign", {0, 0, 8});
     sign.gameObject().isStatic = true;
@@ -220,6 +227,7 @@ TEST_F(OcclusionFixture, StillObjectsMovedAreFollowedAndNeitherTheirWholeNorTraf
     Vant_DynamicOcclusionSystem& s = System();
     s.OcclusionPass();
     EXPECT_TRUE(crown.enabled()) << "the collider of its own tree does not hide it";
+    EXPECT_TRUE(pole.enabled()) << "nor one of another part of its whole";
     EXPECT_TRUE(sign.enabled()) << "the player's bus does not hide the world";
     EXPECT_TRUE(lamp.activeSelf());
 

@@ -58,8 +58,8 @@ TEST_F(RestingTest, StillCollidersAreMetWhereTheyAreNow) {
     a.isTrigger = true;
     Steps(3);
     RaycastHit hit;
-    EXPECT_FALSE(Physics::Raycast({-50, 0, 120}, {1, 0, 0}, hit, 200, LayerMask::Everything,
-                                  QueryTriggers::Ignore))
+    EXPECT_FALSE(
+        Physics::Raycast({-50, 0, 120}, {1, 0, 0}, hit, 200, LayerMask::Everything, QueryTriggers::Ignore))
         << "a field change is taken up within a few steps";
 
     b.gameObject().SetActive(false);

@@ -38,8 +38,9 @@ struct StaticIndexTest : ::testing::Test {
     }
     std::vector<std::string> Drawn() {
         std::vector<std::string> names;
-        RenderWorld::Get().ForEachVisibleMesh(
-            *camera, [&](Renderer& r, const Mesh&, const glm::mat4&) { names.push_back(r.gameObject().name); });
+        RenderWorld::Get().ForEachVisibleMesh(*camera, [&](Renderer& r, const Mesh&, const glm::mat4&) {
+            names.push_back(r.gameObject().name);
+        });
         std::sort(names.begin(), names.end());
         return names;
     }
