@@ -5,12 +5,12 @@
 // cheers once, and the trip's result shows the answers and pays 100 for each.
 #include "core/Vant_BusElementAssistant.h"
 #include "core/Vant_GameManager.h"
-#include "platform/engine/Delegate.h"
 #include "flow/BusAutopilot.h"
 #include "flow/GameSetup.h"
 #include "flow/Vant_MapManager.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/SilentAudioBackend.h"
+#include "platform/engine/Delegate.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/store/PlayerPrefs.h"
@@ -68,7 +68,9 @@ struct HornDriveTest : ::testing::TestWithParam<City> {
         }
         return false;
     }
-    void Run(float seconds) { RunUntil([] { return false; }, seconds); }
+    void Run(float seconds) {
+        RunUntil([] { return false; }, seconds);
+    }
     static Vant_BusElementAssistant& Bus() { return *Vant_BusElementAssistant::_Instance; }
     // The player's tap on a widget where the HUD draws it; false when something else took it.
     static bool Tap(const char* name) {
@@ -162,8 +164,7 @@ TEST_P(HornDriveTest, AnAIBusRepliesAndTheGroupsCheerOnceEachAndTheResultPaysThe
     EXPECT_TRUE(log.Errors().empty()) << ::testing::PrintToString(log.Errors());
 }
 
-INSTANTIATE_TEST_SUITE_P(BothCities, HornDriveTest,
-                         ::testing::Values(City{"Jakarta", 4}, City{"Bandung", 2}),
+INSTANTIATE_TEST_SUITE_P(BothCities, HornDriveTest, ::testing::Values(City{"Jakarta", 4}, City{"Bandung", 2}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
