@@ -1,6 +1,7 @@
 #include "services/GooglePlayGameServices.h"
 
 #include "core/Vant_EasySaveManager.h"
+#include "engagement/Vant_LocalizationManager.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameTrace.h"
@@ -57,6 +58,7 @@ REGISTER_COMPONENT(GooglePlayGameServices, trayek::Component)
     .Field("debugLabel", &GooglePlayGameServices::debugLabel)
     .Field("achievementsScreen", &GooglePlayGameServices::achievementsScreen)
     .Field("achievementsText", &GooglePlayGameServices::achievementsText)
+    .Field("localizedNames", &GooglePlayGameServices::localizedNames)
     .Field("leaderboardScreen", &GooglePlayGameServices::leaderboardScreen)
     .Field("leaderboardText", &GooglePlayGameServices::leaderboardText)
     .Operation("TrySignIn", &GooglePlayGameServices::TrySignIn)
@@ -165,16 +167,16 @@ void GooglePlayGameServices::OpenScreen(bool achievements) {
     if (achievements) {
         for (std::string_view id : Achievements()) {
             const int p = Progress(id);
-            list += Title(id) + ": ";
-            list +=
-                id == Vant_GPGSIds::achievement_big_spender ? (p ? "unlocked" : "locked") : std::to_string(p);
+            list += Localized(Title(id)) + ": ";
+            list += id == Vant_GPGSIds::achievement_big_spender ? Localized(p ? "unlocked" : "locked")
+                                                                : std::to_string(p);
             list += "\n";
         }
     } else {
         for (std::string_view id :
              {Vant_GPGSIds::leaderboard_distance_leader, Vant_GPGSIds::leaderboard_passengers_leader,
               Vant_GPGSIds::leaderboard_income_leader})
-            list += Title(id) + ": " + std::to_string(BestScore(id)) + "\n";
+            list += Localized(Title(id)) + ": " + std::to_string(BestScore(id)) + "\n";
     }
     if (trayek::Text* t = (achievements ? achievementsText : leaderboardText).Get()) t->text = list;
     if (trayek::GameObject* other = (achievements ? leaderboardScreen : achievementsScreen).Get())
@@ -183,6 +185,14 @@ void GooglePlayGameServices::OpenScreen(bool achievements) {
         screen->SetActive(true);
     if (trayek::GameTrace::Enabled())
         trayek::GameTrace::Write("dialog", {{"open", achievements ? "Achievements" : "Leaderboard"}});
+}
+
+std::string GooglePlayGameServices::Localized(const std::string& english) const {
+    const int language = Vant_LocalizationManager::Localization();
+    if (language == 0) return english;
+    for (size_t i = 0; i + 1 < localizedNames.size(); i += 2)
+        if (localizedNames[i] == english) return localizedNames[i + 1];
+    return english;
 }
 
 void GooglePlayGameServices::CloseScreens() {
