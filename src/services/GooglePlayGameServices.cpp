@@ -112,21 +112,31 @@ void GooglePlayGameServices::OnSignIn(bool success) {
 
 void GooglePlayGameServices::UnlockAchievement(std::string_view id) {
     gpgsUnlockRequests.emplace_back(id);
-    if (!LoggedIn()) return;  // nothing is sent, and nothing is kept for later
-    const bool ok = SaveStore::Save(StoreKey(id), 1);
-    if (GooglePlayGameServices* self = _Instance.Get())
-        self->DebugMessage(ok ? "Achievement Unlocked." : "Failed to unlock achievement.");
+    // Signed out, nothing is sent and nothing is kept for later.
+    const bool ok = LoggedIn() && SaveStore::Save(StoreKey(id), 1);
+    if (LoggedIn())
+        if (GooglePlayGameServices* self = _Instance.Get())
+            self->DebugMessage(ok ? "Achievement Unlocked." : "Failed to unlock achievement.");
+    if (trayek::GameTrace::Enabled())
+        trayek::GameTrace::Write(
+            "service", {{"achievement", id}, {"unlock", true}, {"progress", Progress(id)}, {"sent", ok}});
 }
 
 void GooglePlayGameServices::IncrementAchievement(std::string_view id, int value) {
     gpgsIncrementRequests.push_back(std::string(id) + "+" + std::to_string(value));
-    if (!LoggedIn() || value <= 0) return;
-    SaveStore::Save(StoreKey(id), Progress(id) + value);
+    const bool sent = LoggedIn() && value > 0 && SaveStore::Save(StoreKey(id), Progress(id) + value);
+    if (trayek::GameTrace::Enabled())
+        trayek::GameTrace::Write(
+            "service",
+            {{"achievement", id}, {"increment", value}, {"progress", Progress(id)}, {"sent", sent}});
 }
 
 void GooglePlayGameServices::ReportScore(std::string_view id, long long score) {
-    if (!LoggedIn()) return;
-    if (score > BestScore(id)) SaveStore::Save(StoreKey(id), std::to_string(score));
+    const bool sent = LoggedIn();
+    if (sent && score > BestScore(id)) SaveStore::Save(StoreKey(id), std::to_string(score));
+    if (trayek::GameTrace::Enabled())
+        trayek::GameTrace::Write(
+            "service", {{"leaderboard", id}, {"score", score}, {"best", BestScore(id)}, {"sent", sent}});
 }
 
 int GooglePlayGameServices::Progress(std::string_view id) { return SaveStore::Load<int>(StoreKey(id), 0); }
