@@ -2,7 +2,7 @@
 
 #include "core/Vant_BusElementAssistant.h"
 #include "platform/data/ComponentRegistry.h"
-#include "platform/engine/Mathf.h"
+#include "platform/ui/RefSetters.h"
 #include "world/DotLettering.h"
 
 #include <algorithm>
@@ -27,10 +27,6 @@ namespace {
 
 // Needles and the wheel move only when they would move visibly.
 constexpr float kTurnStep = 0.25f;
-
-void Show(const trayek::Ref<trayek::GameObject>& go, bool on) {
-    if (trayek::GameObject* g = go.Get(); g && g->activeSelf() != on) g->SetActive(on);
-}
 
 }  // namespace
 
@@ -88,6 +84,6 @@ void BusInstruments::LateUpdate() {
             if (gear->mesh != lettering_.mesh) gear->mesh = lettering_.mesh;
         }
     }
-    Show(brakeLights, v && v->brakeApplied() > brakeThreshold);
-    Show(reverseLights, v && v->engineRunning() && v->direction() < 0);
+    trayek::SetActive(brakeLights, v && v->brakeApplied() > brakeThreshold);
+    trayek::SetActive(reverseLights, v && v->engineRunning() && v->direction() < 0);
 }
