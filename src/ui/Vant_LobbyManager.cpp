@@ -57,6 +57,7 @@ REGISTER_COMPONENT(Vant_LobbyManager, trayek::Component)
     .Field("AutoDark", &Vant_LobbyManager::AutoDark)
     .Field("CloudDark", &Vant_LobbyManager::CloudDark)
     .Field("journey_destination", &Vant_LobbyManager::journey_destination)
+    .Field("quitConfirm", &Vant_LobbyManager::quitConfirm)
     .Field("hoonkaBundleId", &Vant_LobbyManager::hoonkaBundleId)
     .Field("hoonkaStoreAddress", &Vant_LobbyManager::hoonkaStoreAddress)
     .Field("lobbyMusic", &Vant_LobbyManager::lobbyMusic)
@@ -83,7 +84,10 @@ REGISTER_COMPONENT(Vant_LobbyManager, trayek::Component)
     .Operation("ShowLeaderboard", &Vant_LobbyManager::ShowLeaderboard)
     .Operation("show_Banner", &Vant_LobbyManager::show_Banner)
     .Operation("hide_Banner", &Vant_LobbyManager::hide_Banner)
-    .Operation("Show_Int", &Vant_LobbyManager::Show_Int);
+    .Operation("Show_Int", &Vant_LobbyManager::Show_Int)
+    .Operation("AskQuit", &Vant_LobbyManager::AskQuit)
+    .Operation("StayInGame", &Vant_LobbyManager::StayInGame)
+    .Operation("ConfirmQuit", &Vant_LobbyManager::ConfirmQuit);
 
 namespace {
 
@@ -299,6 +303,38 @@ void Vant_LobbyManager::SelectWheatherFromCustom(const std::string& getWheatherN
         trayek::SetActive(CloudDark, m.cloudDark);
         return;
     }
+}
+
+// ---- Quitting ---------------------------------------------------------------------------------
+
+namespace {
+void TraceQuit(const char* action) {
+    if (trayek::GameTrace::Enabled())
+        trayek::GameTrace::Write("dialog", {{"dialog", "Quit"}, {"action", action}});
+}
+}  // namespace
+
+void Vant_LobbyManager::AskQuit() {
+    GameObject* panel = quitConfirm.Get();
+    if (!panel) {
+        ConfirmQuit();
+        return;
+    }
+    if (panel->activeSelf()) return;
+    panel->SetActive(true);
+    TraceQuit("shown");
+}
+
+void Vant_LobbyManager::StayInGame() {
+    GameObject* panel = quitConfirm.Get();
+    if (!panel || !panel->activeSelf()) return;
+    panel->SetActive(false);
+    TraceQuit("closed");
+}
+
+void Vant_LobbyManager::ConfirmQuit() {
+    TraceQuit("quit");
+    trayek::Engine::Current().RequestQuit();
 }
 
 // ---- Screens ----------------------------------------------------------------------------------
