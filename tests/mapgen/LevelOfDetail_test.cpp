@@ -1,7 +1,8 @@
 // What the map generator gives the occlusion system and the level of detail: in both cities the
 // buildings, trees and lamps carry the far-switch tag, every building a level-of-detail record
-// whose meshes ship with the maps; the shipped lower-detail meshes are what the generator
-// writes, keep the box of the shape they replace and face outwards as loaded.
+// whose meshes ship with the maps; the shipped lower-detail meshes (the vehicles' blocks among
+// them) are what the generator writes, keep the box of the shape they replace and face outwards
+// as loaded.
 #include "mapgen/LevelOfDetail.h"
 
 #include "platform/engine/Engine.h"
@@ -51,11 +52,16 @@ TEST(LevelOfDetailTest, ShippedMeshesAreCurrentKeepTheirShapesBoxAndFaceOutwards
         auto mesh = MeshLibrary::ParseObj(text, path, error);
         ASSERT_TRUE(mesh) << path << ": " << error;
         const bool tall = path.find("cylinder") != std::string::npos;
-        const glm::vec3 size = mesh->bounds().size, want = tall ? cylinder : unit;
-        EXPECT_NEAR(size.x, want.x, 1e-4f) << path;
-        EXPECT_NEAR(size.y, want.y, 1e-4f) << path;
-        EXPECT_NEAR(size.z, want.z, 1e-4f) << path;
-        EXPECT_NEAR(glm::length(mesh->bounds().center), 0, 1e-4f) << path;
+        // A vehicle part's block has the box of the part's own mesh.
+        Bounds want(glm::vec3(0), tall ? cylinder : unit);
+        const std::string suffix = LevelOfDetail::kBlockSuffix;
+        if (path.size() > suffix.size() && path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0) {
+            const std::string name = path.substr(std::string(LevelOfDetail::kBlockPrefix).size());
+            want = MeshLibrary::Load("meshes/" + name.substr(0, name.size() - suffix.size()) + ".obj")->bounds();
+        }
+        const Bounds got = mesh->bounds();
+        EXPECT_NEAR(glm::length(got.size - want.size), 0, 1e-3f) << path;
+        EXPECT_NEAR(glm::length(got.center - want.center), 0, 1e-3f) << path;
         // Loaded meshes are clockwise seen from the front, as the built-in ones.
         const auto box = Mesh::Primitive(PrimitiveType::Box);
         auto outward = [](const Mesh& m, int t) {

@@ -3,9 +3,14 @@
 #include <fmt/format.h>
 #include <glm/glm.hpp>
 
+#include "platform/data/Content.h"
+#include "platform/render/MeshLibrary.h"
+
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace mapgen {
@@ -14,12 +19,13 @@ namespace {
 using ojson = nlohmann::ordered_json;
 constexpr float kPi = 3.14159265358979f;
 
-// A convex shape around the origin, written as OBJ (right-handed, fronts counter-clockwise, as
-// the mesh loader expects): each triangle is turned to face away from the origin.
+// A convex shape, written as OBJ (right-handed, fronts counter-clockwise, as the mesh loader
+// expects): each triangle is turned to face away from the shape's middle.
 struct ObjShape {
     std::vector<glm::vec3> positions, normals;
     std::vector<glm::vec2> uvs;
     std::vector<glm::uvec3> faces;
+    glm::vec3 middle{0.0f};  // a point inside the shape
 
     uint32_t Vertex(const glm::vec3& p, const glm::vec3& n, const glm::vec2& uv) {
         positions.push_back(p);
@@ -31,7 +37,7 @@ struct ObjShape {
         const glm::vec3 pa = positions[a - 1], pb = positions[b - 1], pc = positions[c - 1];
         const glm::vec3 n = glm::cross(pb - pa, pc - pa);
         if (glm::dot(n, n) < 1e-12f) return;  // the corners meet at a pole
-        if (glm::dot(n, pa + pb + pc) < 0) std::swap(b, c);
+        if (glm::dot(n, (pa + pb + pc) / 3.0f - middle) < 0) std::swap(b, c);
         faces.push_back({a, b, c});
     }
     void Quad(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
@@ -96,22 +102,54 @@ std::string Cylinder(int sides) {
     return s.Text(fmt::format("cylinder, {} sides", sides));
 }
 
-// A unit box without its floor, which nobody sees: the far look of a block of any kind.
-std::string Block() {
+// A box without its floor, which nobody sees: the far look of a block of any kind.
+std::string Block(const glm::vec3& centre = glm::vec3(0.0f), const glm::vec3& size = glm::vec3(1.0f),
+                  const std::string& title = "block") {
     ObjShape s;
+    s.middle = centre;
     const glm::vec3 axes[5] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, -1}};
     for (const glm::vec3& n : axes) {
         // Two directions across the face.
         const glm::vec3 a = std::abs(n.y) > 0.5f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0);
         const glm::vec3 b = glm::cross(n, a);
         const glm::vec3 c = n * 0.5f;
-        const uint32_t v0 = s.Vertex(c - a * 0.5f - b * 0.5f, n, {0, 0});
-        const uint32_t v1 = s.Vertex(c + a * 0.5f - b * 0.5f, n, {1, 0});
-        const uint32_t v2 = s.Vertex(c + a * 0.5f + b * 0.5f, n, {1, 1});
-        const uint32_t v3 = s.Vertex(c - a * 0.5f + b * 0.5f, n, {0, 1});
+        auto at = [&](float u, float v) { return centre + (c + a * u + b * v) * size; };
+        const uint32_t v0 = s.Vertex(at(-0.5f, -0.5f), n, {0, 0});
+        const uint32_t v1 = s.Vertex(at(0.5f, -0.5f), n, {1, 0});
+        const uint32_t v2 = s.Vertex(at(0.5f, 0.5f), n, {1, 1});
+        const uint32_t v3 = s.Vertex(at(-0.5f, 0.5f), n, {0, 1});
         s.Quad(v0, v1, v2, v3);
     }
-    return s.Text("block");
+    return s.Text(title);
+}
+
+// The blocks that the templates' level-of-detail records name, each the size of its part's mesh.
+void VehicleBlocks(std::vector<std::pair<std::string, std::string>>& out) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    std::vector<fs::path> files;
+    for (const auto& e : fs::directory_iterator(fs::path(trayek::Content::Dir()) / "templates", ec))
+        if (e.path().extension() == ".json") files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    std::set<std::string> seen;
+    const std::string prefix = LevelOfDetail::kBlockPrefix, suffix = LevelOfDetail::kBlockSuffix;
+    for (const fs::path& f : files) {
+        std::string text;
+        if (!trayek::Content::ReadFile("templates/" + f.filename().string(), text)) continue;
+        for (size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at + 1)) {
+            const size_t end = text.find(suffix, at);
+            if (end == std::string::npos || text.find('"', at) < end) continue;
+            const std::string name = text.substr(at + prefix.size(), end - at - prefix.size());
+            const std::string path = prefix + name + suffix;
+            if (!seen.insert(path).second) continue;
+            const std::string source = "meshes/" + name + ".obj";
+            if (!trayek::Content::FileExists(source)) continue;
+            const std::shared_ptr<trayek::Mesh> mesh = trayek::MeshLibrary::Load(source);
+            const trayek::Bounds box = mesh->bounds();
+            // The loader mirrors x: the block is written as the tool would see the part.
+            out.emplace_back(path, Block(box.center * glm::vec3(-1, 1, 1), box.size, "block of " + source));
+        }
+    }
 }
 
 }  // namespace
@@ -124,11 +162,13 @@ ojson LevelOfDetail::BuildingRecord() {
 }
 
 std::vector<std::pair<std::string, std::string>> LevelOfDetail::Meshes() {
-    return {{kSphere1, Sphere(12, 8)},
-            {kSphere2, Sphere(8, 4)},
-            {kCylinder1, Cylinder(8)},
-            {kCylinder2, Cylinder(4)},
-            {kBlock, Block()}};
+    std::vector<std::pair<std::string, std::string>> out = {{kSphere1, Sphere(12, 8)},
+                                                            {kSphere2, Sphere(8, 4)},
+                                                            {kCylinder1, Cylinder(8)},
+                                                            {kCylinder2, Cylinder(4)},
+                                                            {kBlock, Block()}};
+    VehicleBlocks(out);
+    return out;
 }
 
 bool LevelOfDetail::WriteMeshes(const std::string& contentDir, std::vector<std::string>& errors) {

@@ -27,6 +27,11 @@ struct LevelOfDetail {
     // The Vant_AddToLODList component of a building block (its full-detail mesh is its own).
     static nlohmann::ordered_json BuildingRecord();
 
+    // A vehicle part's far look is "meshes/lod/<name>-block.obj": a block the size of the box of
+    // "meshes/<name>.obj", written for each such record that a template of the content names.
+    static constexpr const char* kBlockPrefix = "meshes/lod/";
+    static constexpr const char* kBlockSuffix = "-block.obj";
+
     // Each mesh as OBJ text, by content path.
     static std::vector<std::pair<std::string, std::string>> Meshes();
     // Writes the meshes under `contentDir` where they differ from what is there; false with
