@@ -55,9 +55,11 @@ TEST(LevelOfDetailTest, ShippedMeshesAreCurrentKeepTheirShapesBoxAndFaceOutwards
         // A vehicle part's block has the box of the part's own mesh.
         Bounds want(glm::vec3(0), tall ? cylinder : unit);
         const std::string suffix = LevelOfDetail::kBlockSuffix;
-        if (path.size() > suffix.size() && path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0) {
+        if (path.size() > suffix.size() &&
+            path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0) {
             const std::string name = path.substr(std::string(LevelOfDetail::kBlockPrefix).size());
-            want = MeshLibrary::Load("meshes/" + name.substr(0, name.size() - suffix.size()) + ".obj")->bounds();
+            want =
+                MeshLibrary::Load("meshes/" + name.substr(0, name.size() - suffix.size()) + ".obj")->bounds();
         }
         const Bounds got = mesh->bounds();
         EXPECT_NEAR(glm::length(got.size - want.size), 0, 1e-3f) << path;
