@@ -66,7 +66,8 @@ TEST(RenderScale, TheRangeAndOddFrameTimesAreGuarded) {
     s.SetRange(0.1f, 3.0f);  // clamped to 0.25 .. 1
     EXPECT_FLOAT_EQ(s.lowest(), 0.25f);
     EXPECT_FLOAT_EQ(s.highest(), 1.0f);
-    for (double bad : {0.0, -1.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()})
+    for (double bad :
+         {0.0, -1.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()})
         EXPECT_FLOAT_EQ(s.Update(bad), 1.0f);
     Frames(s, 300, 0.0, 1.0);  // a frame of a second each: the lowest
     EXPECT_FLOAT_EQ(s.scale(), 0.25f);

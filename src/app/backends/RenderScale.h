@@ -25,10 +25,10 @@ public:
 private:
     double target_ = 1.0 / 60.0;
     float lowest_ = 0.5f, highest_ = 1.0f, scale_ = 1.0f;
-    double average_ = 0;  // frame time, smoothed
-    int frames_ = 0;      // frames measured since the last change
-    int steady_ = 0;      // frames in a row near the target
-    int probeWait_ = 120; // steady frames before trying a step up
+    double average_ = 0;   // frame time, smoothed
+    int frames_ = 0;       // frames measured since the last change
+    int steady_ = 0;       // frames in a row near the target
+    int probeWait_ = 120;  // steady frames before trying a step up
     bool probing_ = false;
 };
 

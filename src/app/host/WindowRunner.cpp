@@ -66,6 +66,46 @@ bool WriteScreenshot(GameView& view, const std::filesystem::path& file) {
     return true;
 }
 
+// Starts the game and its window's renderer: 0 when both run, else the run's exit code.
+int StartGame(GameHost& host, GameView& view) {
+    std::string error;
+    if (!host.Start(error)) {
+        Log::Error("trayek: {}", error);
+        return 2;
+    }
+    if (!view.Init(error)) {
+        Log::Error("trayek: the renderer cannot start: {}", error);
+        return 1;
+    }
+    return 0;
+}
+
+// A benchmark's window takes no input; its events are dropped so the window stays responsive.
+void DropEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+    }
+}
+
+// Runs `frame` for at least `seconds` of wall time and ten frames; the frames run and the time taken.
+template <class Frame>
+std::pair<int, double> TimeFrames(double seconds, Frame&& frame) {
+    auto start = Clock::now();
+    int frames = 0;
+    double elapsed = 0;
+    while (elapsed < seconds || frames < 10) {
+        frame();
+        ++frames;
+        elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    return {frames, elapsed};
+}
+
+const char* RendererName() {
+    const char* renderer = reinterpret_cast<const char*>(gl::GetString(GL_RENDERER));
+    return renderer ? renderer : "?";
+}
+
 void InstallSound() {
     auto mixer = std::make_unique<MixerAudioBackend>();
     std::string why;
@@ -207,15 +247,8 @@ int WindowRunner::Run(const AppOptions& options, bool fallBackToHeadless) {
         return HeadlessRunner::Run(options);
     }
     GameHost host(options);
-    if (!host.Start(error)) {
-        Log::Error("trayek: {}", error);
-        return 2;
-    }
     GameView view(window);
-    if (!view.Init(error)) {
-        Log::Error("trayek: the renderer cannot start: {}", error);
-        return 1;
-    }
+    if (int failed = StartGame(host, view)) return failed;
     InstallSound();
     ScreenCapture::SetFrameSource(true);
     glm::ivec2 drawable = window.drawableSize();
@@ -287,15 +320,8 @@ int WindowRunner::Screenshot(const AppOptions& options) {
         return 1;
     }
     GameHost host(options);
-    if (!host.Start(error)) {
-        Log::Error("trayek: {}", error);
-        return 2;
-    }
     GameView view(window);
-    if (!view.Init(error)) {
-        Log::Error("trayek: the renderer cannot start: {}", error);
-        return 1;
-    }
+    if (int failed = StartGame(host, view)) return failed;
     AppOptions timed = options;
     if (!timed.seconds && !timed.frames) timed.seconds = 1.0;
     ScreenCapture::SetFrameSource(true);
@@ -320,20 +346,12 @@ struct Measured {
     double fps = 0, ms = 0, scale = 1;
 };
 
-// Frames for `seconds` (at least ten) after a few unmeasured ones; `frame` draws one and returns
-// how long it took.
+// The frame rate over `seconds` (at least ten frames) after `warmUp` frames not counted.
 template <typename F>
 Measured Measure(double seconds, int warmUp, F&& frame) {
     for (int i = 0; i < warmUp; ++i) frame();
+    auto [frames, elapsed] = TimeFrames(seconds, frame);
     Measured m;
-    auto start = Clock::now();
-    int frames = 0;
-    double elapsed = 0;
-    while (elapsed < seconds || frames < 10) {
-        frame();
-        ++frames;
-        elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-    }
     m.fps = double(frames) / elapsed;
     m.ms = 1000.0 * elapsed / double(frames);
     return m;
@@ -355,9 +373,7 @@ Measured BenchBoxes(const AppOptions& options, AppWindow& window, double seconds
         view.Draw();
         gl::Finish();  // count the drawing, not just its submission
         window.Swap();
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-        }
+        DropEvents();
     });
     stats = view.world().stats();
     return m;
@@ -379,12 +395,11 @@ int WindowRunner::BenchRender(const AppOptions& options) {
     if (options.benchCity) return BenchCity(options, window);
     WorldRenderer::Stats stats;
     Measured m = BenchBoxes(options, window, options.seconds ? *options.seconds : 5.0, stats);
-    const char* renderer = reinterpret_cast<const char*>(gl::GetString(GL_RENDERER));
     glm::ivec2 size = window.drawableSize();
     std::printf(
         "Renderer: %d boxes at %dx%d on %s, %s: %.1f frames/s (%.2f ms a frame), %d objects drawn in %d draw "
         "calls\n",
-        options.benchBoxes, size.x, size.y, renderer ? renderer : "?", SoftwareThreads().c_str(), m.fps, m.ms,
+        options.benchBoxes, size.x, size.y, RendererName(), SoftwareThreads().c_str(), m.fps, m.ms,
         stats.objects, stats.drawCalls);
     return 0;
 }
@@ -413,16 +428,8 @@ int WindowRunner::BenchCity(const AppOptions& options, AppWindow& window) {
         run.profileDir = scratch.string();
     }
     GameHost host(run);
-    std::string error;
-    if (!host.Start(error)) {
-        Log::Error("trayek: {}", error);
-        return 2;
-    }
     GameView view(window);
-    if (!view.Init(error)) {
-        Log::Error("trayek: the renderer cannot start: {}", error);
-        return 1;
-    }
+    if (int failed = StartGame(host, view)) return failed;
     double runTime = 0, simSeconds = 0;
     bool dynamic = false;
     auto frameOnce = [&](bool draw) {
@@ -435,9 +442,7 @@ int WindowRunner::BenchCity(const AppOptions& options, AppWindow& window) {
         view.Draw();
         gl::Finish();
         window.Swap();
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-        }
+        DropEvents();
         if (dynamic) view.FrameTime(std::chrono::duration<double>(Clock::now() - began).count());
     };
     // The drive starts and the rain fades in (about 20 s of game time) before the clock runs.
@@ -445,11 +450,10 @@ int WindowRunner::BenchCity(const AppOptions& options, AppWindow& window) {
     for (Vant_DynamicOcclusionSystem* o : FindObjectsOfType<Vant_DynamicOcclusionSystem>())
         o->autoQuality = false;
 
-    const char* renderer = reinterpret_cast<const char*>(gl::GetString(GL_RENDERER));
     glm::ivec2 size = window.drawableSize();
     std::printf("Renderer: Jakarta (%s%s) at %dx%d on %s, %s, %.0f s a measure:\n", run.weather.c_str(),
-                run.hour ? fmt::format(", {:.0f}:00", *run.hour).c_str() : "", size.x, size.y,
-                renderer ? renderer : "?", SoftwareThreads().c_str(), seconds);
+                run.hour ? fmt::format(", {:.0f}:00", *run.hour).c_str() : "", size.x, size.y, RendererName(),
+                SoftwareThreads().c_str(), seconds);
     std::printf("  %-8s %20s %28s %8s %10s %6s %8s %8s\n", "quality", "full size", "dynamic scale (scale)",
                 "objects", "particles", "calls", "shadows", "step ms");
     const std::vector<std::string>& names = QualitySettings::names();
