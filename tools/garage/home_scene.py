@@ -188,7 +188,7 @@ for i in range(6):
 # The lobby bus: the drive bus's visible parts, without its driving, seats and crew.
 bus = json.load(open(os.path.join(CONTENT, "templates", "Bus.json")))
 by_id = {o["id"]: o for o in bus["objects"]}
-VISUAL = {"MeshFilter", "MeshRenderer", "Animator", "Vant_StroboController"}
+VISUAL = {"MeshFilter", "MeshRenderer", "Animator", "Vant_StroboController", "BusBodySwitch", "BusDestinationSign"}
 SKIP = {"chairs", "supir", "kernek", "lights", "seinL", "seinR", "spawnerAdd", "spawnerRemove"}
 
 
@@ -237,6 +237,7 @@ obj("canvas", "Canvas", None, [
 obj("services", "Games Service", None, [{"type": "GooglePlayGameServices", "fields": {
     "achievementsScreen": "#gamesScreen", "achievementsText": "#gamesScreenList:Text",
     "leaderboardScreen": "#gamesScreen", "leaderboardText": "#gamesScreenList:Text"}}])
+games_service_names = by_new["services"]["components"][0]["fields"]
 obj("gestures", "Gesture Manager", None, [{"type": "Vant_GestureManager", "fields": {"registered": True}}])
 
 # Top bar: title, driver, money.
@@ -254,7 +255,7 @@ by_new["moneyLabel"]["components"][0]["fields"]["pivot"] = [0, 0.5]
 # Right-hand menu bar.
 RIGHT = [("SETTINGS", [call(LOBBY, "ToggleRightMenu", 0)]), ("STATISTICS", [call(LOBBY, "ToggleRightMenu", 1)]),
          ("ACHIEVEMENTS", [call(LOBBY, "ShowAchievement")]), ("LEADERBOARD", [call(LOBBY, "ShowLeaderboard")]),
-         ("QUIT", [call(NAV, "Quit")])]
+         ("QUIT", [call(LOBBY, "AskQuit")])]
 obj("rightBar", "Right Menu", "canvas", [rect((1, 0.5), (-16, 80), (200, 330), (1, 0.5))])
 for i, (cap, calls) in enumerate(RIGHT):
     button("right%d" % i, "rightBar", cap, (0.5, 1), (0, -30 - i * 66), (200, 56), calls,
@@ -591,12 +592,23 @@ obj("lobby", "Lobby Manager", None, [{"type": "Vant_LobbyManager", "fields": {
     "statisticDistance": "#statisticDistance:Text", "statisticPlaytime": "#statisticPlaytime:Text",
     "statisticSpent": "#statisticSpent:Text",
     "DayDark": "#DayDark", "NightDark": "#NightDark", "AutoDark": "#AutoDark", "CloudDark": "#CloudDark",
-    "journey_destination": "#journey_destination:Text"}}])
+    "journey_destination": "#journey_destination:Text", "quitConfirm": "#quitConfirm"}}])
+
+# Quitting asks first (the QUIT button and Esc on the main screen, which presses it): Enter or the
+# pad's A quits, Esc, the pad's back button or STAY keeps playing.
+panel("quitConfirm", "canvas", (0.5, 0.5), (0, 0), (560, 250), "QUIT TRAYEK?", PANEL2,
+      closer=[call(LOBBY, "StayInGame")], default="quitYes")
+label("quitText", "quitConfirm", "Your money and the garage are saved.", (0.5, 0.5), (0, 36), (500, 40), 20)
+button("quitYes", "quitConfirm", "QUIT", (0.5, 0), (-130, 36), (220, 64), [call(LOBBY, "ConfirmQuit")], RED, 24,
+       name="QuitYesButton")
+button("quitStay", "quitConfirm", "STAY", (0.5, 0), (130, 36), (220, 64), [call(LOBBY, "StayInGame")], BUTTON_DARK,
+       24, name="QuitStayButton")
 
 # ---- The languages, the free gift and the back key --------------------------------------------
 import sys  # noqa: E402
 sys.path.insert(0, os.path.join(ROOT, "tools", "localize"))
 from labels import localize  # noqa: E402
+import labels  # noqa: E402
 
 LOC = "#localization:Vant_LocalizationManager"
 GIFT = "#freeGift:Vant_BusSimFreeGift"
@@ -625,6 +637,7 @@ label("giftCountdown", "giftTimer", "03:00:00", (0.5, 0), (0, 2), (180, 26), 20,
 label("giftValue", "canvas", "+2500", (1, 1), (-300, -84), (200, 40), 30, ACCENT, bold=True, active=False)
 
 localize(objects)
+games_service_names["localizedNames"] = labels.pairs(labels.GAMES_NAMES)
 
 with open(os.path.join(CONTENT, "scenes", "Home.json"), "w") as f:
     f.write('{"format": 1, "objects": [\n')

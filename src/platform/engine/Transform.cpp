@@ -9,18 +9,39 @@
 
 namespace trayek {
 
+void Transform::CallHooks() {
+    if (watch_)
+        for (int i = 0; i < 3; ++i)
+            if ((watch_ >> i) & 1u)
+                if (MoveHook hook = hooks_[i]) hook(*this);
+}
+
 void Transform::Touch() {
     ++movedCount_;
     ++version_;
-    if (children_.empty()) return;
-    // The whole subtree, with a stack of its own: a deep hierarchy cannot overflow the call stack.
-    std::vector<Transform*> stack(children_.begin(), children_.end());
+    if (children_.empty()) {
+        CallHooks();
+        return;
+    }
+    // The whole subtree, parents before children in child order, gathered with a stack of its
+    // own (a deep hierarchy cannot overflow the call stack). Every version is bumped before any
+    // hook runs, so a hook reads the new world placement of any transform in the subtree.
+    std::vector<Transform*> tree{this};
+    std::vector<Transform*> stack(children_.rbegin(), children_.rend());
     while (!stack.empty()) {
         Transform* t = stack.back();
         stack.pop_back();
+        ++movedCount_;
         ++t->version_;
-        stack.insert(stack.end(), t->children_.begin(), t->children_.end());
+        tree.push_back(t);
+        stack.insert(stack.end(), t->children_.rbegin(), t->children_.rend());
     }
+    for (Transform* t : tree) t->CallHooks();
+}
+
+void Transform::SetMoveHook(Watcher w, MoveHook hook) {
+    for (int i = 0; i < 3; ++i)
+        if (uint8_t(w) == (1u << i)) hooks_[i] = hook;
 }
 
 glm::vec3 Transform::localEulerAngles() const { return Mathf::EulerAngles(localRotation_); }

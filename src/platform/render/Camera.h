@@ -17,10 +17,11 @@
 #include "platform/engine/Color.h"
 #include "platform/engine/Component.h"
 #include "platform/render/Ray.h"
-#include "platform/render/RenderList.h"
+#include "platform/render/RenderListed.h"
 #include "platform/render/Texture.h"
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include <memory>
 #include <vector>
@@ -29,7 +30,7 @@ namespace trayek {
 
 enum class CameraClearFlags { Skybox, SolidColor, Depth, Nothing };
 
-class Camera final : public Component {
+class Camera final : public RenderListed<Camera> {
 public:
     static constexpr int kLayerCount = 32;
 
@@ -61,6 +62,16 @@ public:
     float LayerCullDistance(int layer) const;
 
     glm::vec3 WorldToViewportPoint(const glm::vec3& world) const;
+    // The camera's placement and lens taken once, to map many points exactly as
+    // WorldToViewportPoint does without walking the transform for each.
+    struct ViewportMap {
+        glm::quat inverseRotation{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::vec3 position{0.0f};
+        glm::vec2 half{1.0f};
+        bool orthographic = false;
+        glm::vec3 Map(const glm::vec3& world) const;
+    };
+    ViewportMap ViewportMapping() const;
     glm::vec3 WorldToScreenPoint(const glm::vec3& world) const;
     // z of the argument is the distance in front of the camera.
     glm::vec3 ViewportToWorldPoint(const glm::vec3& viewport) const;
@@ -82,10 +93,6 @@ public:
     static const std::vector<Camera*>& allCameras();
     static int allCamerasCount() { return int(allCameras().size()); }
 
-protected:
-    void OnEnable() override;
-    void OnDisable() override;
-
 private:
     // The view's half-size at one metre in front: tan(fov / 2) × aspect and tan(fov / 2); for an
     // orthographic camera the half-size itself.
@@ -94,7 +101,6 @@ private:
     float FarPlane() const;
 
     float aspect_ = 0;  // 0: from the target
-    RenderSlot slot_;
 };
 
 }  // namespace trayek
