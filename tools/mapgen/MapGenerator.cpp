@@ -2,6 +2,7 @@
 
 #include "mapgen/Borders.h"
 #include "mapgen/Lessons.h"
+#include "mapgen/LevelOfDetail.h"
 #include "mapgen/MapDescription.h"
 #include "mapgen/RoadNetwork.h"
 #include "mapgen/RoadRules.h"
@@ -177,6 +178,7 @@ private:
     void AddRoutes(ojson& objects);
     void AddBuildings(ojson& objects);
     void AddProps(ojson& objects);
+    void MarkForOcclusion(ojson& object, bool building) const;
     bool Has(const char* type) const { return trayek::ComponentRegistry::Find(type) != nullptr; }
     static std::string ChainId(const Road& r, bool forward, int lane) {
         return fmt::format("{}_{}{}", r.name, forward ? 'f' : 'b', lane);
@@ -233,6 +235,16 @@ ojson Box(const std::string& material, bool collide) {
     return list;
 }
 
+// The city's surfaces the renderer draws with a pattern of its own: windows on the walls,
+// asphalt, paving slabs and grass.
+const char* SurfaceShader(std::string_view material) {
+    if (material.rfind("Wall-", 0) == 0) return "City/Facade";
+    if (material == "Asphalt") return "City/Asphalt";
+    if (material == "Pavement") return "City/Paving";
+    if (material == "Grass") return "City/Grass";
+    return nullptr;
+}
+
 void Generator::Objects(ojson& objects) {
     ojson& map = Add(objects, "map", mapName_, "");
     map["static"] = true;
@@ -249,7 +261,11 @@ void Generator::Objects(ojson& objects) {
         {"Terminal", "#c9b48a"}, {"Canopy", "#d9d4c7"},   {"Bench", "#7a5a3a"},   {"Shirt-0", "#e8413c"},
         {"Shirt-1", "#f2c230"},  {"Shirt-2", "#3b8fd9"},  {"Skin", "#b07a52"}};
     ojson materials = ojson::array();
-    for (const auto& [name, colour] : colours) materials.push_back({{"name", name}, {"color", colour}});
+    for (const auto& [name, colour] : colours) {
+        ojson m = {{"name", name}, {"color", colour}};
+        if (const char* shader = SurfaceShader(name)) m["shader"] = shader;
+        materials.push_back(std::move(m));
+    }
     materials.push_back({{"name", "Sign"}, {"color", "#ffd24a"}, {"emissionColor", "#b38f1a"}});
     // What the minimap marks: stops in yellow, terminals in red, lit so they read at night too.
     materials.push_back({{"name", "MapStop"}, {"color", "#000000"}, {"emissionColor", "#ffd21a"}});
@@ -968,9 +984,20 @@ void Generator::AddBuildings(ojson& objects) {
                 o["rotation"] = YawRotation(dir);
                 o["scale"] = V3({depth, height, front});
                 o["components"] = Box(fmt::format("Wall-{}", material), true);
+                MarkForOcclusion(o, true);
             }
         }
     }
+}
+
+// Buildings, trees and lamps are switched off whole while far from the camera. A building is too
+// big for the occlusion system's test by its centre (one beside the bus has its centre off
+// screen), so it is not hidden by view; a tree's or a lamp's parts are, by the tags of their
+// templates. A building is drawn as a plain block at a distance.
+void Generator::MarkForOcclusion(ojson& object, bool building) const {
+    if (!Has("Vant_DynamicOcclusionSystem")) return;
+    object["tag"] = LevelOfDetail::kFarSwitchTag;
+    if (building && Has("Vant_AddToLODList")) object["components"].push_back(LevelOfDetail::BuildingRecord());
 }
 
 // Trees along the back of the pavements and street lamps at the kerb, both kept clear of stops,
@@ -1015,6 +1042,7 @@ void Generator::AddProps(ojson& objects) {
                     o["position"] = V3(p + glm::vec3(0, r.kerb, 0));
                     // A lamp's arm reaches over the road.
                     o["rotation"] = YawRotation(lamp ? -left * sign : dir);
+                    MarkForOcclusion(o, false);
                     objects.push_back(std::move(o));
                 }
             }
