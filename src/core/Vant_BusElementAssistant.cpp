@@ -16,6 +16,7 @@
 #include "platform/render/Shader.h"
 #include "platform/store/SaveStore.h"
 #include "platform/ui/NumberFormat.h"
+#include "platform/ui/RefSetters.h"
 #include "stops/Vant_PassengerBehaviour.h"
 #include "traffic/Vant_AIManager.h"
 #include "traffic/Vant_ObjectPool.h"
@@ -128,10 +129,6 @@ Vant_BusElementAssistant* Vant_BusElementAssistant::BusFor(const char* operation
     Vant_BusElementAssistant* bus = Bus();
     if (!bus) Log::Error("Vant_BusElementAssistant.{}: no player bus in the scene", operation);
     return bus;
-}
-
-void Vant_BusElementAssistant::SetActive(const trayek::Ref<GameObject>& go, bool active) {
-    if (GameObject* g = go.Get()) g->SetActive(active);
 }
 
 bool Vant_BusElementAssistant::IsActive(const trayek::Ref<GameObject>& go) {

@@ -166,7 +166,6 @@ private:
     // Shared by the trip half (Vant_BusElementAssistant.cpp) and the cabin half
     // (Vant_BusElementAssistantCabin.cpp).
     static Vant_BusElementAssistant* BusFor(const char* operation);  // logs when there is no bus
-    static void SetActive(const trayek::Ref<trayek::GameObject>& go, bool active);
     static bool IsActive(const trayek::Ref<trayek::GameObject>& go);
     static void Flip(const trayek::Ref<trayek::GameObject>& go);
     // Burns fuel for `dt` seconds at `speed` km/h, updates the gauges and raises the empty tank

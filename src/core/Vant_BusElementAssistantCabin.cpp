@@ -7,6 +7,7 @@
 #include "core/Vant_EasySaveManager.h"
 #include "platform/audio/AudioManager.h"
 #include "platform/engine/Log.h"
+#include "platform/ui/RefSetters.h"
 #include "ui/Vant_UIManager.h"
 #include "ui/Vant_UIToggleSprite.h"
 #include "world/Vant_StroboController.h"

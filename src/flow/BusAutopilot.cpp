@@ -63,8 +63,9 @@ BusAutopilot* BusAutopilot::Engage(bool quitAfterTrip) {
     return pilot;
 }
 
-void BusAutopilot::Start() {
-    bus_ = GetComponent<Vant_BusElementAssistant>();
+void BusAutopilot::Start() { bus_ = GetComponent<Vant_BusElementAssistant>(); }
+
+void BusAutopilot::OnEnable() {
     Vant_GameManager::OnTollPaymentStart.Add(this, &BusAutopilot::TollAsked);
     Vant_GameManager::OnTollPaymentEnd.Add(this, &BusAutopilot::TollSettled);
     Vant_GameManager::OnTilangStart.Add(this, &BusAutopilot::FineAsked);
@@ -296,6 +297,12 @@ void BusAutopilot::Drive(VehicleController& car, float targetKmh) {
 }
 
 void BusAutopilot::OnDisable() {
+    // The hub's events outlive the bus: a disabled or destroyed pilot leaves no listener behind.
+    Vant_GameManager::OnTollPaymentStart.Remove(this, &BusAutopilot::TollAsked);
+    Vant_GameManager::OnTollPaymentEnd.Remove(this, &BusAutopilot::TollSettled);
+    Vant_GameManager::OnTilangStart.Remove(this, &BusAutopilot::FineAsked);
+    Vant_GameManager::OnEmptyFuelStart.Remove(this, &BusAutopilot::EmptyFuelAsked);
+    Vant_GameManager::OnTilangEnd.Remove(this, &BusAutopilot::FineSettled);
     mode_ = Mode::Waiting;  // enabled again, it finds its route and takes the wheel anew
     if (Vant_BusElementAssistant* bus = bus_.Get())
         if (VehicleController* car = bus->vehicle.Get()) car->ReleaseControls(this);

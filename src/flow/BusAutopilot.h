@@ -46,6 +46,7 @@ public:
 
 protected:
     void Start() override;
+    void OnEnable() override;
     void FixedUpdate() override;
     // Gives the bus back to the player's input.
     void OnDisable() override;

@@ -4,6 +4,7 @@
 #include "platform/data/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Time.h"
 #include "platform/store/PlayerPrefs.h"
 
 #include <algorithm>
@@ -12,6 +13,7 @@ REGISTER_COMPONENT(Vant_AdOffer, Vant_TriggerCheckSpeed)
     .Field("canOffer", &Vant_AdOffer::canOffer)
     .Field("showBanner", &Vant_AdOffer::showBanner)
     .Field("text", &Vant_AdOffer::text)
+    .Field("offerCooldown", &Vant_AdOffer::offerCooldown)
     .Operation("OfferVideoAd", &Vant_AdOffer::OfferVideoAd)
     .Operation("HideVideoAd", &Vant_AdOffer::HideVideoAd);
 
@@ -65,6 +67,8 @@ void Vant_AdOffer::HideVideoAd() { Vant_GameManager::EndTrafficStuck(CurrentText
 void Vant_AdOffer::OnTriggerEnter(trayek::Collider& other) {
     // The base starts the speed checks for the bus, cancelling any check still pending from an
     // earlier visit, so re-entering never runs a second self-renewing chain.
+    // The bus coming in starts a stay, before the base runs its first check.
+    if (IsPlayer(other)) offeredThisStay_ = false;
     Vant_TriggerCheckSpeed::OnTriggerEnter(other);
     canOffer = true;
 }
@@ -76,9 +80,18 @@ void Vant_AdOffer::OnTriggerExit(trayek::Collider& other) {
 }
 
 void Vant_AdOffer::SpeedBelowThreshold() {
-    Vant_TriggerCheckSpeed::SpeedBelowThreshold();
+    // Once per stay, and not again soon after the last offer: the base reaction hides the HUD's
+    // offer and raises OnBusStop (the offer), so running it on every check would close the offer
+    // and ask for a new rewarded ad each interval.
+    const float now = trayek::Time::time();
+    const bool cooling = lastOffer_ >= 0 && now - lastOffer_ < offerCooldown;
+    if (!offeredThisStay_ && !cooling && canOffer) {
+        offeredThisStay_ = true;
+        lastOffer_ = now;
+        Vant_TriggerCheckSpeed::SpeedBelowThreshold();
+    }
     // Checks go on once per interval, inside or not, until one finds the bus too fast outside the
-    // zone; each slow one renews the offer. One chain: a pending check is replaced, not doubled.
+    // zone. One chain: a pending check is replaced, not doubled.
     CancelInvoke("CheckBusSpeed");
     Invoke("CheckBusSpeed", checkIteration > 0 ? checkIteration : kRenewNextFrame);
 }

@@ -1,7 +1,10 @@
 #pragma once
-// A queue zone where traffic jams form (in front of a railway crossing, before a toll plaza): while
+// A queue zone where traffic jams form (in front of a railway crossing, before a toll plaza): when
 // the bus crawls in it, it raises the hub's traffic-stuck event with its offer text in the
-// player's language, renewed every check interval, and withdraws it when a body leaves.
+// player's language, and withdraws it when a body leaves. A waiting bus is asked once per stay: the
+// speed checks go on every interval, but only the first slow one of a stay raises the offer, and a
+// stay that begins within offerCooldown seconds of the last offer raises none, so traffic coming
+// and going at a red light never turns into one rewarded ad after another.
 #include "platform/engine/Object.h"
 #include "platform/engine/StaticState.h"
 #include "stops/Vant_TriggerCheckSpeed.h"
@@ -16,6 +19,7 @@ public:
     bool canOffer = true;
     bool showBanner = true;         // not used
     std::vector<std::string> text;  // the offer per language index; entry 0 is the reward kind
+    float offerCooldown = 60;       // s of game time after an offer before a new stay offers again
 
     // Raises the traffic-stuck offer in the player's language, if the zone may offer.
     void OfferVideoAd();
@@ -42,4 +46,6 @@ protected:
 
 private:
     static trayek::Static<std::vector<trayek::Ref<Vant_AdOffer>>> live_;
+    bool offeredThisStay_ = false;  // the bus's present stay has had its offer
+    float lastOffer_ = -1;          // game time of the last offer raised by a slow check; < 0 none
 };

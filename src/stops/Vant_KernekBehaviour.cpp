@@ -71,12 +71,7 @@ void Vant_KernekBehaviour::Update() {
     }
     trayek::Transform& self = transform();
     const glm::vec3 goalPosition = goal->transform().position();
-    glm::vec3 position = self.position();
-    if (trayek::Mathf::SqrMagnitude(glm::vec3(goalPosition.x - position.x, 0, goalPosition.z - position.z)) >
-        1e-8f)
-        self.LookAtYaw(goalPosition);
-    position = trayek::Mathf::MoveTowards(position, goalPosition, speed * trayek::Time::deltaTime());
-    self.SetPosition(position);
+    const glm::vec3 position = WalkStep(self, goalPosition, speed);
     if (trayek::Mathf::Distance(position, goalPosition) >= kWalkArrived) return;
 
     Vant_Waypoint* next = isDown ? goal->Prev() : goal->Next();

@@ -132,12 +132,7 @@ void Vant_PassengerBehaviour::Update() {
     Vant_BusElementAssistant* bus = Vant_BusElementAssistant::_Instance.Get();
     trayek::Transform& self = transform();
     const glm::vec3 goalPosition = goal->transform().position();
-    glm::vec3 position = self.position();
-    if (trayek::Mathf::SqrMagnitude(glm::vec3(goalPosition.x - position.x, 0, goalPosition.z - position.z)) >
-        1e-8f)
-        self.LookAtYaw(goalPosition);
-    position = trayek::Mathf::MoveTowards(position, goalPosition, speed * trayek::Time::deltaTime());
-    self.SetPosition(position);
+    const glm::vec3 position = WalkStep(self, goalPosition, speed);
 
     const bool onBus = bus && self.parent() == &bus->transform();
     if (!onBus && !isDrop &&

@@ -13,6 +13,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/NumberFormat.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/RefSetters.h"
 #include "services/GooglePlayGameServices.h"
 #include "services/Vant_GPGSIds.h"
 #include "traffic/Vant_ObjectPool.h"
@@ -121,10 +122,6 @@ namespace {
 constexpr const char* kItemNames[] = {"livery", "velg", "klakson", "hoonka", "fBumper", "rBumper", "strobo"};
 constexpr const char* kCatalogueNames[] = {"livery",       "rim",         "horn",        "musical horn",
                                            "front bumper", "rear bumper", "strobe light"};
-
-void Show(const Ref<GameObject>& go, bool active) {
-    if (GameObject* g = go.Get()) g->SetActive(active);
-}
 
 // A widget's pivot in canvas space, or the object's world position for a plain object.
 glm::vec2 WidgetPosition(GameObject& g) {
@@ -560,9 +557,9 @@ void Vant_LobbyBusManager::Choose(Catalogue c, int id) {
             break;
         }
         case STROBO:
-            Show(stroboObject, false);
+            trayek::SetActive(stroboObject, false);
             if (id >= 0) {
-                Show(stroboObject, true);
+                trayek::SetActive(stroboObject, true);
                 if (Vant_StroboController* strobe = stroboController.Get()) strobe->SetVariation(id);
                 if (!owned) {
                     if (offer) offer->SetActive(true);
@@ -616,7 +613,7 @@ void Vant_LobbyBusManager::SetHoonka(int id) {
     const int item = activeItem_[HOONKA];
     // The slot offer is only shown for a clicked, owned musical horn.
     if (!InCatalogue(HOONKA, item) || !IsOwned(HOONKA, item)) {
-        Show(hoonkaSetGO, false);
+        trayek::SetActive(hoonkaSetGO, false);
         return;
     }
     GameObject* marker = (id == 1 ? hoonkaIndex1 : hoonkaIndex2).Get();
@@ -626,7 +623,7 @@ void Vant_LobbyBusManager::SetHoonka(int id) {
         if (Vant_AccesoryButton* b = ButtonOf(HOONKA, item)) MoveWidgetTo(marker, b->gameObject());
     }
     id == 1 ? Vant_EasySaveManager::SetHoonkaA(item) : Vant_EasySaveManager::SetHoonkaB(item);
-    Show(hoonkaSetGO, false);
+    trayek::SetActive(hoonkaSetGO, false);
 }
 
 // ---- Buying -----------------------------------------------------------------------------------
@@ -732,28 +729,28 @@ void Vant_LobbyBusManager::SetSDD(bool b) {
     Vant_EasySaveManager::SetSDD(b);
     if (b) {
         if (Vant_OutlineElement* e = sddButton.Get()) e->SetActive();
-        Show(sddInfo, true);
-        Show(sddTicket, true);
-        Show(shdInfo, false);
-        Show(shdBInfo, false);
-        Show(shdTicket, false);
+        trayek::SetActive(sddInfo, true);
+        trayek::SetActive(sddTicket, true);
+        trayek::SetActive(shdInfo, false);
+        trayek::SetActive(shdBInfo, false);
+        trayek::SetActive(shdTicket, false);
         ChooseSDD();
-        Show(buttonSHDUpgrade, false);
+        trayek::SetActive(buttonSHDUpgrade, false);
     } else {
         if (Vant_OutlineElement* e = shdButton.Get()) e->SetActive();
-        Show(sddBuyGO, false);
-        Show(sddInfo, false);
-        Show(sddTicket, false);
+        trayek::SetActive(sddBuyGO, false);
+        trayek::SetActive(sddInfo, false);
+        trayek::SetActive(sddTicket, false);
         bool upgraded = Vant_EasySaveManager::SHD_Upgraded();
-        Show(shdInfo, !upgraded);
-        Show(shdBInfo, upgraded);
-        Show(buttonSHDUpgrade, !upgraded);
-        Show(shdTicket, true);
+        trayek::SetActive(shdInfo, !upgraded);
+        trayek::SetActive(shdBInfo, upgraded);
+        trayek::SetActive(buttonSHDUpgrade, !upgraded);
+        trayek::SetActive(shdTicket, true);
     }
-    Show(bodySHD, !b);
+    trayek::SetActive(bodySHD, !b);
 }
 
-void Vant_LobbyBusManager::ChooseSDD() { Show(sddBuyGO, !Vant_EasySaveManager::SDD_Unlocked()); }
+void Vant_LobbyBusManager::ChooseSDD() { trayek::SetActive(sddBuyGO, !Vant_EasySaveManager::SDD_Unlocked()); }
 
 void Vant_LobbyBusManager::BuySDD() {
     // An owned SDD is never charged again.
@@ -769,10 +766,10 @@ void Vant_LobbyBusManager::BuySDD() {
 
 void Vant_LobbyBusManager::CheckSDDLocked() {
     if (!Vant_EasySaveManager::SDD_Unlocked()) {
-        Show(sddLockedGO, true);
+        trayek::SetActive(sddLockedGO, true);
         return;
     }
-    Show(sddLockedGO, false);
+    trayek::SetActive(sddLockedGO, false);
     SetSDD(Vant_EasySaveManager::IsSDD());
 }
 
@@ -780,9 +777,9 @@ void Vant_LobbyBusManager::ResetSDD() {
     if (!Vant_EasySaveManager::SDD_Unlocked()) {
         Vant_EasySaveManager::SetSDD(false);
         if (Vant_OutlineElement* e = shdButton.Get()) e->SetActive();
-        Show(bodySHD, true);
+        trayek::SetActive(bodySHD, true);
     }
-    Show(sddBuyGO, false);
+    trayek::SetActive(sddBuyGO, false);
 }
 
 void Vant_LobbyBusManager::UpgradeSHD() {
@@ -801,13 +798,13 @@ void Vant_LobbyBusManager::UpgradeSHD() {
 
 void Vant_LobbyBusManager::ResetAccesories() {
     if (velgMat && !velgOffset.empty()) velgMat->mainTextureOffset = velgOffset[size_t(StoredChoice(VELG))];
-    Show(stroboObject, false);
+    trayek::SetActive(stroboObject, false);
     int strobe = StoredChoice(STROBO);
     if (strobe >= 0) {
-        Show(stroboObject, true);
+        trayek::SetActive(stroboObject, true);
         if (Vant_StroboController* s = stroboController.Get()) s->SetVariation(strobe);
     }
-    Show(stroboBuyGO, false);
+    trayek::SetActive(stroboBuyGO, false);
     for (Catalogue c : {FBUMPER, RBUMPER}) {
         trayek::MeshFilter* holder = (c == FBUMPER ? frontBumper : rearBumper).Get();
         const auto& meshes = c == FBUMPER ? bumperFront : bumperRear;
@@ -816,7 +813,7 @@ void Vant_LobbyBusManager::ResetAccesories() {
             if (id >= 0 && id < int(meshes.size())) holder->mesh = meshes[size_t(id)];
             holder->gameObject().SetActive(id >= 0 && id < int(meshes.size()));
         }
-        Show(c == FBUMPER ? fBumperBuyGO : rBumperBuyGO, false);
+        trayek::SetActive(c == FBUMPER ? fBumperBuyGO : rBumperBuyGO, false);
     }
     // The offers just hidden no longer sell what their catalogues previewed.
     activeItem_[STROBO] = activeItem_[FBUMPER] = activeItem_[RBUMPER] = kNoItem;

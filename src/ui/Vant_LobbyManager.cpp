@@ -12,6 +12,7 @@
 #include "platform/store/PlayerPrefs.h"
 #include "platform/store/SaveStore.h"
 #include "platform/ui/NumberFormat.h"
+#include "platform/ui/RefSetters.h"
 #include "platform/ui/RichText.h"
 #include "services/AdOrchestration.h"
 #include "services/GooglePlayGameServices.h"
@@ -56,6 +57,7 @@ REGISTER_COMPONENT(Vant_LobbyManager, trayek::Component)
     .Field("AutoDark", &Vant_LobbyManager::AutoDark)
     .Field("CloudDark", &Vant_LobbyManager::CloudDark)
     .Field("journey_destination", &Vant_LobbyManager::journey_destination)
+    .Field("quitConfirm", &Vant_LobbyManager::quitConfirm)
     .Field("hoonkaBundleId", &Vant_LobbyManager::hoonkaBundleId)
     .Field("hoonkaStoreAddress", &Vant_LobbyManager::hoonkaStoreAddress)
     .Field("lobbyMusic", &Vant_LobbyManager::lobbyMusic)
@@ -82,13 +84,12 @@ REGISTER_COMPONENT(Vant_LobbyManager, trayek::Component)
     .Operation("ShowLeaderboard", &Vant_LobbyManager::ShowLeaderboard)
     .Operation("show_Banner", &Vant_LobbyManager::show_Banner)
     .Operation("hide_Banner", &Vant_LobbyManager::hide_Banner)
-    .Operation("Show_Int", &Vant_LobbyManager::Show_Int);
+    .Operation("Show_Int", &Vant_LobbyManager::Show_Int)
+    .Operation("AskQuit", &Vant_LobbyManager::AskQuit)
+    .Operation("StayInGame", &Vant_LobbyManager::StayInGame)
+    .Operation("ConfirmQuit", &Vant_LobbyManager::ConfirmQuit);
 
 namespace {
-
-void SetShown(const Ref<GameObject>& go, bool active) {
-    if (GameObject* g = go.Get()) g->SetActive(active);
-}
 
 // The toggles show the stored settings without running their actions again: showing the lobby
 // must not click through every setting (and its sound) once more.
@@ -153,7 +154,7 @@ void Vant_LobbyManager::Start() {
     if (!Vant_CheckAppInstalled::IsAppInstalled(hoonkaBundleId) && !SaveStore::KeyExists("HidePromotion") &&
         !SaveStore::KeyExists("START")) {
         SaveStore::Save("START", true);
-        SetShown(hoonkaPromotion, true);
+        trayek::SetActive(hoonkaPromotion, true);
     }
     bool swapped = Vant_EasySaveManager::ReverseControl();
     if (positionToggle.size() > 0) SetToggle(positionToggle[0], swapped);
@@ -254,7 +255,7 @@ void Vant_LobbyManager::SelectCity(const std::string& c) {
     if (SaveStore::KeyExists(Vant_EasySaveManager::LAST_POS) && c != Vant_EasySaveManager::LastMap()) {
         Log::Info("The saved drive in \"{}\" is discarded for \"{}\"", Vant_EasySaveManager::LastMap(), c);
         DeleteLastSession();
-        SetShown(lastSessionScreen, false);
+        trayek::SetActive(lastSessionScreen, false);
     }
     show_Banner();
 }
@@ -263,7 +264,7 @@ void Vant_LobbyManager::CheckLastSession() {
     Show_Int();
     if (!SaveStore::KeyExists(Vant_EasySaveManager::LAST_POS)) return;
     SelectCity(Vant_EasySaveManager::LastMap());
-    SetShown(lastSessionScreen, true);
+    trayek::SetActive(lastSessionScreen, true);
     if (trayek::GameTrace::Enabled())
         trayek::GameTrace::Write(
             "dialog",
@@ -296,24 +297,56 @@ void Vant_LobbyManager::SelectWheatherFromCustom(const std::string& getWheatherN
     for (const Mode& m : kModes) {
         if (getWheatherName != m.name) continue;
         PlayerPrefs::SetString(kWeatherKey, getWheatherName);
-        SetShown(AutoDark, m.autoDark);
-        SetShown(DayDark, m.dayDark);
-        SetShown(NightDark, m.nightDark);
-        SetShown(CloudDark, m.cloudDark);
+        trayek::SetActive(AutoDark, m.autoDark);
+        trayek::SetActive(DayDark, m.dayDark);
+        trayek::SetActive(NightDark, m.nightDark);
+        trayek::SetActive(CloudDark, m.cloudDark);
         return;
     }
+}
+
+// ---- Quitting ---------------------------------------------------------------------------------
+
+namespace {
+void TraceQuit(const char* action) {
+    if (trayek::GameTrace::Enabled())
+        trayek::GameTrace::Write("dialog", {{"dialog", "Quit"}, {"action", action}});
+}
+}  // namespace
+
+void Vant_LobbyManager::AskQuit() {
+    GameObject* panel = quitConfirm.Get();
+    if (!panel) {
+        ConfirmQuit();
+        return;
+    }
+    if (panel->activeSelf()) return;
+    panel->SetActive(true);
+    TraceQuit("shown");
+}
+
+void Vant_LobbyManager::StayInGame() {
+    GameObject* panel = quitConfirm.Get();
+    if (!panel || !panel->activeSelf()) return;
+    panel->SetActive(false);
+    TraceQuit("closed");
+}
+
+void Vant_LobbyManager::ConfirmQuit() {
+    TraceQuit("quit");
+    trayek::Engine::Current().RequestQuit();
 }
 
 // ---- Screens ----------------------------------------------------------------------------------
 
 void Vant_LobbyManager::OpenScreen(const Ref<GameObject>& screen) {
     activatedScreen = screen;
-    SetShown(screen, true);
+    trayek::SetActive(screen, true);
 }
 
 void Vant_LobbyManager::ToggleBottomMenu(int id) {
     ++TBM;
-    SetShown(activatedScreen, false);
+    trayek::SetActive(activatedScreen, false);
     if (TBM == 3) {
         Show_Int();
         TBM = 0;
@@ -328,7 +361,7 @@ void Vant_LobbyManager::ToggleBottomMenu(int id) {
 
 void Vant_LobbyManager::ToggleRightMenu(int id) {
     ++TRM;
-    SetShown(activatedScreen, false);
+    trayek::SetActive(activatedScreen, false);
     if (TRM == 2) {
         Show_Int();
         TRM = 0;
@@ -342,14 +375,14 @@ void Vant_LobbyManager::ToggleRightMenu(int id) {
 }
 
 void Vant_LobbyManager::ToggleAccList(int id) {
-    SetShown(activatedAccList, false);
+    trayek::SetActive(activatedAccList, false);
     if (id < 0 || id >= int(accList.size())) {
         Log::Error("Vant_LobbyManager: no catalogue list {}", id);
         activatedAccList = nullptr;
         return;
     }
     activatedAccList = accList[size_t(id)];
-    SetShown(activatedAccList, true);
+    trayek::SetActive(activatedAccList, true);
 }
 
 void Vant_LobbyManager::DeactivateMenu() {

@@ -46,6 +46,7 @@ public:
     trayek::Ref<trayek::GameObject> AutoDark;
     trayek::Ref<trayek::GameObject> CloudDark;
     trayek::Ref<trayek::Text> journey_destination;
+    trayek::Ref<trayek::GameObject> quitConfirm;  // "Quit the game?"; none: quitting asks nothing
     // The companion musical-horn app: its package identifier and store page.
     std::string hoonkaBundleId = "com.trayek.hoonka";
     std::string hoonkaStoreAddress = "https://play.google.com/store/apps/details?id=com.trayek.hoonka";
@@ -91,6 +92,11 @@ public:
     void show_Banner();
     void hide_Banner();
     void Show_Int();
+    // Quitting from the lobby asks first: AskQuit shows the confirmation (or quits at once when the
+    // scene has none), StayInGame closes it, ConfirmQuit quits.
+    void AskQuit();
+    void StayInGame();
+    void ConfirmQuit();
 
     // A typed name as the game keeps it: at most kNameLimit characters, without control characters.
     static std::string CleanName(std::string_view typed);

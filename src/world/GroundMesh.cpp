@@ -39,17 +39,5 @@ void GroundMesh::Build() {
             b.Quad(a, a + glm::vec3(0, 0, dz), a + glm::vec3(dx, 0, dz), a + glm::vec3(dx, 0, 0), {0, 1, 0});
         }
     }
-    GameObject& g = gameObject();
-    MeshFilter* filter = g.GetComponent<MeshFilter>();
-    if (!filter) filter = &g.AddComponent<MeshFilter>();
-    filter->mesh = b.ToMesh("Ground");
-    MeshRenderer* renderer = g.GetComponent<MeshRenderer>();
-    if (!renderer) renderer = &g.AddComponent<MeshRenderer>();
-    renderer->SetSharedMaterial(CityMaterials::Or(material, "Grass", Color(0.34f, 0.48f, 0.28f)));
-    std::vector<glm::vec3> vertices;
-    std::vector<int> triangles;
-    b.ToCollider(vertices, triangles);
-    MeshCollider* collider = g.GetComponent<MeshCollider>();
-    if (!collider) collider = &g.AddComponent<MeshCollider>();
-    collider->SetMesh(std::move(vertices), std::move(triangles));
+    b.ShowOn(gameObject(), "Ground", CityMaterials::Or(material, "Grass", Color(0.34f, 0.48f, 0.28f)));
 }

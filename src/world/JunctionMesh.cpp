@@ -21,21 +21,6 @@ REGISTER_COMPONENT(JunctionMesh, trayek::Component)
 
 namespace {
 
-void Show(GameObject& g, const MeshBuilder& b, const char* meshName, std::shared_ptr<Material> material) {
-    MeshFilter* filter = g.GetComponent<MeshFilter>();
-    if (!filter) filter = &g.AddComponent<MeshFilter>();
-    filter->mesh = b.ToMesh(meshName);
-    MeshRenderer* renderer = g.GetComponent<MeshRenderer>();
-    if (!renderer) renderer = &g.AddComponent<MeshRenderer>();
-    renderer->SetSharedMaterial(std::move(material));
-    std::vector<glm::vec3> vertices;
-    std::vector<int> triangles;
-    b.ToCollider(vertices, triangles);
-    MeshCollider* collider = g.GetComponent<MeshCollider>();
-    if (!collider) collider = &g.AddComponent<MeshCollider>();
-    collider->SetMesh(std::move(vertices), std::move(triangles));
-}
-
 // The horizontal normal of edge p-q pointing away from `inside`.
 glm::vec3 Outward(const glm::vec3& p, const glm::vec3& q, const glm::vec3& inside) {
     glm::vec3 d(q.x - p.x, 0, q.z - p.z);
@@ -56,8 +41,8 @@ void JunctionMesh::Build() {
     }
     MeshBuilder road;
     road.Polygon(points, trayek::Mathf::Up);
-    Show(gameObject(), road, "Junction",
-         CityMaterials::Or(roadMaterial, "Asphalt", Color(0.2f, 0.2f, 0.22f)));
+    road.ShowOn(gameObject(), "Junction",
+                CityMaterials::Or(roadMaterial, "Asphalt", Color(0.2f, 0.2f, 0.22f)));
 
     if (corners.size() % 7 != 0)
         Log::Error("JunctionMesh on \"{}\": corners come in sevens, found {} points; the rest is left out",
@@ -92,6 +77,6 @@ void JunctionMesh::Build() {
         pavement->isStatic = true;
         pavement->SetLayer(LayerMask::NameToLayer("Default"));
     }
-    Show(*pavement, side, "Pavement",
-         CityMaterials::Or(pavementMaterial, "Pavement", Color(0.62f, 0.6f, 0.56f)));
+    side.ShowOn(*pavement, "Pavement",
+                CityMaterials::Or(pavementMaterial, "Pavement", Color(0.62f, 0.6f, 0.56f)));
 }

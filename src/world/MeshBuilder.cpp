@@ -1,5 +1,9 @@
 #include "world/MeshBuilder.h"
 
+#include "platform/physics/MeshCollider.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+
 #include <cmath>
 
 namespace {
@@ -56,4 +60,22 @@ void MeshBuilder::ToCollider(std::vector<glm::vec3>& vertices, std::vector<int>&
     vertices = vertices_;
     triangles.resize(vertices_.size());
     for (size_t i = 0; i < vertices_.size(); ++i) triangles[i] = static_cast<int>(i);
+}
+
+void MeshBuilder::ShowOn(trayek::GameObject& g, const char* meshName,
+                         std::shared_ptr<trayek::Material> material, bool collide) const {
+    using namespace trayek;
+    MeshFilter* filter = g.GetComponent<MeshFilter>();
+    if (!filter) filter = &g.AddComponent<MeshFilter>();
+    filter->mesh = ToMesh(meshName);
+    MeshRenderer* renderer = g.GetComponent<MeshRenderer>();
+    if (!renderer) renderer = &g.AddComponent<MeshRenderer>();
+    renderer->SetSharedMaterial(std::move(material));
+    if (!collide) return;
+    std::vector<glm::vec3> vertices;
+    std::vector<int> triangles;
+    ToCollider(vertices, triangles);
+    MeshCollider* collider = g.GetComponent<MeshCollider>();
+    if (!collider) collider = &g.AddComponent<MeshCollider>();
+    collider->SetMesh(std::move(vertices), std::move(triangles));
 }

@@ -2,6 +2,8 @@
 // Collects flat-shaded triangles for the city's generated geometry (roads, pavements, kerbs,
 // junctions, ground) and hands them out as a render mesh and as collision triangles. Each
 // triangle is given with the side it faces, so callers never have to think about winding.
+#include "platform/engine/GameObject.h"
+#include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 
 #include <glm/glm.hpp>
@@ -30,6 +32,10 @@ public:
     std::shared_ptr<trayek::Mesh> ToMesh(const char* name) const;
     // The triangles for a MeshCollider.
     void ToCollider(std::vector<glm::vec3>& vertices, std::vector<int>& triangles) const;
+    // Puts the triangles on `g`: drawn as `meshName` with `material` and, with `collide`, as its
+    // mesh collider (adding the components it lacks, reusing those it has).
+    void ShowOn(trayek::GameObject& g, const char* meshName, std::shared_ptr<trayek::Material> material,
+                bool collide = true) const;
 
 private:
     std::vector<glm::vec3> vertices_;  // three per triangle, clockwise seen from the front

@@ -43,23 +43,6 @@ GameObject& Part(GameObject& owner, const char* name, int layer) {
     return g;
 }
 
-void Show(GameObject& g, const MeshBuilder& b, const char* meshName, std::shared_ptr<Material> material,
-          bool collide) {
-    MeshFilter* filter = g.GetComponent<MeshFilter>();
-    if (!filter) filter = &g.AddComponent<MeshFilter>();
-    filter->mesh = b.ToMesh(meshName);
-    MeshRenderer* renderer = g.GetComponent<MeshRenderer>();
-    if (!renderer) renderer = &g.AddComponent<MeshRenderer>();
-    renderer->SetSharedMaterial(std::move(material));
-    if (!collide) return;
-    std::vector<glm::vec3> vertices;
-    std::vector<int> triangles;
-    b.ToCollider(vertices, triangles);
-    MeshCollider* collider = g.GetComponent<MeshCollider>();
-    if (!collider) collider = &g.AddComponent<MeshCollider>();
-    collider->SetMesh(std::move(vertices), std::move(triangles));
-}
-
 // A strip between two offset lines, facing `facing` (tops up, kerbs sideways).
 void Strip(MeshBuilder& b, const std::vector<glm::vec3>& a, const std::vector<glm::vec3>& c,
            const glm::vec3& facing) {
@@ -126,8 +109,7 @@ void RoadMesh::Build() {
 
     MeshBuilder road;
     Strip(road, CityGeometry::Offset(points, half), CityGeometry::Offset(points, -half), trayek::Mathf::Up);
-    Show(gameObject(), road, "Road", CityMaterials::Or(roadMaterial, "Asphalt", Color(0.2f, 0.2f, 0.22f)),
-         true);
+    road.ShowOn(gameObject(), "Road", CityMaterials::Or(roadMaterial, "Asphalt", Color(0.2f, 0.2f, 0.22f)));
 
     if (pavementWidth > 0) {
         MeshBuilder side;
@@ -136,8 +118,8 @@ void RoadMesh::Build() {
         Pavement(side, CityGeometry::Cut(points, pavementTrim.y, total - pavementTrim.w), -1, half,
                  pavementWidth, kerbHeight);
         if (!side.empty())
-            Show(Part(gameObject(), "Pavement", LayerMask::NameToLayer("Default")), side, "Pavement",
-                 CityMaterials::Or(pavementMaterial, "Pavement", Color(0.62f, 0.6f, 0.56f)), true);
+            side.ShowOn(Part(gameObject(), "Pavement", LayerMask::NameToLayer("Default")), "Pavement",
+                        CityMaterials::Or(pavementMaterial, "Pavement", Color(0.62f, 0.6f, 0.56f)));
     }
 
     MeshBuilder lines;
@@ -149,6 +131,6 @@ void RoadMesh::Build() {
         Marking(lines, points, -laneWidth * float(i), true);
     }
     if (!lines.empty())
-        Show(Part(gameObject(), "Markings", gameObject().layer()), lines, "Markings",
-             CityMaterials::Or(markingMaterial, "Marking", Color(0.92f, 0.92f, 0.86f)), false);
+        lines.ShowOn(Part(gameObject(), "Markings", gameObject().layer()), "Markings",
+                     CityMaterials::Or(markingMaterial, "Marking", Color(0.92f, 0.92f, 0.86f)), false);
 }

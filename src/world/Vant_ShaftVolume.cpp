@@ -10,24 +10,6 @@ REGISTER_COMPONENT(Vant_ShaftVolume, Component)
     .Field("multiplier", &Vant_ShaftVolume::multiplier)
     .Field("MaxDistance", &Vant_ShaftVolume::MaxDistance);
 
-void Vant_ShaftVolume::OnEnable() {
-    Renderer* r = GetComponent<Renderer>();
-    watched = Ref<Renderer>(r);
-    if (r) {
-        r->OnBecameVisible.Add(this, &Vant_ShaftVolume::BecameVisible);
-        r->OnBecameInvisible.Add(this, &Vant_ShaftVolume::BecameInvisible);
-        canCompute = r->isVisible();
-    }
-}
-
-void Vant_ShaftVolume::OnDisable() {
-    if (Renderer* r = watched.Get()) {
-        r->OnBecameVisible.Remove(this, &Vant_ShaftVolume::BecameVisible);
-        r->OnBecameInvisible.Remove(this, &Vant_ShaftVolume::BecameInvisible);
-    }
-    watched.Reset();
-}
-
 void Vant_ShaftVolume::Start() {
     if (Camera* c = Camera::main()) target = Ref<Transform>(&c->transform());
     if (Renderer* r = GetComponent<Renderer>()) mat = r->sharedMaterial();

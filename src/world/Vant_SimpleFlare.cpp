@@ -21,24 +21,6 @@ REGISTER_COMPONENT(Vant_SimpleFlare, Component)
     .Field("cam", &Vant_SimpleFlare::cam)
     .Field("target", &Vant_SimpleFlare::target);
 
-void Vant_SimpleFlare::OnEnable() {
-    Renderer* r = GetComponent<Renderer>();
-    watched = Ref<Renderer>(r);
-    if (r) {
-        r->OnBecameVisible.Add(this, &Vant_SimpleFlare::BecameVisible);
-        r->OnBecameInvisible.Add(this, &Vant_SimpleFlare::BecameInvisible);
-        canCompute = r->isVisible();
-    }
-}
-
-void Vant_SimpleFlare::OnDisable() {
-    if (Renderer* r = watched.Get()) {
-        r->OnBecameVisible.Remove(this, &Vant_SimpleFlare::BecameVisible);
-        r->OnBecameInvisible.Remove(this, &Vant_SimpleFlare::BecameInvisible);
-    }
-    watched.Reset();
-}
-
 void Vant_SimpleFlare::Start() {
     renderM = Ref<MeshRenderer>(GetComponent<MeshRenderer>());
     if (Raycast) StartCoroutine(LineOfSight());

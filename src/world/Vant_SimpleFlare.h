@@ -1,16 +1,16 @@
 #pragma once
 // A lamp flare: a quad that faces the camera, grows with the distance to it, and hides while
 // something blocks its line to the camera.
-#include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Transform.h"
 #include "platform/render/MeshRenderer.h"
+#include "world/SeenComponent.h"
 #include "world/Vant_Axis.h"
 #include "world/Vant_FlareType.h"
 
 #include <glm/glm.hpp>
 
-class Vant_SimpleFlare : public trayek::Component {
+class Vant_SimpleFlare : public SeenComponent {
 public:
     Vant_FlareType flareType = Vant_FlareType::Negative;
     Vant_Axis axis = Vant_Axis::X;
@@ -18,7 +18,6 @@ public:
     float distance = 1000;
     float updateInterval = 0.3f;
     bool Raycast = true;
-    bool canCompute = false;
     bool canFade = false;
     float Dist = 0;
     trayek::Ref<trayek::Transform> cam;
@@ -33,12 +32,7 @@ public:
 protected:
     void Start() override;
     void Update() override;
-    void OnEnable() override;
-    void OnDisable() override;
 
 private:
     trayek::Routine LineOfSight();
-    void BecameVisible() { canCompute = true; }
-    void BecameInvisible() { canCompute = false; }
-    trayek::Ref<trayek::Renderer> watched;
 };

@@ -3,9 +3,12 @@
 // when the description changes elsewhere, and whose mistakes are named.
 #include "mapgen/MapGenerator.h"
 
+#include "platform/anim/Animator.h"
 #include "platform/data/TemplateRef.h"
 #include "platform/engine/Log.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/render/MeshRenderer.h"
+#include "roads/Vant_TollGate.h"
 #include "stops/Vant_HalteBehaviour.h"
 #include "stops/Vant_PassengerBehaviour.h"
 #include "stops/Vant_PlayerDetector.h"
@@ -249,6 +252,33 @@ TEST_F(CityTest, StopsHaveSixSpotsInMixedPosesAndAFillingPlacesTwoToFive) {
         for (GameObject* root : SceneManager::GetSceneByName(city).GetRootGameObjects()) Destroy(root);
         Destroy(&ai);
         engine.RunFrames(2);
+    }
+}
+
+// A toll gate's boom is what the driver sees: a red-and-white arm across the lane, on the animated
+// boom so it rises when the gate opens; the solid barrier itself is not drawn.
+TEST_F(CityTest, EveryTollGateOfBothCitiesShowsAStripedArmThatRisesWithTheBoom) {
+    for (const char* city : {"Jakarta", "Bandung"}) {
+        SCOPED_TRACE(city);
+        Load(city);
+        const auto gates = FindObjectsOfType<Vant_TollGate>();
+        EXPECT_FALSE(gates.empty()) << "no toll plaza in " << city;
+        for (Vant_TollGate* gate : gates) {
+            SCOPED_TRACE(gate->gameObject().name);
+            Animator* boom = gate->plang.Get();
+            ASSERT_NE(boom, nullptr);
+            std::set<std::string> colours;
+            float reach = 0;
+            for (Transform* part : boom->transform().children()) {
+                auto* drawn = part->GetComponent<MeshRenderer>();
+                if (!drawn || !drawn->sharedMaterial()) continue;
+                colours.insert(drawn->sharedMaterial()->name);
+                reach = std::max(reach, part->localPosition().x + part->localScale().x * 0.5f);
+                EXPECT_GE(part->localScale().y, 0.2f) << "an arm too thin to see from the approach";
+            }
+            EXPECT_GE(colours.size(), 2u) << "the arm is striped";
+            EXPECT_GT(reach, 2.5f) << "the arm spans the lane";
+        }
     }
 }
 

@@ -1,5 +1,6 @@
-// The queue offer zone: when it may offer, one renewal chain however often the bus comes back,
-// and the text in the player's language with the fixed reward kind.
+// The queue offer zone: when it may offer, one offer (and one rewarded ad) per stay of the waiting
+// bus however traffic comes and goes, and the text in the player's language with the fixed reward
+// kind.
 #include "roads/Vant_AdOffer.h"
 #include "RoadsFixture.h"
 #include "platform/data/ComponentRegistry.h"
@@ -35,8 +36,12 @@ namespace {
 // Keeps the kind of the rewarded request, as an ad would while it shows.
 struct RecordAds : AdOrchestration {
     std::string pending;
+    int asked = 0;
     void ShowInterstitial() override {}
-    void ShowRewardAd(std::string_view kind) override { pending = kind; }
+    void ShowRewardAd(std::string_view kind) override {
+        pending = kind;
+        ++asked;
+    }
     void ShowBigBanner() override {}
     void HideBigBanner() override {}
     bool AppOpenAllowed() const override { return false; }
@@ -103,26 +108,41 @@ TEST_F(AdOfferTest, AnyBodyEnteringAllowsTheOfferAndAnyBodyLeavingWithdrawsIt) {
     }
 }
 
-TEST_F(AdOfferTest, TheOfferIsRenewedEveryIntervalByOneChainAfterLeavingAndComingBack) {
+TEST_F(AdOfferTest, AWaitingBusIsAskedOncePerStayHoweverTrafficComesAndGoes) {
     Enter(*offer, BusBody());
     Run(0.1f);
     EXPECT_EQ(Offers(), 1) << "the standing bus is offered at once";
+    EXPECT_EQ(ads.asked, 1);
+    // Waiting at the red light while cars pull in and out of the queue beside the bus.
+    for (int i = 0; i < 4; ++i) {
+        Run(2.5f);
+        Leave(*offer, Body("Vehicle"));
+        Run(0.5f);
+        Enter(*offer, Body("Vehicle"));
+    }
     Run(3);
-    EXPECT_EQ(Offers(), 4) << "and again every second";
-    // Out and in again within the interval: still one renewal a second.
+    EXPECT_EQ(Offers(), 1) << "a check every second must not offer again while the bus waits";
+    EXPECT_EQ(ads.asked, 1) << "one rewarded ad for the whole wait";
+    // Out and straight back in, across the zone's edge: still within the cooldown.
     for (int i = 0; i < 3; ++i) {
         Leave(*offer, BusBody());
         Run(0.3f);
         Enter(*offer, BusBody());
     }
-    heard.clear();
     Run(5.5f);
-    EXPECT_EQ(Offers(), 5) << "two chains would renew it ten times";
-    // Gone and driving away: the chain ends at the first check that finds the bus too fast outside.
+    EXPECT_EQ(Offers(), 1);
+    // A stay that begins after the cooldown is asked again, once.
+    Leave(*offer, BusBody());
+    Run(offer->offerCooldown);
+    Enter(*offer, BusBody());
+    Run(5.5f);
+    EXPECT_EQ(Offers(), 2);
+    EXPECT_EQ(ads.asked, 2);
+    // Gone and driving away: the checks end at the first one that finds the bus too fast outside.
     Leave(*offer, BusBody());
     offer->gear = 3;
     heard.clear();
-    Run(5);
+    Run(offer->offerCooldown + 5);
     EXPECT_EQ(Offers(), 0);
 }
 

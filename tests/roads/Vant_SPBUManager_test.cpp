@@ -138,6 +138,30 @@ TEST_F(SpbuTest, AnEmptyTankTakesFiveSecondsToFill) {
     EXPECT_FALSE(Vant_SPBUManager::Refilling());
 }
 
+TEST_F(SpbuTest, RefuellingATankThatRanDryRaisesTheEmptyTankNoMore) {
+    int empties = 0;
+    Vant_GameManager::OnEmptyFuelStart.Add(Delegate<>::Bind(this, 3, [&] { ++empties; }));
+    Vant_BusElementAssistant::SpawnBus({0, 0, 0}, glm::quat(1, 0, 0, 0));
+    Vant_BusElementAssistant::SetFuel(0.05f);
+    SetSpeed(36);  // 0.07 units a second: dry within the second
+    Run(2);
+    ASSERT_EQ(empties, 1);
+    ASSERT_LE(Vant_BusElementAssistant::Fuel(), 0.0f);
+    // Halted at the pump with the tank below 0 (by up to one frame's burn), then filled.
+    SetSpeed(0);
+    Vant_SPBUManager::ShowAmount();
+    slider->SetValue(1);
+    spbu->CheckMoney();
+    Run(6);
+    EXPECT_FALSE(Vant_SPBUManager::Refilling());
+    EXPECT_GT(Vant_BusElementAssistant::Fuel(), 60.0f);
+    EXPECT_EQ(empties, 1) << "the refill must not raise the empty tank again";
+    // Driving on, the full tank raises nothing.
+    SetSpeed(36);
+    Run(3);
+    EXPECT_EQ(empties, 1);
+}
+
 TEST_F(SpbuTest, WithoutEnoughMoneyThePanelStaysOpen) {
     Vant_MoneyManager::GetMoney(1000 - Money());
     Open(0, 1);

@@ -4,6 +4,10 @@
 
 #include "LobbyFixture.h"
 
+#include "engagement/Vant_LocalizationManager.h"
+#include "flow/AndroidBackButtonHandler.h"
+#include "platform/input/InputState.h"
+
 #include "core/Vant_EasySaveManager.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Transform.h"
@@ -22,6 +26,7 @@
 #include <chrono>
 #include <cmath>
 #include <string>
+#include <tuple>
 
 using namespace trayek;
 using lobby_test::LobbyTest;
@@ -301,6 +306,67 @@ TEST_F(LobbyTest, ThePanelShownOnTopTakesTheKeysAndEscClosesIt) {
     EXPECT_EQ(garage->liveryMat->mainTexture, garage->livery[0]) << "closing restores the owned looks";
     EXPECT_EQ(WidgetInput::KeyScope()->gameObject().name, "Canvas");
     EXPECT_EQ(WidgetInput::FocusedWidget()->gameObject().name, "PlayButton");
+}
+
+// Esc (the pad's back button), then the frame's other keys, as the window feeds them.
+void Press(LobbyTest& t, InputControl control) {
+    static InputState in;
+    std::array<float, kInputControlCount> v{};
+    in.Advance(v);
+    v[size_t(control)] = 1;
+    in.Advance(v);
+    bool backTaken = false;
+    WidgetInput::Navigate(in, &backTaken);
+    if (control == InputControl::Back && !backTaken) AndroidBackButtonHandler::BackKeyDown();
+    t.Step();
+}
+
+TEST_F(LobbyTest, QuittingFromTheMainScreenAsksFirstByKeyboardPadAndMouse) {
+    Open();
+    auto quitTraced = [&](const char* action) {
+        return std::count(traced.begin(), traced.end(),
+                          std::string(R"(dialog {"action":")") + action + R"(","dialog":"Quit"})");
+    };
+    Press(*this, InputControl::Back);
+    EXPECT_FALSE(engine.quitRequested()) << "Esc on the main screen must not quit at once";
+    EXPECT_TRUE(Shown("quitConfirm"));
+    EXPECT_EQ(WidgetInput::KeyScope()->gameObject().name, "quitConfirm");
+    EXPECT_EQ(quitTraced("shown"), 1);
+    Press(*this, InputControl::Back);
+    EXPECT_FALSE(Shown("quitConfirm")) << "Esc again keeps playing";
+    EXPECT_FALSE(engine.quitRequested());
+    EXPECT_EQ(quitTraced("closed"), 1);
+    // The mouse: the QUIT button asks, STAY closes.
+    Click("right4");
+    EXPECT_TRUE(Shown("quitConfirm"));
+    Click("QuitStayButton");
+    EXPECT_FALSE(Shown("quitConfirm"));
+    EXPECT_FALSE(engine.quitRequested());
+    // Asked again, Enter (the pad's A) presses the highlighted QUIT.
+    Press(*this, InputControl::Back);
+    ASSERT_TRUE(Shown("quitConfirm"));
+    Press(*this, InputControl::Submit);
+    EXPECT_TRUE(engine.quitRequested());
+    EXPECT_EQ(quitTraced("quit"), 1) << ::testing::PrintToString(traced);
+}
+
+TEST_F(LobbyTest, TheQuitConfirmationSpeaksBothLanguages) {
+    Open();
+    Click("right4");
+    for (const auto& [language, title, stay] :
+         {std::tuple{0, "QUIT TRAYEK?", "STAY"}, std::tuple{1, "KELUAR DARI TRAYEK?", "TETAP MAIN"}}) {
+        SCOPED_TRACE(language);
+        auto* languages = Object("Localization").GetComponent<Vant_LocalizationManager>();
+        if (language == 1)
+            languages->SetBahasa(true);
+        else
+            languages->SetEnglish(true);
+        Step();
+        EXPECT_EQ(Label("quitConfirmTitle"), title);
+        EXPECT_EQ(
+            Object("QuitStayButton").transform().Find("Caption")->gameObject().GetComponent<Text>()->text,
+            stay);
+    }
 }
 
 TEST_F(LobbyTest, TheSavedDrivePromptReachesTheTrace) {

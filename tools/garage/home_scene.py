@@ -254,7 +254,7 @@ by_new["moneyLabel"]["components"][0]["fields"]["pivot"] = [0, 0.5]
 # Right-hand menu bar.
 RIGHT = [("SETTINGS", [call(LOBBY, "ToggleRightMenu", 0)]), ("STATISTICS", [call(LOBBY, "ToggleRightMenu", 1)]),
          ("ACHIEVEMENTS", [call(LOBBY, "ShowAchievement")]), ("LEADERBOARD", [call(LOBBY, "ShowLeaderboard")]),
-         ("QUIT", [call(NAV, "Quit")])]
+         ("QUIT", [call(LOBBY, "AskQuit")])]
 obj("rightBar", "Right Menu", "canvas", [rect((1, 0.5), (-16, 80), (200, 330), (1, 0.5))])
 for i, (cap, calls) in enumerate(RIGHT):
     button("right%d" % i, "rightBar", cap, (0.5, 1), (0, -30 - i * 66), (200, 56), calls,
@@ -591,7 +591,17 @@ obj("lobby", "Lobby Manager", None, [{"type": "Vant_LobbyManager", "fields": {
     "statisticDistance": "#statisticDistance:Text", "statisticPlaytime": "#statisticPlaytime:Text",
     "statisticSpent": "#statisticSpent:Text",
     "DayDark": "#DayDark", "NightDark": "#NightDark", "AutoDark": "#AutoDark", "CloudDark": "#CloudDark",
-    "journey_destination": "#journey_destination:Text"}}])
+    "journey_destination": "#journey_destination:Text", "quitConfirm": "#quitConfirm"}}])
+
+# Quitting asks first (the QUIT button and Esc on the main screen, which presses it): Enter or the
+# pad's A quits, Esc, the pad's back button or STAY keeps playing.
+panel("quitConfirm", "canvas", (0.5, 0.5), (0, 0), (560, 250), "QUIT TRAYEK?", PANEL2,
+      closer=[call(LOBBY, "StayInGame")], default="quitYes")
+label("quitText", "quitConfirm", "Your money and the garage are saved.", (0.5, 0.5), (0, 36), (500, 40), 20)
+button("quitYes", "quitConfirm", "QUIT", (0.5, 0), (-130, 36), (220, 64), [call(LOBBY, "ConfirmQuit")], RED, 24,
+       name="QuitYesButton")
+button("quitStay", "quitConfirm", "STAY", (0.5, 0), (130, 36), (220, 64), [call(LOBBY, "StayInGame")], BUTTON_DARK,
+       24, name="QuitStayButton")
 
 # ---- The languages, the free gift and the back key --------------------------------------------
 import sys  # noqa: E402

@@ -214,7 +214,7 @@ void RoadRules::AddPalette(ojson& objects) {
         {"FuelCanopy", "#f2f2ee", "#202020"}, {"FuelSign", "#d42a22", "#601008"},
         {"Kiosk", "#e4dccb", nullptr},        {"TollCanopy", "#2d5e8e", nullptr},
         {"TollBooth", "#d9d4c7", nullptr},    {"Boom", "#e23a2a", "#3a0a06"},
-        {"BoomPost", "#f0c000", nullptr},
+        {"BoomPost", "#f0c000", nullptr},     {"BoomWhite", "#f4f4f0", "#303030"},
     };
     for (const auto& m : list) {
         ojson entry = {{"name", m.name}, {"color", m.colour}};
@@ -438,6 +438,16 @@ void RoadRules::AddStation(ojson& objects, const Station& s) {
         {kerbMid + left * (r.pavement * 0.5f + 4), midDir, length * 0.5f + 6, r.pavement * 0.5f + 7});
 }
 
+// A boom's arm from its pivot along +x, `length` metres: red and white bands about half a metre
+// each, thick enough to read from the approach, with a red tip.
+void RoadRules::AddBoomArm(ojson& objects, const std::string& boom, float length) {
+    const int bands = std::max(3, int(std::lround(length / 0.5f)) | 1);
+    const float band = length / float(bands);
+    for (int k = 0; k < bands; ++k)
+        Piece(objects, fmt::format("{}_arm{}", boom, k), "Arm", boom, {band * (float(k) + 0.5f), 0, 0},
+              {band, 0.22f, 0.12f}, k % 2 == 0 ? "Boom" : "BoomWhite");
+}
+
 // Both directions of a road stop at a row of toll gates, one per lane, under one canopy. Each gate
 // faces the traffic it takes toll from; its rays look from a point 4.5 m up: back along the lane
 // (ray C), down (ray B) and down towards the leaving side (ray A).
@@ -478,9 +488,9 @@ void RoadRules::AddToll(ojson& objects, const Toll& t) {
             boom["layer"] = "Default";
             boom["position"] = V3({post, 1.15f, 0});
             boom["components"] = ojson::array({Component("Animator", {{"controller", "TollGate"}})});
-            Piece(objects, gid + "_arm", "Arm", gid + "_boom", {(lw - 0.5f) * 0.5f, 0, 0},
-                  {lw - 0.5f, 0.14f, 0.14f}, "Boom");
-            // The barrier that holds traffic back: invisible, raised 5 m while open.
+            AddBoomArm(objects, gid + "_boom", lw - 0.5f);
+            // The barrier that holds traffic back: invisible, raised 5 m while open; the striped
+            // arm above is what the driver sees rise.
             ojson& bar = Object(objects, gid + "_bar", "Barrier", gid);
             // On the zone layer, whose solid bodies the AI cars' rays see, so traffic stops before it.
             bar["layer"] = "Zone";

@@ -69,6 +69,7 @@ private:
     void AddFineSpot(nlohmann::ordered_json& objects, const std::string& id, int node,
                      const RoadEnd& approach);
     void AddStation(nlohmann::ordered_json& objects, const Station& s);
+    static void AddBoomArm(nlohmann::ordered_json& objects, const std::string& boom, float length);
     void AddToll(nlohmann::ordered_json& objects, const Toll& t);
     const Fine* FineAt(int node, int road) const;
 

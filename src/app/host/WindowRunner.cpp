@@ -63,6 +63,46 @@ bool WriteScreenshot(GameView& view, const std::filesystem::path& file) {
     return true;
 }
 
+// Starts the game and its window's renderer: 0 when both run, else the run's exit code.
+int StartGame(GameHost& host, GameView& view) {
+    std::string error;
+    if (!host.Start(error)) {
+        Log::Error("trayek: {}", error);
+        return 2;
+    }
+    if (!view.Init(error)) {
+        Log::Error("trayek: the renderer cannot start: {}", error);
+        return 1;
+    }
+    return 0;
+}
+
+// A benchmark's window takes no input; its events are dropped so the window stays responsive.
+void DropEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+    }
+}
+
+// Runs `frame` for at least `seconds` of wall time and ten frames; the frames run and the time taken.
+template <class Frame>
+std::pair<int, double> TimeFrames(double seconds, Frame&& frame) {
+    auto start = Clock::now();
+    int frames = 0;
+    double elapsed = 0;
+    while (elapsed < seconds || frames < 10) {
+        frame();
+        ++frames;
+        elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    return {frames, elapsed};
+}
+
+const char* RendererName() {
+    const char* renderer = reinterpret_cast<const char*>(gl::GetString(GL_RENDERER));
+    return renderer ? renderer : "?";
+}
+
 void InstallSound() {
     auto mixer = std::make_unique<MixerAudioBackend>();
     std::string why;
@@ -204,15 +244,8 @@ int WindowRunner::Run(const AppOptions& options, bool fallBackToHeadless) {
         return HeadlessRunner::Run(options);
     }
     GameHost host(options);
-    if (!host.Start(error)) {
-        Log::Error("trayek: {}", error);
-        return 2;
-    }
     GameView view(window);
-    if (!view.Init(error)) {
-        Log::Error("trayek: the renderer cannot start: {}", error);
-        return 1;
-    }
+    if (int failed = StartGame(host, view)) return failed;
     InstallSound();
     ScreenCapture::SetFrameSource(true);
     glm::ivec2 drawable = window.drawableSize();
@@ -282,15 +315,8 @@ int WindowRunner::Screenshot(const AppOptions& options) {
         return 1;
     }
     GameHost host(options);
-    if (!host.Start(error)) {
-        Log::Error("trayek: {}", error);
-        return 2;
-    }
     GameView view(window);
-    if (!view.Init(error)) {
-        Log::Error("trayek: the renderer cannot start: {}", error);
-        return 1;
-    }
+    if (int failed = StartGame(host, view)) return failed;
     AppOptions timed = options;
     if (!timed.seconds && !timed.frames) timed.seconds = 1.0;
     ScreenCapture::SetFrameSource(true);
@@ -327,27 +353,16 @@ int WindowRunner::BenchRender(const AppOptions& options) {
         view.Draw();
         gl::Finish();  // count the drawing, not just its submission
         window.Swap();
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-        }
+        DropEvents();
     };
     for (int i = 0; i < 20; ++i) frameOnce();
-    double seconds = options.seconds ? *options.seconds : 5.0;
-    auto start = Clock::now();
-    int frames = 0;
-    double elapsed = 0;
-    while (elapsed < seconds || frames < 10) {
-        frameOnce();
-        ++frames;
-        elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-    }
+    auto [frames, elapsed] = TimeFrames(options.seconds ? *options.seconds : 5.0, frameOnce);
     const auto& stats = view.world().stats();
-    const char* renderer = reinterpret_cast<const char*>(gl::GetString(GL_RENDERER));
     glm::ivec2 size = window.drawableSize();
     std::printf(
         "Renderer: %d boxes at %dx%d on %s: %.1f frames/s (%.2f ms a frame), %d objects drawn in %d draw "
         "calls\n",
-        options.benchBoxes, size.x, size.y, renderer ? renderer : "?", double(frames) / elapsed,
+        options.benchBoxes, size.x, size.y, RendererName(), double(frames) / elapsed,
         1000.0 * elapsed / double(frames), stats.objects, stats.drawCalls);
     return 0;
 }
@@ -370,16 +385,8 @@ int WindowRunner::BenchCity(const AppOptions& options, AppWindow& window) {
         run.profileDir = scratch.string();
     }
     GameHost host(run);
-    std::string error;
-    if (!host.Start(error)) {
-        Log::Error("trayek: {}", error);
-        return 2;
-    }
     GameView view(window);
-    if (!view.Init(error)) {
-        Log::Error("trayek: the renderer cannot start: {}", error);
-        return 1;
-    }
+    if (int failed = StartGame(host, view)) return failed;
     double runTime = 0, simSeconds = 0;
     auto frameOnce = [&](bool draw) {
         auto simStart = Clock::now();
@@ -391,32 +398,21 @@ int WindowRunner::BenchCity(const AppOptions& options, AppWindow& window) {
         view.Draw();
         gl::Finish();
         window.Swap();
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-        }
+        DropEvents();
     };
     // The drive starts and the rain fades in (about 20 s of game time) before the clock runs.
     for (int i = 0; i < 60 * 22; ++i) frameOnce(false);
     for (int i = 0; i < 20; ++i) frameOnce(true);
-    double seconds = options.seconds ? *options.seconds : 8.0;
     simSeconds = 0;
-    auto start = Clock::now();
-    int frames = 0;
-    double elapsed = 0;
-    while (elapsed < seconds || frames < 10) {
-        frameOnce(true);
-        ++frames;
-        elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-    }
+    auto [frames, elapsed] = TimeFrames(options.seconds ? *options.seconds : 8.0, [&] { frameOnce(true); });
     const auto& stats = view.world().stats();
-    const char* renderer = reinterpret_cast<const char*>(gl::GetString(GL_RENDERER));
     glm::ivec2 size = window.drawableSize();
     std::printf(
         "Renderer: Jakarta (%s%s) at %dx%d on %s: %.1f frames/s (%.2f ms a frame), %d objects and %d "
         "particles "
         "drawn in %d draw calls; the game's own step takes %.2f ms of each frame\n",
         run.weather.c_str(), run.hour ? fmt::format(", {:.0f}:00", *run.hour).c_str() : "", size.x, size.y,
-        renderer ? renderer : "?", double(frames) / elapsed, 1000.0 * elapsed / double(frames), stats.objects,
+        RendererName(), double(frames) / elapsed, 1000.0 * elapsed / double(frames), stats.objects,
         stats.particles, stats.drawCalls, 1000.0 * simSeconds / double(frames));
     Trace::Close();
     return 0;

@@ -315,36 +315,30 @@ glm::vec3 AnimatorController::Track::Sample(float seconds) const {
     return keys.back().value;
 }
 
-AnimatorController::Parameter& AnimatorController::AddFloat(std::string parameter, float defaultValue) {
+AnimatorController::Parameter& AnimatorController::AddParameter(std::string parameter, ParameterType type) {
     compiled_ = false;
     Parameter& p = parameters.emplace_back();
     p.name = std::move(parameter);
-    p.type = ParameterType::Float;
+    p.type = type;
+    return p;
+}
+AnimatorController::Parameter& AnimatorController::AddFloat(std::string parameter, float defaultValue) {
+    Parameter& p = AddParameter(std::move(parameter), ParameterType::Float);
     p.defaultFloat = defaultValue;
     return p;
 }
 AnimatorController::Parameter& AnimatorController::AddInt(std::string parameter, int defaultValue) {
-    compiled_ = false;
-    Parameter& p = parameters.emplace_back();
-    p.name = std::move(parameter);
-    p.type = ParameterType::Int;
+    Parameter& p = AddParameter(std::move(parameter), ParameterType::Int);
     p.defaultInt = defaultValue;
     return p;
 }
 AnimatorController::Parameter& AnimatorController::AddBool(std::string parameter, bool defaultValue) {
-    compiled_ = false;
-    Parameter& p = parameters.emplace_back();
-    p.name = std::move(parameter);
-    p.type = ParameterType::Bool;
+    Parameter& p = AddParameter(std::move(parameter), ParameterType::Bool);
     p.defaultBool = defaultValue;
     return p;
 }
 AnimatorController::Parameter& AnimatorController::AddTrigger(std::string parameter) {
-    compiled_ = false;
-    Parameter& p = parameters.emplace_back();
-    p.name = std::move(parameter);
-    p.type = ParameterType::Trigger;
-    return p;
+    return AddParameter(std::move(parameter), ParameterType::Trigger);
 }
 AnimatorController::State& AnimatorController::AddState(std::string state, float length, bool loop) {
     compiled_ = false;

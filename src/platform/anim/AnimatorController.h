@@ -138,6 +138,8 @@ public:
     static std::string ContentFolder();
 
 private:
+    Parameter& AddParameter(std::string parameter, ParameterType type);
+
     bool compiled_ = false;
     int defaultStateIndex_ = 0;
     std::vector<std::vector<int>> transitionsFrom_;

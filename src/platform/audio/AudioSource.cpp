@@ -93,8 +93,7 @@ void AudioSource::Play() {
     q.loop = loop;
     run_.voice = backend.Play(q);
     run_.playing = std::move(r);
-    run_.clockStart = Time::unscaledTimeAsDouble();
-    run_.offset = 0;
+    run_.playhead.Start();
     run_.sentVolume = q.volume;
     run_.sentPitch = q.pitch;
     run_.sentPosition = q.position;
@@ -140,21 +139,11 @@ bool AudioSource::isPlaying() const {
     return run_.voice && !run_.paused && AudioOutput::Backend().IsPlaying(run_.voice);
 }
 
-double AudioSource::ClipSeconds() const {
-    const bool running = run_.voice && !run_.paused && !AudioListener::pause();
-    return run_.offset +
-           (running ? (Time::unscaledTimeAsDouble() - run_.clockStart) * std::max(0.0f, run_.sentPitch)
-                    : 0.0);
-}
-
-void AudioSource::Rebase() {
-    run_.offset = ClipSeconds();
-    run_.clockStart = Time::unscaledTimeAsDouble();
-}
+bool AudioSource::Running() const { return run_.voice && !run_.paused && !AudioListener::pause(); }
 
 float AudioSource::time() const {
     if (!run_.voice || !AudioOutput::Backend().IsPlaying(run_.voice)) return 0;
-    const double seconds = ClipSeconds();
+    const double seconds = run_.playhead.Seconds(Running(), run_.sentPitch);
     const double length = run_.playing.length > 0 ? run_.playing.length : 1.0;
     return float(loop ? std::fmod(seconds, length) : std::min(seconds, length));
 }

@@ -4,6 +4,7 @@
 // folder. With a spatial blend above 0 it fades with its distance to the active audio listener (see
 // AudioRolloff.h), re-measured after every frame. It plays when it becomes active if playOnAwake is
 // set, and stops when it becomes inactive or disabled.
+#include "platform/audio/AudioPlayhead.h"
 #include "platform/audio/AudioRolloff.h"
 #include "platform/audio/IAudioBackend.h"
 #include "platform/engine/Component.h"
@@ -64,8 +65,7 @@ private:
         Resolved playing;
         std::vector<AudioVoice> oneShots;
         bool paused = false;
-        double clockStart = 0;
-        double offset = 0;
+        AudioPlayhead playhead;
         float sentVolume = -1;
         float sentPitch = 1;
         glm::vec3 sentPosition{0.0f};
@@ -81,8 +81,8 @@ private:
     bool Resolve(const std::string& name, Resolved& out) const;
     IAudioBackend::Request MakeRequest(const Resolved& r, float volumeScale) const;
     float VolumeFor(const Resolved& r, float volumeScale) const;
-    double ClipSeconds() const;
-    void Rebase();
+    bool Running() const;
+    void Rebase() { run_.playhead.Rebase(Running(), run_.sentPitch); }
     void Refresh();  // after each frame, from the audio system
 
     Runtime run_;

@@ -23,16 +23,6 @@ SilentAudioBackend::Voice* SilentAudioBackend::Find(AudioVoice voice) {
     return nullptr;
 }
 
-double SilentAudioBackend::Clip(const Voice& v) const {
-    if (!Running(v)) return v.startOffset;
-    return v.startOffset + (Time::unscaledTimeAsDouble() - v.startClock) * std::max(0.0f, v.pitch);
-}
-
-void SilentAudioBackend::Rebase(Voice& v) {
-    v.startOffset = Clip(v);
-    v.startClock = Time::unscaledTimeAsDouble();
-}
-
 AudioVoice SilentAudioBackend::Play(const Request& request) {
     // Voices that are over are dropped here, in one pass, so the list stays as long as what plays.
     voices_.erase(
@@ -45,7 +35,7 @@ AudioVoice SilentAudioBackend::Play(const Request& request) {
     v.loop = request.loop;
     v.position = request.position;
     v.length = request.length > 0 ? request.length : 1.0f;
-    v.startClock = Time::unscaledTimeAsDouble();
+    v.playhead.Start();
     voices_.push_back(v);
 
     if (played.size() >= kMaxRecords) played.erase(played.begin(), played.begin() + kMaxRecords / 2);

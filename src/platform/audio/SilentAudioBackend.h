@@ -2,6 +2,7 @@
 // The backend of headless runs and tests: plays nothing, records every request in order and runs each
 // voice on the audio clock (unscaled time) for its clip's length divided by its pitch, so a sound
 // that has had its time reads as no longer playing. A clip of unknown length lasts 1 s.
+#include "platform/audio/AudioPlayhead.h"
 #include "platform/audio/IAudioBackend.h"
 
 #include <string>
@@ -66,13 +67,12 @@ private:
         bool stopped = false;
         glm::vec3 position{0.0f};
         float length = 1;
-        double startClock = 0;   // audio clock at the last change of pace
-        double startOffset = 0;  // seconds into the clip at that moment
+        AudioPlayhead playhead;
     };
     const Voice* Find(AudioVoice voice) const;
     Voice* Find(AudioVoice voice);
-    double Clip(const Voice& v) const;  // seconds into the clip now
-    void Rebase(Voice& v);
+    double Clip(const Voice& v) const { return v.playhead.Seconds(Running(v), v.pitch); }
+    void Rebase(Voice& v) { v.playhead.Rebase(Running(v), v.pitch); }
     bool Running(const Voice& v) const { return !v.paused && !paused_; }
 
     std::vector<Voice> voices_;

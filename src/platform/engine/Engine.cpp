@@ -721,30 +721,27 @@ WaitAwaiter Until(std::function<bool()> predicate) {
 // ---------------------------------------------------------------------------------------------
 // App state
 
-void Engine::SetPaused(bool paused) {
-    if (paused_ == paused) return;
-    paused_ = paused;
+template <typename F>
+void Engine::ForEachAwakeComponent(F&& call) {
     CallScope scope(*this);
     ForEachObject([&](GameObject& g) {
         uint64_t last = 0;
         for (size_t i = 0; i < g.components_.size(); i = NextComponent(g, last)) {
             Component* c = g.components_[i].get();
             last = c->order_;
-            if (c->awoken_ && !c->destroyed_) c->OnApplicationPause(paused);
+            if (c->awoken_ && !c->destroyed_) call(*c);
         }
     });
 }
 
+void Engine::SetPaused(bool paused) {
+    if (paused_ == paused) return;
+    paused_ = paused;
+    ForEachAwakeComponent([&](Component& c) { c.OnApplicationPause(paused); });
+}
+
 void Engine::Quit() {
-    CallScope scope(*this);
-    ForEachObject([&](GameObject& g) {
-        uint64_t last = 0;
-        for (size_t i = 0; i < g.components_.size(); i = NextComponent(g, last)) {
-            Component* c = g.components_[i].get();
-            last = c->order_;
-            if (c->awoken_ && !c->destroyed_) c->OnApplicationQuit();
-        }
-    });
+    ForEachAwakeComponent([](Component& c) { c.OnApplicationQuit(); });
     quitRequested_ = true;
 }
 

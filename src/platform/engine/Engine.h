@@ -156,6 +156,10 @@ private:
     void AddToList(int phase, Component* c);
     void MergeListAdds(int phase);
     static size_t NextComponent(const GameObject& g, uint64_t afterOrder);
+    // An app-wide call (pause, quit) to every awake component of every object, in object and
+    // component order; components added or removed by a call are handled as the walk goes.
+    template <typename F>
+    void ForEachAwakeComponent(F&& call);
     void DestroyComponentNow(Component& c);
     void QueueDestroy(Object& o, float delay);
     void FlushDestroys();

@@ -155,7 +155,4 @@ const std::vector<Camera*>& Camera::allCameras() {
     return w ? w->SortedCameras() : none;
 }
 
-void Camera::OnEnable() { RenderWorld::Get().Add(*this, slot_); }
-void Camera::OnDisable() { RenderWorld::Get().Remove(*this, slot_); }
-
 }  // namespace trayek

@@ -17,7 +17,7 @@
 #include "platform/engine/Color.h"
 #include "platform/engine/Component.h"
 #include "platform/render/Ray.h"
-#include "platform/render/RenderList.h"
+#include "platform/render/RenderListed.h"
 #include "platform/render/Texture.h"
 
 #include <glm/glm.hpp>
@@ -29,7 +29,7 @@ namespace trayek {
 
 enum class CameraClearFlags { Skybox, SolidColor, Depth, Nothing };
 
-class Camera final : public Component {
+class Camera final : public RenderListed<Camera> {
 public:
     static constexpr int kLayerCount = 32;
 
@@ -82,10 +82,6 @@ public:
     static const std::vector<Camera*>& allCameras();
     static int allCamerasCount() { return int(allCameras().size()); }
 
-protected:
-    void OnEnable() override;
-    void OnDisable() override;
-
 private:
     // The view's half-size at one metre in front: tan(fov / 2) × aspect and tan(fov / 2); for an
     // orthographic camera the half-size itself.
@@ -94,7 +90,6 @@ private:
     float FarPlane() const;
 
     float aspect_ = 0;  // 0: from the target
-    RenderSlot slot_;
 };
 
 }  // namespace trayek

@@ -11,7 +11,4 @@ REGISTER_COMPONENT(LensFlare, Component)
     .Field("fadeSpeed", &LensFlare::fadeSpeed)
     .Field("flare", &LensFlare::flare);
 
-void LensFlare::OnEnable() { RenderWorld::Get().Add(*this, slot_); }
-void LensFlare::OnDisable() { RenderWorld::Get().Remove(*this, slot_); }
-
 }  // namespace trayek

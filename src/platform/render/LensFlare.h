@@ -3,13 +3,13 @@
 // system switches it off while its light is out of view or behind something.
 #include "platform/engine/Color.h"
 #include "platform/engine/Component.h"
-#include "platform/render/RenderList.h"
+#include "platform/render/RenderListed.h"
 
 #include <string>
 
 namespace trayek {
 
-class LensFlare final : public Component {
+class LensFlare final : public RenderListed<LensFlare> {
 public:
     float brightness = 1;
     Color color = Color::white;
@@ -18,13 +18,6 @@ public:
 
     LensFlare() = default;
     LensFlare(const LensFlare&) = default;
-
-protected:
-    void OnEnable() override;
-    void OnDisable() override;
-
-private:
-    RenderSlot slot_;
 };
 
 }  // namespace trayek

@@ -28,7 +28,4 @@ REGISTER_COMPONENT(Light, Component)
 
 glm::vec3 Light::direction() const { return transform().forward(); }
 
-void Light::OnEnable() { RenderWorld::Get().Add(*this, slot_); }
-void Light::OnDisable() { RenderWorld::Get().Remove(*this, slot_); }
-
 }  // namespace trayek

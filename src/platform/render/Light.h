@@ -4,7 +4,7 @@
 // per-vertex lighting.
 #include "platform/engine/Color.h"
 #include "platform/engine/Component.h"
-#include "platform/render/RenderList.h"
+#include "platform/render/RenderListed.h"
 
 namespace trayek {
 
@@ -12,7 +12,7 @@ enum class LightType { Spot, Directional, Point };
 enum class LightShadows { None, Hard, Soft };
 enum class LightRenderMode { Auto, ForcePixel, ForceVertex };
 
-class Light final : public Component {
+class Light final : public RenderListed<Light> {
 public:
     LightType type = LightType::Point;
     Color color = Color::white;
@@ -30,13 +30,6 @@ public:
     // The direction the light shines (its object's forward), for directional and spot lights.
     glm::vec3 direction() const;
     bool Lights(int layer) const { return (uint32_t(cullingMask) >> (layer & 31)) & 1u; }
-
-protected:
-    void OnEnable() override;
-    void OnDisable() override;
-
-private:
-    RenderSlot slot_;
 };
 
 }  // namespace trayek

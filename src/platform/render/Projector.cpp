@@ -15,7 +15,4 @@ REGISTER_COMPONENT(Projector, Component)
     .Field("material", &Projector::material)
     .Field("ignoreLayers", &Projector::ignoreLayers);
 
-void Projector::OnEnable() { RenderWorld::Get().Add(*this, slot_); }
-void Projector::OnDisable() { RenderWorld::Get().Remove(*this, slot_); }
-
 }  // namespace trayek

@@ -3,13 +3,13 @@
 // the head-light beams on the road. farClipPlane is the beam's reach.
 #include "platform/engine/Component.h"
 #include "platform/render/Material.h"
-#include "platform/render/RenderList.h"
+#include "platform/render/RenderListed.h"
 
 #include <memory>
 
 namespace trayek {
 
-class Projector final : public Component {
+class Projector final : public RenderListed<Projector> {
 public:
     float nearClipPlane = 0.1f;
     float farClipPlane = 100;
@@ -22,13 +22,6 @@ public:
 
     Projector() = default;
     Projector(const Projector&) = default;
-
-protected:
-    void OnEnable() override;
-    void OnDisable() override;
-
-private:
-    RenderSlot slot_;
 };
 
 }  // namespace trayek

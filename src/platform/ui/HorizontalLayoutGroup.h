@@ -1,20 +1,12 @@
 #pragma once
 // A row of children from the left, `spacing` apart.
-#include "platform/ui/LayoutGroup.h"
+#include "platform/ui/LinearLayoutGroup.h"
 
 namespace trayek {
 
-class HorizontalLayoutGroup : public LayoutGroup {
+class HorizontalLayoutGroup : public LinearLayoutGroup {
 public:
-    float spacing = 0;
-    // True: the group shares its inner width evenly between the children / sets their height to
-    // its inner height.
-    bool childControlWidth = false;
-    bool childControlHeight = false;
-
-protected:
-    void ArrangeInner(const UIRect& inner, std::vector<UIRect>& out) const override;
-    glm::vec2 ContentSize(const UIRect& inner) const override;
+    HorizontalLayoutGroup() : LinearLayoutGroup(0) {}
 };
 
 }  // namespace trayek
