@@ -21,9 +21,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <string>
@@ -149,7 +149,9 @@ TEST_F(PeoplePictures, AWalkingPassengersLegsMoveBetweenTwoMomentsOfItsStride) {
         float time;
     };
     // Half a stride apart: the left foot lands, then the right one swings through.
-    const Moment moments[] = {{"walk-0", "Walk", 0.0f}, {"walk-1", "Walk", 0.3f}, {"stand-0", "Stand", 0.0f},
+    const Moment moments[] = {{"walk-0", "Walk", 0.0f},
+                              {"walk-1", "Walk", 0.3f},
+                              {"stand-0", "Stand", 0.0f},
                               {"stand-1", "Stand", 0.3f}};
     std::map<std::string, PixelImage> pictures;
     Area legs, body;
@@ -188,7 +190,9 @@ TEST_F(PeoplePictures, AStopsNameBoardReadsFrom30MetresAndShowsFrom100OnTheAppro
         float distance;
         bool board;
     };
-    const View views[] = {{"board-30", 30, true}, {"board-gone-30", 30, false}, {"board-100", 100, true},
+    const View views[] = {{"board-30", 30, true},
+                          {"board-gone-30", 30, false},
+                          {"board-100", 100, true},
                           {"board-gone-100", 100, false}};
     std::map<std::string, PixelImage> pictures;
     std::map<std::string, Area> where;
@@ -213,7 +217,8 @@ TEST_F(PeoplePictures, AStopsNameBoardReadsFrom30MetresAndShowsFrom100OnTheAppro
             ASSERT_NE(cam, nullptr);
             OnlyTheMainCamera();
             // Narrowed so that the small picture has the pixels the middle of a 1280x720 view has.
-            cam->fieldOfView = 2 * std::atan(std::tan(30 * Mathf::Deg2Rad) * kHeight / 720.0f) * Mathf::Rad2Deg;
+            cam->fieldOfView =
+                2 * std::atan(std::tan(30 * Mathf::Deg2Rad) * kHeight / 720.0f) * Mathf::Rad2Deg;
             cam->transform().SetPosition(eye);
             cam->transform().SetRotation(Mathf::LookRotation(glm::normalize(centre - eye), up));
             const glm::vec3 halfW = side * 1.7f, halfH = up * 0.85f;

@@ -74,7 +74,10 @@ ojson Drawn(const char* mesh, ojson material) {
 // reads as well as one in it, and at dusk too.
 ojson SignMaterial(const std::string& texture) {
     std::string name = std::filesystem::path(texture).stem().string();
-    return {{"name", "Sign-" + name}, {"color", "#ffffff"}, {"mainTexture", texture}, {"emissionColor", "#4d4d4d"}};
+    return {{"name", "Sign-" + name},
+            {"color", "#ffffff"},
+            {"mainTexture", texture},
+            {"emissionColor", "#4d4d4d"}};
 }
 
 // A double-faced board on a post: its picture reads from both sides. `face` is the rotation (in
@@ -87,8 +90,9 @@ void Board(ojson& objects, const std::string& id, const std::string& parent, con
     const glm::vec3 along = face * glm::vec3(1, 0, 0);
     for (int end = 0; end < 2; ++end) {
         const glm::vec3 at = top + along * ((end ? 1.0f : -1.0f) * (kBoardW * 0.5f - 0.12f));
-        ojson& post = Piece(objects, fmt::format("{}_post{}", id, end), "Sign Post", parent,
-                            at + down * (postLength * 0.5f), glm::vec3(0.09f) + glm::abs(down) * (postLength - 0.09f));
+        ojson& post =
+            Piece(objects, fmt::format("{}_post{}", id, end), "Sign Post", parent,
+                  at + down * (postLength * 0.5f), glm::vec3(0.09f) + glm::abs(down) * (postLength - 0.09f));
         post["components"] = Drawn("Box", "Shelter");
     }
     ojson& frame = Piece(objects, id + "_frame", "Sign Frame", parent, centre, glm::vec3(1.0f));
@@ -134,8 +138,10 @@ struct Typesetter {
     bool Open(std::string& error) {
         std::ifstream in(kFont, std::ios::binary);
         data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (data.empty() || !stbtt_InitFont(&font, data.data(), stbtt_GetFontOffsetForIndex(data.data(), 0))) {
-            error = std::string(kFont) + ": the boards' font cannot be read (Debian package fonts-dejavu-core)";
+        if (data.empty() ||
+            !stbtt_InitFont(&font, data.data(), stbtt_GetFontOffsetForIndex(data.data(), 0))) {
+            error =
+                std::string(kFont) + ": the boards' font cannot be read (Debian package fonts-dejavu-core)";
             return false;
         }
         return true;
@@ -191,8 +197,8 @@ std::string StopLooks::SignTexture(const std::string& city, const std::string& p
     return fmt::format("textures/signs/{}-{}.png", city, place);
 }
 
-void StopLooks::AddStop(ojson& objects, const std::string& stop, const std::string& texture,
-                        float laneWidth, float kerb, float back) {
+void StopLooks::AddStop(ojson& objects, const std::string& stop, const std::string& texture, float laneWidth,
+                        float kerb, float back) {
     using looks::Piece;
     const float half = kStopZoneLength * 0.5f;
     // The bay: a yellow box round the kerbside lane, open at neither end, and a stripe across
@@ -204,8 +210,14 @@ void StopLooks::AddStop(ojson& objects, const std::string& stop, const std::stri
     } lines[] = {
         {"bayEdge", "Bay Edge", {0, -laneWidth + line * 0.5f + 0.1f, paint}, {length, line, 0.01f}},
         {"bayKerb", "Bay Kerb", {0, -line * 0.5f - 0.15f, paint}, {length, line, 0.01f}},
-        {"bayStart", "Bay Start", {half - line * 0.5f, -laneWidth * 0.5f, paint}, {line, laneWidth - 0.3f, 0.01f}},
-        {"bayEnd", "Bay End", {-half + line * 0.5f, -laneWidth * 0.5f, paint}, {line, laneWidth - 0.3f, 0.01f}},
+        {"bayStart",
+         "Bay Start",
+         {half - line * 0.5f, -laneWidth * 0.5f, paint},
+         {line, laneWidth - 0.3f, 0.01f}},
+        {"bayEnd",
+         "Bay End",
+         {-half + line * 0.5f, -laneWidth * 0.5f, paint},
+         {line, laneWidth - 0.3f, 0.01f}},
     };
     for (const auto& l : lines) {
         ojson& o = Piece(objects, stop + "_" + l.id, l.name, stop, l.at, l.size);
@@ -216,20 +228,21 @@ void StopLooks::AddStop(ojson& objects, const std::string& stop, const std::stri
     // faces it, and the roof band faces the road (−y).
     const glm::vec3 up(0, 0, 1);
     looks::Board(objects, stop + "_board", stop, texture,
-          {half + looks::kBoardAhead, 0.45f + looks::kBoardW * 0.5f, kerb + looks::kBoardTop},
-          looks::Facing({1, 0, 0}, up), -up, looks::kBoardTop);
+                 {half + looks::kBoardAhead, 0.45f + looks::kBoardW * 0.5f, kerb + looks::kBoardTop},
+                 looks::Facing({1, 0, 0}, up), -up, looks::kBoardTop);
     looks::Band(objects, stop + "_band", stop, texture, {0, back - 1.85f, kerb + 3.15f},
                 looks::Facing({0, -1, 0}, up), 1.9f);
 }
 
-void StopLooks::AddTerminal(ojson& objects, const std::string& terminal, const std::string& texture, float kerb,
-                            float pavement) {
+void StopLooks::AddTerminal(ojson& objects, const std::string& terminal, const std::string& texture,
+                            float kerb, float pavement) {
     const glm::vec3 up(0, 1, 0);
     // The traffic comes from −z; the hall's front looks to the road (+x). The board stands just
     // before the canopy.
-    looks::Board(objects, terminal + "_board", terminal, texture,
-          {-0.45f - looks::kBoardW * 0.5f, kerb + looks::kBoardTop + 0.4f, -(kTerminalZoneLength * 0.5f + 2)},
-          looks::Facing({0, 0, -1}, up), -up, looks::kBoardTop + 0.4f);
+    looks::Board(
+        objects, terminal + "_board", terminal, texture,
+        {-0.45f - looks::kBoardW * 0.5f, kerb + looks::kBoardTop + 0.4f, -(kTerminalZoneLength * 0.5f + 2)},
+        looks::Facing({0, 0, -1}, up), -up, looks::kBoardTop + 0.4f);
     looks::Band(objects, terminal + "_band", terminal, texture, {-pavement + 0.02f, 5.6f, 0},
                 looks::Facing({1, 0, 0}, up), 5.2f);
 }
@@ -270,7 +283,8 @@ bool StopLooks::PaintSigns(const nlohmann::json& description, std::vector<std::s
             const std::string path = trayek::Content::Path(SignTexture(city, name));
             std::vector<unsigned char> rgba;
             std::string error;
-            if (!Paint(caption, looks::DisplayName(name), looks::kSignWidth, looks::kSignHeight, rgba, error)) {
+            if (!Paint(caption, looks::DisplayName(name), looks::kSignWidth, looks::kSignHeight, rgba,
+                       error)) {
                 errors.push_back(error);
                 ok = false;
                 return;

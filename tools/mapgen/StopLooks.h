@@ -25,8 +25,8 @@ public:
                         float kerb, float back);
     // The terminal's board and the name band on its hall, as children of `terminal` (its frame: x
     // to the road, y up, z along the travel); `pavement` is the pavement's width before the hall.
-    static void AddTerminal(ojson& objects, const std::string& terminal, const std::string& texture, float kerb,
-                            float pavement);
+    static void AddTerminal(ojson& objects, const std::string& terminal, const std::string& texture,
+                            float kerb, float pavement);
 
     // Paints the boards of every stop and terminal of `description` into content/textures/signs
     // (the content folder's, as Content::Path gives it). False, with a line in `errors`, when the
