@@ -483,6 +483,67 @@ Buffer MakeDoor() {
     return out;
 }
 
+// Impacts, one per kind of thing the bus runs into. A metal pole: an inharmonic clang over a
+// short knock.
+Buffer MakeImpactPole() {
+    Buffer out = Silence(1.2);
+    Rng rng(0x1A01);
+    AddBurst(out, 0.0, 0.012, 0.8, Biquad(Kind::BAND_PASS, 1800.0, 0.9), rng);
+    AddPing(out, 0.0, 110.0, 0.05, 0.7, 80.0);
+    const double partials[][3] = {
+        {430.0, 0.5, 0.35}, {1187.0, 0.35, 0.22}, {2315.0, 0.22, 0.14}, {3790.0, 0.12, 0.08}};
+    for (const auto& p : partials) AddPing(out, 0.004, p[0], p[2], p[1]);
+    Finish(out, 0.85f, false);
+    return out;
+}
+
+// A young tree: a dull thud, the crack of the trunk and the leaves' rustle.
+Buffer MakeImpactWood() {
+    Buffer out = Silence(0.9);
+    Rng rng(0x1A02);
+    AddPing(out, 0.0, 95.0, 0.07, 0.9, 60.0);
+    AddBurst(out, 0.01, 0.02, 0.6, Biquad(Kind::BAND_PASS, 900.0, 1.4), rng);
+    AddBurst(out, 0.05, 0.012, 0.4, Biquad(Kind::BAND_PASS, 1400.0, 2.0), rng);
+    AddBurst(out, 0.08, 0.18, 0.35, Biquad(Kind::HIGH_PASS, 2500.0, 0.707), rng);
+    Finish(out, 0.8f, false);
+    return out;
+}
+
+// Bodywork against a car: a crunch of sheet metal with a rattle of small parts.
+Buffer MakeImpactCar() {
+    Buffer out = Silence(0.9);
+    Rng rng(0x1A03);
+    AddPing(out, 0.0, 70.0, 0.08, 0.9, 45.0);
+    AddBurst(out, 0.0, 0.06, 0.9, Biquad(Kind::BAND_PASS, 700.0, 0.8), rng);
+    AddBurst(out, 0.02, 0.05, 0.5, Biquad(Kind::BAND_PASS, 2600.0, 1.2), rng);
+    for (int k = 0; k < 6; ++k)
+        AddPing(out, 0.05 + 0.045 * k + 0.01 * rng.Uniform(), rng.Range(1500.0, 4200.0), 0.02, 0.15);
+    Finish(out, 0.9f, false);
+    return out;
+}
+
+// The bus into a wall: a deep boom and a long crunch.
+Buffer MakeImpactHeavy() {
+    Buffer out = Silence(1.4);
+    Rng rng(0x1A04);
+    AddPing(out, 0.0, 55.0, 0.18, 1.0, 35.0);
+    AddBurst(out, 0.0, 0.12, 1.0, Biquad(Kind::LOW_PASS, 500.0, 0.707), rng);
+    AddBurst(out, 0.01, 0.09, 0.6, Biquad(Kind::BAND_PASS, 1200.0, 0.8), rng);
+    AddBurst(out, 0.06, 0.2, 0.25, Biquad(Kind::HIGH_PASS, 3000.0, 0.707), rng);
+    Finish(out, 0.95f, false);
+    return out;
+}
+
+// A wheel hitting the kerb: a short rubbery thump.
+Buffer MakeImpactKerb() {
+    Buffer out = Silence(0.45);
+    Rng rng(0x1A05);
+    AddPing(out, 0.0, 85.0, 0.05, 1.0, 55.0);
+    AddBurst(out, 0.0, 0.015, 0.35, Biquad(Kind::LOW_PASS, 900.0, 0.707), rng);
+    Finish(out, 0.75f, false);
+    return out;
+}
+
 // Air brake released: a sharp valve "chk", then a loud hiss that falls away.
 Buffer MakeAirBrake() {
     Buffer out = Silence(1.05);
@@ -999,6 +1060,11 @@ std::vector<Item> Items() {
         {"Bus_Door", "SFX", 1.0, false, false, MakeDoor},
         {"Bus_Brake", "SFX", 1.0, false, false, MakeAirBrake},
         {"Spok2", "SFX", 1.0, false, false, MakeAirPuff},
+        {"Impact_Pole", "SFX", 1.0, false, false, MakeImpactPole},
+        {"Impact_Wood", "SFX", 1.0, false, false, MakeImpactWood},
+        {"Impact_Car", "SFX", 1.0, false, false, MakeImpactCar},
+        {"Impact_Heavy", "SFX", 1.0, false, false, MakeImpactHeavy},
+        {"Impact_Kerb", "SFX", 0.8, false, false, MakeImpactKerb},
         {"Wiper_Up", "SFX", 0.8, false, false, [] { return MakeWiper(true); }},
         {"Wiper_Down", "SFX", 0.8, false, false, [] { return MakeWiper(false); }},
         {"Winker_1", "SFX", 0.8, false, false, [] { return MakeWinker(true); }},

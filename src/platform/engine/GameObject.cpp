@@ -36,6 +36,7 @@ void DefaultLayers() {
     l[12] = "Zone";
     l[13] = "Waypoint";
     l[14] = "Minimap";  // what only the minimap camera draws
+    l[15] = "Prop";     // roadside props as traffic meets them; the player's bus knocks them over
 }
 }  // namespace
 

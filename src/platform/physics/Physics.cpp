@@ -293,6 +293,53 @@ bool Physics::SphereCast(const glm::vec3& origin, float radius, const glm::vec3&
     return true;
 }
 
+int Physics::GetContacts(const Rigidbody& body, std::vector<ContactPoint>& out) {
+    out.clear();
+    PhysicsWorld* w = PhysicsWorld::Find();
+    const btCollisionObject* self = static_cast<const btCollisionObject*>(body.body_);
+    if (!w || !self) return 0;
+    btCollisionDispatcher& dispatcher = w->impl().dispatcher;
+    const int n = dispatcher.getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        const int points = m->getNumContacts();
+        if (!points) continue;
+        const btCollisionObject* o0 = m->getBody0();
+        const btCollisionObject* o1 = m->getBody1();
+        if (o0 != self && o1 != self) continue;
+        if ((o0->getCollisionFlags() | o1->getCollisionFlags()) & btCollisionObject::CF_NO_CONTACT_RESPONSE)
+            continue;
+        const bool first = o0 == self;
+        for (int j = 0; j < points; ++j) {
+            const btManifoldPoint& p = m->getContactPoint(j);
+            const float impulse = p.getAppliedImpulse();
+            if (impulse <= 0) continue;
+            Collider* other = PhysicsWorldImpl::Resolve(first ? o1 : o0, first ? p.m_index1 : p.m_index0);
+            if (!other) continue;
+            auto it =
+                std::find_if(out.begin(), out.end(), [&](const ContactPoint& c) { return c.other == other; });
+            if (it == out.end()) {
+                out.push_back({other, 0, glm::vec3(0.0f), glm::vec3(0.0f)});
+                it = out.end() - 1;
+            }
+            // Bullet's normal on B points from B toward A.
+            const btVector3& nb = p.m_normalWorldOnB;
+            glm::vec3 normal(nb.x(), nb.y(), nb.z());
+            if (!first) normal = -normal;
+            const btVector3 at = first ? p.getPositionWorldOnA() : p.getPositionWorldOnB();
+            it->point += glm::vec3(at.x(), at.y(), at.z()) * impulse;
+            it->normal += normal * impulse;
+            it->impulse += impulse;
+        }
+    }
+    for (ContactPoint& c : out) {
+        c.point /= c.impulse;
+        float len = glm::length(c.normal);
+        c.normal = len > 0 ? c.normal / len : glm::vec3(0.0f);
+    }
+    return int(out.size());
+}
+
 void Physics::SyncTransforms() {
     if (PhysicsWorld* w = PhysicsWorld::Find()) w->SyncTransforms();
 }

@@ -17,6 +17,15 @@
 namespace trayek {
 
 class Collider;
+class Rigidbody;
+
+// One collider touching a body after a physics step (Physics::GetContacts).
+struct ContactPoint {
+    Collider* other = nullptr;
+    float impulse = 0;      // N·s
+    glm::vec3 point{0.0f};  // world, where the push was centred
+    glm::vec3 normal{0.0f};
+};
 
 // Whether a query reports trigger volumes.
 enum class QueryTriggers { Ignore, Collide };
@@ -59,6 +68,12 @@ public:
     static bool SphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction, RaycastHit& hit,
                            float maxDistance = Mathf::Infinity, uint32_t layerMask = LayerMask::Everything,
                            QueryTriggers triggers = QueryTriggers::Collide);
+
+    // What pressed on `body` in the last physics step, one entry per collider it touched (its
+    // wheels' contact with the road is not among them, nor are triggers): the total push in
+    // newton-seconds the solver gave the two apart, where they touched, and the normal pointing
+    // from the other collider toward the body. Returns the number of entries written to `out`.
+    static int GetContacts(const Rigidbody& body, std::vector<ContactPoint>& out);
 
     // Brings fixed colliders and kinematic bodies moved by code since the last step into the
     // query world now (the physics step does this anyway).

@@ -268,7 +268,25 @@ void DrivingCamera::LateUpdate() {
         }
     }
     s_.snap = false;
+    if (s_.shake > 0.001f) {
+        // A few incommensurate wobbles, fading out.
+        s_.shakeTime += dt;
+        const float k = s_.shake * s_.shake, st = s_.shakeTime * 40.0f;
+        const glm::vec3 wobble(std::sin(st * 1.3f), std::sin(st * 1.7f + 1.0f), std::sin(st * 2.3f + 2.0f));
+        const bool cabin = mode() == DrivingCameraMode::Cabin;
+        if (!cabin) camPos += camRot * wobble * (shakeDistance * k);
+        const float angle = shakeAngle * k * (cabin ? 0.4f : 1.0f);
+        camRot = Mathf::Normalize(camRot * Mathf::Euler(wobble.y * angle, 0.0f, wobble.z * angle));
+        s_.shake *= std::exp(-dt * 7.0f);
+    } else {
+        s_.shake = 0;
+    }
     transform().SetPositionAndRotation(camPos, camRot);
+}
+
+void DrivingCamera::Shake(float strength) {
+    s_.shake = std::max(s_.shake, Mathf::Clamp01(strength));
+    s_.shakeTime = 0;
 }
 
 REGISTER_COMPONENT(DrivingCamera, Component)
@@ -309,6 +327,9 @@ REGISTER_COMPONENT(DrivingCamera, Component)
     .Operation("SetView", &DrivingCamera::SetView)
     .Operation("NextView", &DrivingCamera::NextView)
     .Operation("ResetCamera", &DrivingCamera::ResetCamera)
-    .Operation("Zoom", &DrivingCamera::Zoom);
+    .Field("shakeDistance", &DrivingCamera::shakeDistance)
+    .Field("shakeAngle", &DrivingCamera::shakeAngle)
+    .Operation("Zoom", &DrivingCamera::Zoom)
+    .Operation("Shake", &DrivingCamera::Shake);
 
 }  // namespace trayek

@@ -100,6 +100,12 @@ public:
     void Orbit(float dx, float dy);
     // Zoom input (positive: closer) for the orbit view.
     void Zoom(float delta);
+    // A jolt of the view, 0..1 (a hard impact is 1): a small shake that dies away within about
+    // half a second. The cabin view only tips a little and never moves the eye.
+    void Shake(float strength);
+    float shakeAmount() const { return s_.shake; }
+    float shakeDistance = 0.35f;  // m of the strongest shake
+    float shakeAngle = 1.5f;      // degrees of the strongest shake
 
 protected:
     void OnEnable() override;
@@ -141,6 +147,7 @@ private:
         float chaseY = 0, chaseYVelocity = 0;
         glm::vec3 lookAhead{0.0f}, lookAheadVelocity{0.0f};
         glm::vec3 lastBodyPos{0.0f};
+        float shake = 0, shakeTime = 0;
     };
     State s_;
 };

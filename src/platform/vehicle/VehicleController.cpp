@@ -168,6 +168,37 @@ float VehicleController::maxSteerAngleAtSpeed() const {
     return Mathf::Lerp(data.maxSteerAngle, data.highSpeedSteerAngle, t);
 }
 
+float VehicleController::MeasureWheelbase() const {
+    // From the steered wheels to the others, along the vehicle.
+    float front = 0, rear = 0;
+    int nf = 0, nr = 0;
+    for (size_t i = 0; i < s_.wheels.size() && i < s_.roles.size(); ++i) {
+        WheelCollider* c = s_.wheels[i].Get();
+        if (!c) continue;
+        float z = transform().InverseTransformPoint(c->transform().position()).z;
+        if (s_.roles[i].steer) {
+            front += z;
+            ++nf;
+        } else {
+            rear += z;
+            ++nr;
+        }
+    }
+    if (nf == 0 || nr == 0) return 0;
+    return std::fabs(front / float(nf) - rear / float(nr));
+}
+
+float VehicleController::steerLockNow() const {
+    float lock = maxSteerAngleAtSpeed();
+    if (programDriven() || playerSideGrip <= 0) return lock;
+    // A turn of radius R = wheelbase / tan(angle) pulls v²/R sideways.
+    float v = speed() / kMsToKmh;
+    float base = s_.wheelbase;
+    if (v < 0.5f || base <= 0) return lock;
+    float grip = std::atan(base * playerSideGrip / (v * v)) * Mathf::Rad2Deg;
+    return std::min(lock, grip);
+}
+
 bool VehicleController::isGrounded() const {
     for (const auto& w : s_.wheels)
         if (WheelCollider* c = w.Get(); c && c->isGrounded()) return true;
@@ -279,6 +310,7 @@ void VehicleController::ConfigureWheels() {
         c->damper = data.suspensionDamper;
         if (role.drive) ++s_.drivenCount;
     }
+    s_.wheelbase = MeasureWheelbase();
 }
 
 // ---- Per physics step ---------------------------------------------------------------------------
@@ -394,17 +426,34 @@ void VehicleController::ApplyHold(Rigidbody& rb) {
     rb.AddForce(-along * rb.mass);
 }
 
+void VehicleController::EaseDigitalSteer(float dt) {
+    // The player's keys ease the wheel toward the held direction, more slowly the faster the
+    // vehicle goes, and let it come back toward straight quickly, so a tap nudges the vehicle
+    // over and letting go straightens it.
+    float& steer = s_.controls.steer;
+    const float target = s_.rawSteer;
+    const bool returning = steer != 0 && (target - steer) * steer < 0;
+    float rate = digitalSteerReturnRate;
+    if (!returning) {
+        float half = digitalSteerHalfSpeed > 0 ? digitalSteerHalfSpeed : Mathf::Infinity;
+        rate = digitalSteerRate / (1.0f + speed() / half);
+    }
+    float next = Mathf::MoveTowards(steer, target, rate * dt);
+    // Coming back stops at straight; turning the other way starts from there at the turn-in rate.
+    if (returning && next * steer < 0) next = 0;
+    steer = next;
+}
+
 void VehicleController::FixedUpdate() {
     if (!s_.setup) return;
     Rigidbody* rb = s_.body.Get();
     if (!rb) return;
     float dt = Time::fixedDeltaTime();
 
-    // The player's digital steering eases toward the held direction.
     VehicleControls& controls = s_.controls;
     if (canControl && !programDriven() &&
         (inputMethod == VehicleInputMethod::Buttons || inputMethod == VehicleInputMethod::Keyboard))
-        controls.steer = Mathf::MoveTowards(controls.steer, s_.rawSteer, digitalSteerRate * dt);
+        EaseDigitalSteer(dt);
 
     float gasPedal = canControl ? controls.throttle : 0.0f;
     float brakePedal = controls.brake;
@@ -462,7 +511,7 @@ void VehicleController::FixedUpdate() {
     // Holding brake: crawling with no drive asked for.
     s_.holding = speed() < data.holdSpeed && drive <= 0.01f;
 
-    float maxAngle = maxSteerAngleAtSpeed();
+    float maxAngle = steerLockNow();
     s_.steerAngle = Mathf::MoveTowards(s_.steerAngle, Mathf::Clamp(controls.steer, -1.0f, 1.0f) * maxAngle,
                                        data.steerSpeed * dt);
 
@@ -503,6 +552,9 @@ REGISTER_COMPONENT(VehicleController, Component)
     .Field("reverseDelay", &VehicleController::reverseDelay)
     .Field("inputMethod", &VehicleController::inputMethod)
     .Field("digitalSteerRate", &VehicleController::digitalSteerRate)
+    .Field("digitalSteerReturnRate", &VehicleController::digitalSteerReturnRate)
+    .Field("digitalSteerHalfSpeed", &VehicleController::digitalSteerHalfSpeed)
+    .Field("playerSideGrip", &VehicleController::playerSideGrip)
     .Field("tiltSensitivity", &VehicleController::tiltSensitivity)
     .Field("tiltDeadZone", &VehicleController::tiltDeadZone)
     .Field("runEngineAtStart", &VehicleController::runEngineAtStart)

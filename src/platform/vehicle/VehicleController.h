@@ -67,7 +67,13 @@ public:
     bool autoReverse = true;
     float reverseDelay = 0.6f;  // s of brake at a standstill before reverse engages
     VehicleInputMethod inputMethod = VehicleInputMethod::Buttons;
-    float digitalSteerRate = 3.0f;  // steer input units per second for buttons and keys
+    float digitalSteerRate = 3.0f;        // steer input units per second for buttons and keys, at rest
+    float digitalSteerReturnRate = 5.0f;  // units per second back toward straight when let go
+    float digitalSteerHalfSpeed = 25.0f;  // km/h at which buttons and keys turn in half as fast
+    // The player's steering lock at speed keeps the sideways pull of a full turn below this
+    // (m/s²), so a key held at town speed bends the lane instead of throwing the vehicle at the
+    // kerb; 0 leaves the lock to the vehicle data alone. Programs steer by the data's lock.
+    float playerSideGrip = 2.5f;
     float tiltSensitivity = 1.5f;
     float tiltDeadZone = 0.05f;
     bool runEngineAtStart = true;
@@ -131,6 +137,9 @@ public:
     bool holding() const { return s_.holding; }         // the holding brake is on
     float steerAngle() const { return s_.steerAngle; }  // degrees of the steered wheels
     float maxSteerAngleAtSpeed() const;
+    // The lock the current driver steers by: the data's lock, and for the player's input no more
+    // than playerSideGrip allows at this speed.
+    float steerLockNow() const;
     bool isGrounded() const;  // any wheel touches the ground
 
     Rigidbody* rigidbody() const;
@@ -156,6 +165,8 @@ private:
     void ApplyHold(Rigidbody& rb);
     float DrivenWheelRpm() const;
     float TotalRatio(int gear) const;
+    float MeasureWheelbase() const;
+    void EaseDigitalSteer(float dt);
 
     // Run-time state. A copy of the component (a vehicle made from a template) starts afresh
     // and finds its own body and wheels.
@@ -169,6 +180,7 @@ private:
         std::vector<Ref<WheelCollider>> wheels;
         std::vector<WheelRole> roles;
         int drivenCount = 0;
+        float wheelbase = 0;  // m from the steered wheels to the others
 
         EngineState engineState = EngineState::Stopped;
         float engineTimer = 0;

@@ -219,7 +219,106 @@ TEST_F(BusTest, SteeringLockShrinksWithSpeed) {
     AccelerateTo(70);
     Drive(1.5f, 0.5f, 0, 1);
     EXPECT_LT(bus->steerAngle(), atRest * 0.6f);
+    EXPECT_GT(bus->steerAngle(), 1.0f) << "the player's wheel still turns at speed";
+    // A program (the autopilot, an AI driver) steers by the vehicle data's lock alone.
+    Drive(2, 0, 0, 0);
+    AccelerateTo(70);
+    const int autopilot = 0;
+    ASSERT_TRUE(bus->TakeControls(&autopilot, VehicleDriverKind::Program));
+    VehicleControls c;
+    c.throttle = 0.5f;
+    c.steer = 1;
+    Run(1.0f, [&](float) { bus->WriteControls(&autopilot, c); });
     EXPECT_GT(bus->steerAngle(), bus->data.highSpeedSteerAngle - 0.5f);
+}
+
+// The player's keys at town speeds: a tap moves the bus over by about a lane and a held key
+// bends the road without a sideways pull a bus could not hold; at a crawl the full lock is there
+// for corners.
+TEST_F(BusTest, KeysSteerGentlyAtTownSpeeds) {
+    struct Case {
+        const char* name;
+        float kmh;
+        float tapSeconds;
+    };
+    const Case cases[] = {{"25 km/h", 25, 0.3f}, {"40 km/h", 40, 0.3f}, {"60 km/h", 60, 0.3f}};
+    auto hold = [&](float kmh, float steer) {
+        float err = kmh - bus->speed();
+        DriveAsPlayer(*bus, std::clamp(err * 0.3f, 0.0f, 1.0f), err < -3 ? 0.3f : 0.0f, steer);
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        // Each speed starts from rest at the start of the track.
+        bus->transform().SetPositionAndRotation({0, 0.05f, 0}, Mathf::Identity);
+        bus->rigidbody()->SetVelocity(glm::vec3(0.0f));
+        bus->rigidbody()->SetAngularVelocity(glm::vec3(0.0f));
+        Drive(1.0f, 0, 0, 0);
+        RunUntil(
+            60, [&](float) { hold(k.kmh, 0); }, [&] { return bus->speed() >= k.kmh - 0.5f; });
+        Run(2, [&](float) { hold(k.kmh, 0); });
+        // A tap, then let go.
+        float yaw0 = Mathf::Yaw(bus->transform().rotation());
+        glm::vec3 p0 = Position(), f0 = bus->transform().forward();
+        Run(k.tapSeconds, [&](float) { hold(k.kmh, 1); });
+        Run(2.0f, [&](float) { hold(k.kmh, 0); });
+        float tapTurn = Mathf::DeltaAngle(yaw0, Mathf::Yaw(bus->transform().rotation()));
+        glm::vec3 moved = Position() - p0;
+        float sideways = std::fabs(moved.x * f0.z - moved.z * f0.x);
+        EXPECT_GT(tapTurn, 0.3f) << "a tap turns the bus";
+        EXPECT_LT(tapTurn, 8.0f) << "a tap is a lane change, not a turn into the kerb";
+        EXPECT_LT(sideways, 4.0f);
+        // Holding the key for 1.5 s: the sideways pull stays within what the bus can hold.
+        float maxPull = 0, lastYaw = Mathf::Yaw(bus->transform().rotation());
+        Run(1.5f, [&](float) {
+            hold(k.kmh, 1);
+            float yaw = Mathf::Yaw(bus->transform().rotation());
+            float rate = Mathf::DeltaAngle(lastYaw, yaw) * Mathf::Deg2Rad / kStep;
+            lastYaw = yaw;
+            maxPull = std::max(maxPull, std::fabs(rate) * bus->speed() / 3.6f);
+        });
+        EXPECT_LT(maxPull, bus->playerSideGrip * 1.5f);
+        EXPECT_GT(maxPull, bus->playerSideGrip * 0.3f) << "a held key does turn";
+        EXPECT_GT(bus->transform().up().y, 0.97f);
+        Run(1, [&](float) { hold(k.kmh, 0); });
+    }
+    BrakeToStop();
+    Drive(1.0f, 0, 0, 0);
+    // At a crawl the whole lock is there.
+    Run(1.5f, [&](float) { DriveAsPlayer(*bus, 0.15f, 0, 1); });
+    EXPECT_GT(bus->steerAngle(), bus->maxSteerAngleAtSpeed() * 0.9f);
+}
+
+// The HUD's steering settings: keys ease in and come back quicker than they went, the wheel
+// follows at once, tilt has its dead zone and sensitivity.
+TEST_F(BusTest, SteeringSettingsShapeThePlayersInput) {
+    AccelerateTo(30);
+    struct Case {
+        const char* name;
+        int setting;  // the HUD's choice: 0 keys, 1 wheel, 2 tilt
+        float input, afterOneStep;
+    };
+    const Case cases[] = {{"keys ease in", 0, 1, 0.03f},
+                          {"wheel follows", 1, 1, 1},
+                          {"tilt dead zone", 2, 0.03f, 0},
+                          {"tilt sensitivity", 2, 0.5f, 0.75f}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        bus->SetSteeringWheelControl(k.setting == 1);
+        bus->SetTiltControl(k.setting == 2);
+        Drive(1.0f, 0.3f, 0, 0);
+        Drive(kStep, 0.3f, 0, k.input);
+        EXPECT_NEAR(bus->controls().steer, k.afterOneStep, 0.02f);
+    }
+    // Keys: at speed the wheel turns in slower than at rest and comes back faster.
+    bus->SetTiltControl(false);
+    ASSERT_EQ(bus->inputMethod, VehicleInputMethod::Buttons);
+    Drive(1.0f, 0.3f, 0, 0);
+    float in = RunUntil(
+        5, [&](float) { DriveAsPlayer(*bus, 0.3f, 0, 1); }, [&] { return bus->controls().steer >= 0.99f; });
+    float back = RunUntil(
+        5, [&](float) { DriveAsPlayer(*bus, 0.3f, 0, 0); }, [&] { return bus->controls().steer <= 0.01f; });
+    EXPECT_GT(in, 1.0f / bus->digitalSteerRate + kStep) << "slower than at rest";
+    EXPECT_LT(back, in * 0.6f);
 }
 
 TEST_F(BusTest, SteeringRightTurnsRight) {
