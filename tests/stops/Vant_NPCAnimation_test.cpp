@@ -1,6 +1,6 @@
 // The shipped figures as their clips pose them: every figure's clips move every joint of its body
-// (no clip names a part the body lacks), a seated passenger rests on the seat's cushion rather than
-// in the floor or above it, the driver's hands reach forward to the wheel, a passenger getting off
+// (no clip names a part the body lacks), a seated passenger rests on the seat's cushion with its
+// feet on the floor, the driver's hands reach forward to the wheel, a passenger getting off
 // rises from the seat into its walk, and a cheering child of a horn group has its hands above its
 // head while the group cheers and by its sides afterwards.
 #include "stops/Vant_NPCAnimation.h"
@@ -22,7 +22,8 @@ using namespace trayek;
 
 namespace {
 
-constexpr float kSeat = 0.45f;  // a seat's cushion above the point a seated figure is placed at
+constexpr float kSeat =
+    0.36f;  // just above the bus seats' cushion, over the point a seated figure is placed at
 
 struct Figure {
     GameObject* root = nullptr;
@@ -69,7 +70,8 @@ TEST(Figures, EveryClipOfEveryFigureMovesOnlyPartsItsBodyHas) {
 
 TEST(Figures, SeatedPassengersRestOnTheCushionAndGettingOffRisesIntoTheWalk) {
     Engine engine;
-    for (const char* name : {"Passenger1", "Passenger2", "Passenger3", "Passenger4", "Passenger5", "Passenger6"}) {
+    for (const char* name :
+         {"Passenger1", "Passenger2", "Passenger3", "Passenger4", "Passenger5", "Passenger6"}) {
         SCOPED_TRACE(name);
         Figure f(name);
         ASSERT_NE(f.animator, nullptr);
@@ -79,7 +81,10 @@ TEST(Figures, SeatedPassengersRestOnTheCushionAndGettingOffRisesIntoTheWalk) {
         EXPECT_NEAR(f.Hips().y, kSeat, 0.05f) << "the hips on the cushion";
         const glm::vec3 knee = f.Joint("LegL/ShinL").position();
         EXPECT_GT(knee.z, f.Hips().z + 0.3f) << "the thighs reach forward";
-        EXPECT_NEAR(knee.y, f.Hips().y, 0.08f) << "level";
+        EXPECT_GT(knee.y, f.Hips().y - 0.03f) << "the knees no lower than the hips on a low seat";
+        const float foot = f.Joint("LegL/ShinL").TransformPoint({0, -0.47f, 0}).y;
+        EXPECT_GT(foot, -0.05f) << "the feet on the floor or above it, never in it";
+        EXPECT_LT(foot, 0.2f) << "not held up in the air";
         // Called off the bus: up from the seat, then walking.
         f.animator->SetBool("boolWalk", true);
         f.animator->Evaluate(0.05f);

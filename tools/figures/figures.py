@@ -198,7 +198,20 @@ SHOULDER = 0.5  # above the hips
 SHOULDER_X = 0.205
 ARM = 0.62
 NECK = 0.64
-SEAT = 0.45  # a seat's cushion above the point a seated figure is placed at
+
+
+def seat_height():
+    """How high a seated figure's hips rest above the seat point: just on the cushion of the bus's
+    seats (the top of the seat mesh's front half), or a usual chair height without the mesh."""
+    try:
+        with open(os.path.join(CONTENT, "meshes", "bus-seat.obj")) as f:
+            points = [tuple(map(float, line.split()[1:4])) for line in f if line.startswith("v ")]
+        return max(p[1] for p in points if p[2] > 0.05) + 0.05
+    except (OSError, ValueError):
+        return 0.45
+
+
+SEAT = seat_height()
 
 SKIN = ["#8d5a3b", "#a8714a", "#b98558", "#7a4b30", "#c49571"]
 HAIR = {"black": "#1b1714", "brown": "#3a2a1e", "grey": "#9a958e"}
@@ -330,9 +343,11 @@ def lerp_pose(a, b, t):
 
 
 def sit_pose(scale, arms=(-28, 0, 0)):
+    # The bus's seats are low: the knees come up a little above the hips, the shins hang straight.
     drop = SEAT / scale - HIP
-    return pose(hipsY=drop, spine=(-6, 0, 0), legL=(-88, 0, -2), legR=(-88, 0, 2), shinL=(88, 0, 0),
-                shinR=(88, 0, 0), armL=(arms[0], 0, arms[2]), armR=(arms[0], 0, -arms[2]))
+    knee = 90 + max(0.0, min(15.0, math.degrees(math.asin(max(-1.0, min(1.0, (SHIN + 0.03 - SEAT / scale) / THIGH))))))
+    return pose(hipsY=drop, spine=(-6, 0, 0), legL=(-knee, 0, -2), legR=(-knee, 0, 2), shinL=(knee, 0, 0),
+                shinR=(knee, 0, 0), armL=(arms[0], 0, arms[2]), armR=(arms[0], 0, -arms[2]))
 
 
 # A stride by the fraction of the cycle: the hip's swing forward and the knee's bend, in degrees,
@@ -413,8 +428,10 @@ def tracks(samples):
 
 def controller(name, scale, description):
     seated = sit_pose(scale)
-    driving = sit_pose(scale, arms=(-62, 0, 9))
-    driving["spine"] = (2, 0, 0)
+    # The driver leans back in the seat with both hands forward on the wheel.
+    driving = sit_pose(scale, arms=(-72, 0, 9))
+    driving["spine"] = (-10, 0, 0)
+    driving["head"] = (8, 0, 0)
     standing = walk_pose(0.0)
 
     def get_off(t):

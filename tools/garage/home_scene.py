@@ -188,7 +188,7 @@ for i in range(6):
 # The lobby bus: the drive bus's visible parts, without its driving, seats and crew.
 bus = json.load(open(os.path.join(CONTENT, "templates", "Bus.json")))
 by_id = {o["id"]: o for o in bus["objects"]}
-VISUAL = {"MeshFilter", "MeshRenderer", "Animator", "Vant_StroboController"}
+VISUAL = {"MeshFilter", "MeshRenderer", "Animator", "Vant_StroboController", "BusBodySwitch", "BusDestinationSign"}
 SKIP = {"chairs", "supir", "kernek", "lights", "seinL", "seinR", "spawnerAdd", "spawnerRemove"}
 
 
