@@ -472,7 +472,7 @@ void Generator::AddStops(ojson& objects) {
                                                                    {"maxNPC", s.maxNPC}}));
         o["components"] = components;
         taken_.push_back(
-            {kerb + left * (r.pavement * 0.5f), dir, kStopZoneLength * 0.5f + 8, r.pavement * 0.5f + 3});
+            {kerb + left * (r.pavement * 0.5f), dir, kStopZoneLength * 0.5f + 2, r.pavement * 0.5f + 3});
 
         // Standing spots on the pavement, in the stop's frame: x runs against the travel, y away
         // from the road, z up. The back row stands in the upright pose, facing the road squarely;
