@@ -235,6 +235,16 @@ ojson Box(const std::string& material, bool collide) {
     return list;
 }
 
+// The city's surfaces the renderer draws with a pattern of its own: windows on the walls,
+// asphalt, paving slabs and grass.
+const char* SurfaceShader(std::string_view material) {
+    if (material.rfind("Wall-", 0) == 0) return "City/Facade";
+    if (material == "Asphalt") return "City/Asphalt";
+    if (material == "Pavement") return "City/Paving";
+    if (material == "Grass") return "City/Grass";
+    return nullptr;
+}
+
 void Generator::Objects(ojson& objects) {
     ojson& map = Add(objects, "map", mapName_, "");
     map["static"] = true;
@@ -251,7 +261,11 @@ void Generator::Objects(ojson& objects) {
         {"Terminal", "#c9b48a"}, {"Canopy", "#d9d4c7"},   {"Bench", "#7a5a3a"},   {"Shirt-0", "#e8413c"},
         {"Shirt-1", "#f2c230"},  {"Shirt-2", "#3b8fd9"},  {"Skin", "#b07a52"},    {"BayPaint", "#e3b92b"}};
     ojson materials = ojson::array();
-    for (const auto& [name, colour] : colours) materials.push_back({{"name", name}, {"color", colour}});
+    for (const auto& [name, colour] : colours) {
+        ojson m = {{"name", name}, {"color", colour}};
+        if (const char* shader = SurfaceShader(name)) m["shader"] = shader;
+        materials.push_back(std::move(m));
+    }
     materials.push_back({{"name", "Sign"}, {"color", "#ffd24a"}, {"emissionColor", "#b38f1a"}});
     // What the minimap marks: stops in yellow, terminals in red, lit so they read at night too.
     materials.push_back({{"name", "MapStop"}, {"color", "#000000"}, {"emissionColor", "#ffd21a"}});
