@@ -1,10 +1,11 @@
 // People and stops as the player sees them, drawn offscreen: a passenger in mid-stride has its
 // legs elsewhere than a moment later (a figure standing still, the counter-case, keeps them put),
 // and a stop's name board reads from 30 m and shows from 100 m on the approach (with the board
-// taken away, the counter-case, the same spot shows the street behind). Each picture matches its
-// stored reference within a tolerance. Needs a GL 3.3 context (SDL's offscreen driver gives one);
-// without one it is skipped. TRAYEK_UPDATE_REFERENCE=1 writes the pictures as the new references
-// (look at them before keeping them).
+// taken away, the counter-case, the same spot shows the street behind). The figure's pictures and
+// the boards with their surroundings match stored references within a tolerance. Needs a GL 3.3
+// context (SDL's offscreen driver gives one); without one it is skipped.
+// TRAYEK_UPDATE_REFERENCE=1 writes the pictures as the new references (look at them before
+// keeping them).
 #include "app/backends/AppWindow.h"
 #include "app/backends/PixelImage.h"
 
@@ -104,6 +105,20 @@ struct PeoplePictures : ::testing::Test {
             ADD_FAILURE() << name << " differs from " << ReferenceOf(name) << " (mean error " << d.meanError
                           << ", " << d.differentShare * 100 << "% of pixels off); written to " << keep;
         }
+    }
+
+    // The part of `p` inside `a`.
+    static PixelImage Crop(const PixelImage& p, const Area& a) {
+        PixelImage out;
+        out.width = std::max(0, std::min(p.width, a.x1) - std::max(0, a.x0));
+        out.height = std::max(0, std::min(p.height, a.y1) - std::max(0, a.y0));
+        for (int y = 0; y < out.height; ++y)
+            for (int x = 0; x < out.width; ++x) {
+                const uint8_t* c =
+                    &p.rgba[size_t(4 * ((y + std::max(0, a.y0)) * p.width + x + std::max(0, a.x0)))];
+                out.rgba.insert(out.rgba.end(), c, c + 4);
+            }
+        return out;
     }
 
     static glm::vec2 Pixel(const Camera& cam, const glm::vec3& p) {
@@ -229,7 +244,13 @@ TEST_F(PeoplePictures, AStopsNameBoardReadsFrom30MetresAndShowsFrom100OnTheAppro
                 for (MeshRenderer* r : FindObjectsOfType<MeshRenderer>())
                     if (r->gameObject().sceneId.rfind("stop_Slipi_board", 0) == 0) r->SetEnabled(false);
         });
-        MatchesReference(pictures[v.name], v.name);
+        // The board and what stands right round it are compared; the street behind it is the
+        // city's, whose pictures have their own test.
+        if (v.board) {
+            const Area& a = where[v.name];
+            const int mx = (a.x1 - a.x0) / 4, my = (a.y1 - a.y0) / 4;
+            MatchesReference(Crop(pictures[v.name], {a.x0 - mx, a.y0 - my, a.x1 + mx, a.y1 + my}), v.name);
+        }
     }
     const Area& near = where["board-30"];
     const Area& far = where["board-100"];
