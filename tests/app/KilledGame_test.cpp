@@ -269,15 +269,21 @@ void KillAtEach(const std::vector<Moment>& moments) {
 TEST(KilledGame, EveryKillLeavesWholeCheckpointsAndTripsAndEveryFareIsPaidOnce) {
     if (std::getenv("TRAYEK_KILLS")) GTEST_SKIP() << "the random kills run instead";
     using std::chrono::milliseconds;
-    KillAtEach({
+    std::vector<Moment> moments = {
         // Fresh: the store is being made and the city loaded.
         {"while starting", {}, milliseconds(150)},
         // The first trip's end: killed as its writes begin (they reach the store whole, or the
         // drive resumes before the terminal).
         {"amid a trip end's writes", StoreLine("pendingtrip")},
         // The next start pays a pending result; killed as the drive stores its next checkpoint.
-        {"amid a checkpoint's writes", StoreLine("lastposition"), milliseconds(0), milliseconds(30000)},
-    });
+        {"amid a checkpoint's writes", StoreLine("lastposition"), milliseconds(0), milliseconds(120000)},
+    };
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer build drives about a tenth as fast: its first trip end (380 s of game time)
+    // is for tools/killtest.sh, which has no time limit.
+    moments.erase(moments.begin() + 1);
+#endif
+    KillAtEach(moments);
 }
 
 TEST(KilledGame, RandomKills) {
