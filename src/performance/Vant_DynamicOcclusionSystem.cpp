@@ -372,10 +372,12 @@ Routine Vant_DynamicOcclusionSystem::IROcclusionPass() {
 
 Routine Vant_DynamicOcclusionSystem::FPS() {
     while (true) {
+        // The rate is measured on the wall clock: frames that step a fixed time (headless) would
+        // otherwise always seem to come at 60 a second.
         const uint64_t frames = Time::frameCount();
-        const double real = Time::unscaledTimeAsDouble();
+        const double real = Time::wallTimeSinceStartup();
         co_await Wait(1.0f);
-        CheckFrameRate(Time::frameCount() - frames, Time::unscaledTimeAsDouble() - real);
+        CheckFrameRate(Time::frameCount() - frames, Time::wallTimeSinceStartup() - real);
     }
 }
 
@@ -424,11 +426,20 @@ Vant_DynamicOcclusionSystem::TerrainSettings Vant_DynamicOcclusionSystem::Terrai
 }
 
 void Vant_DynamicOcclusionSystem::SetTerrainQuality(Terrain& terrain, int quality) {
-    (void)terrain;
     Camera* c = Cam();
     terrainSettings =
         TerrainSettingsFor(quality, QualitySettings::count(), QualitySettings::GetQualityLevel(),
                            ActiveTerrainCount(), c ? c->farClipPlane : 0.0f);
+    const TerrainSettings& s = terrainSettings;
+    terrain.heightmapPixelError = s.heightmapPixelError;
+    terrain.basemapDistance = s.basemapDistance;
+    terrain.detailObjectDensity = s.detailObjectDensity;
+    terrain.detailObjectDistance = s.detailObjectDistance;
+    terrain.treeDistance = s.treeDistance;
+    terrain.treeBillboardDistance = s.treeBillboardDistance;
+    terrain.treeMaximumFullLODCount = s.treeMaximumFullLODCount;
+    terrain.castShadows = s.castShadows;
+    terrain.heightmapMaximumLOD = s.heightmapMaximumLOD;
 }
 
 void Vant_DynamicOcclusionSystem::FastConfiguration() {

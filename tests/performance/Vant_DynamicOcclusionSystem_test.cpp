@@ -13,6 +13,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/render/Shader.h"
+#include "platform/render/Terrain.h"
 #include "platform/ui/Text.h"
 
 #include <gtest/gtest.h>
@@ -115,6 +116,21 @@ TEST_F(OcclusionFixture, TerrainValuesForSixLevels) {
     }
     EXPECT_EQ(s.TerrainSettingsFor(0, 6, 0, 1, 500).detailObjectDensity, 1) << "level 0, one terrain";
     EXPECT_EQ(s.TerrainSettingsFor(0, 6, 0, 2, 500).detailObjectDensity, 0) << "level 0, two terrains";
+
+    // A quality step that changes the terrain quality gives an active terrain its settings.
+    Terrain& terrain = GameObject::Create("terrain", scene).AddComponent<Terrain>();
+    QualitySettings::SetQualityLevel(2);
+    s.currentQuality = 2;
+    s.lastQuality = 0;
+    s.lastFPS = 0;
+    s.FramesPerSec = 10;
+    camera.farClipPlane = 600;
+    s.CalculateQuality();
+    EXPECT_EQ(terrain.detailObjectDistance, 40) << "lastFPS 10 + 30";
+    EXPECT_EQ(terrain.treeDistance, 80);
+    EXPECT_EQ(terrain.heightmapPixelError, 28) << "5 x 6 - 2";
+    EXPECT_EQ(terrain.treeMaximumFullLODCount, 6) << "50 div 6 - 2";
+    EXPECT_EQ(terrain.heightmapMaximumLOD, 0);
 }
 
 TEST_F(OcclusionFixture, PassRunsEveryFrameAboveLevelZeroAndOnceASecondAtZero) {
