@@ -85,7 +85,8 @@ void CompactWith(std::vector<Ref<T>>& list, std::vector<glm::vec3>& place, std::
 // or one of the whole it belongs to (a tree, a lamp: the nearest object up its parents that has a
 // collider, with everything below it): only a collider of something else in between hides it.
 // Moving bodies (the player's bus right in front of the chase camera, traffic, people) never
-// hide the world: they would make everything behind them blink.
+// hide the world: they would make everything behind them blink; nor do the invisible trigger
+// volumes (zones, waypoints, detectors).
 uint32_t OccluderLayers() {
     return Vant_ClassExtensions::DefaultRaycastLayers() & ~LayerMask::GetMask("Player") &
            ~LayerMask::GetMask("Vehicle") & ~LayerMask::GetMask("Passenger");
@@ -93,7 +94,7 @@ uint32_t OccluderLayers() {
 
 bool HiddenBehindOther(const glm::vec3& point, const glm::vec3& eye, const GameObject& own, uint32_t layers) {
     RaycastHit hit;
-    if (!Physics::Linecast(eye, point, hit, layers) || !hit.gameObject) return false;
+    if (!Physics::Linecast(eye, point, hit, layers, QueryTriggers::Ignore) || !hit.gameObject) return false;
     const Transform* whole = &own.transform();
     for (const Transform* t = whole; t; t = t->parent())
         if (t->gameObject().GetComponent<Collider>()) {
@@ -101,6 +102,11 @@ bool HiddenBehindOther(const glm::vec3& point, const glm::vec3& eye, const GameO
             break;
         }
     return !hit.gameObject->transform().IsChildOf(*whole);
+}
+
+// A point of a light, a source or a flare is hidden by the same things.
+bool HiddenPoint(const glm::vec3& point, const glm::vec3& eye, uint32_t layers) {
+    return Physics::Linecast(eye, point, layers, QueryTriggers::Ignore);
 }
 
 int ActiveTerrainCount() {
@@ -283,6 +289,7 @@ void Vant_DynamicOcclusionSystem::OcclusionPass() {
             CacheStillPlaces();
         farOff_.resize(gObjectsForDisable.size(), 0);
         const glm::vec3 eye = c->transform().position();
+        const uint32_t occluders = OccluderLayers();
         if (!gObjectsFiltered.empty()) {
             const float reach = c->farClipPlane * 0.5f;
             bool dead = false;
@@ -303,7 +310,6 @@ void Vant_DynamicOcclusionSystem::OcclusionPass() {
         if (!gRenderersFiltered.empty()) {
             // The camera is taken once; each renderer then costs one projection of its centre.
             const Camera::ViewportMap view = c->ViewportMapping();
-            const uint32_t occluders = OccluderLayers();
             bool dead = false;
             for (size_t i = 0; i < gRenderersFiltered.size(); ++i) {
                 Renderer* r = gRenderersFiltered[i].Get();
@@ -328,16 +334,14 @@ void Vant_DynamicOcclusionSystem::OcclusionPass() {
             const float d = Vant_ClassExtensions::GetDistanceFast(eye, p);
             const bool on = d < 2 * a->maxDistance;
             a->SetEnabled(on);
-            if (on)
-                a->priority =
-                    Vant_ClassExtensions::IsHiddenBehind(p, *c) ? 255 : int(std::clamp(d, 0.0f, 255.0f));
+            if (on) a->priority = HiddenPoint(p, eye, occluders) ? 255 : int(std::clamp(d, 0.0f, 255.0f));
         }
         Compact(aSourcesFiltered);
         for (const Ref<Light>& ref : rLightsFiltered) {
             Light* l = ref.Get();
             if (!l) continue;
             const glm::vec3 p = l->transform().position();
-            if (Vant_ClassExtensions::IsHiddenBehind(p, *c))
+            if (HiddenPoint(p, eye, occluders))
                 l->renderMode = LightRenderMode::ForceVertex;
             else
                 l->renderMode = Vant_ClassExtensions::IsVisibleFromViewport(p, *c)
@@ -350,7 +354,7 @@ void Vant_DynamicOcclusionSystem::OcclusionPass() {
             if (!f) continue;
             const glm::vec3 p = f->transform().position();
             f->SetEnabled(Vant_ClassExtensions::IsVisibleFromViewport(p, *c) &&
-                          !Vant_ClassExtensions::IsHiddenBehind(p, *c));
+                          !HiddenPoint(p, eye, occluders));
         }
         Compact(rFlaresFiltered);
     }

@@ -212,7 +212,7 @@ TEST_F(OcclusionFixture, WhatThePassDecides) {
     EXPECT_EQ(s.gRenderersFiltered.size(), 4u) << "a destroyed entry leaves the list";
 }
 
-TEST_F(OcclusionFixture, StillObjectsMovedAreFollowedAndNeitherTheirWholeNorTrafficHidesThem) {
+TEST_F(OcclusionFixture, StillObjectsMovedAreFollowedAndNeitherTheirWholeNorTrafficNorTriggersHideThem) {
     // A tree: the collider on the whole, the crown a tagged child.
     GameObject& tree = GameObject::Create("tree", scene);
     tree.isStatic = true;
@@ -238,13 +238,19 @@ TEST_F(OcclusionFixture, StillObjectsMovedAreFollowedAndNeitherTheirWholeNorTraf
     bus.SetLayer(LayerMask::NameToLayer("Player"));
     bus.transform().SetPosition({0, 0, 4});
     bus.AddComponent<BoxCollider>().size = {3, 3, 2};
+    // And a waypoint's trigger volume.
+    GameObject& waypoint = GameObject::Create("waypoint", scene);
+    waypoint.transform().SetPosition({0, 0, 6});
+    BoxCollider& volume = waypoint.AddComponent<BoxCollider>();
+    volume.size = {3, 3, 1};
+    volume.isTrigger = true;
 
     camera.farClipPlane = 100;
     Vant_DynamicOcclusionSystem& s = System();
     s.OcclusionPass();
     EXPECT_TRUE(crown.enabled()) << "the collider of its own tree does not hide it";
     EXPECT_TRUE(pole.enabled()) << "nor one of another part of its whole";
-    EXPECT_TRUE(sign.enabled()) << "the player's bus does not hide the world";
+    EXPECT_TRUE(sign.enabled()) << "neither the player's bus nor a trigger volume hides the world";
     EXPECT_TRUE(lamp.activeSelf());
 
     sign.transform().SetPosition({0, 0, -8});
