@@ -246,7 +246,7 @@ void Vant_DynamicOcclusionSystem::CacheStillPlaces() {
     rendererStill_.resize(gRenderersFiltered.size());
     for (size_t i = 0; i < gRenderersFiltered.size(); ++i) {
         Renderer* r = gRenderersFiltered[i].Get();
-        rendererStill_[i] = r && r->gameObject().isStatic;
+        rendererStill_[i] = r && r->gameObject().isStatic ? kStillUnset : 0;
         if (!rendererStill_[i]) continue;
         rendererCentre_[i] = r->bounds().center;
         r->transform().Watch(Transform::kWatchOcclusion);
@@ -311,20 +311,32 @@ void Vant_DynamicOcclusionSystem::OcclusionPass() {
             // The camera is taken once; each renderer then costs one projection of its centre.
             const Camera::ViewportMap view = c->ViewportMapping();
             bool dead = false;
-            for (size_t i = 0; i < gRenderersFiltered.size(); ++i) {
+            // A still renderer whose state this system set and which keeps it is not touched again,
+            // except in a rolling share of the list each pass, which sets the state anyway (should
+            // something else have changed it meanwhile).
+            const size_t n = gRenderersFiltered.size();
+            const size_t share = n / 32 + 1;
+            if (reassertFrom_ >= n) reassertFrom_ = 0;
+            const size_t reassertTo = reassertFrom_ + share;
+            for (size_t i = 0; i < n; ++i) {
                 Renderer* r = gRenderersFiltered[i].Get();
                 if (!r) {
                     dead = true;
                     continue;
                 }
-                const glm::vec3 centre = rendererStill_[i] ? rendererCentre_[i] : r->bounds().center;
+                const char mark = rendererStill_[i];
+                const glm::vec3 centre = mark ? rendererCentre_[i] : r->bounds().center;
                 const glm::vec3 v = view.Map(centre);
                 // The cheap view test first: only what is on screen pays for a line test.
                 bool visible = v.x > 0 && v.x < 1 && v.y > 0 && v.y < 1 && v.z > 0;
                 if (visible && hideBehind)
                     visible = !HiddenBehindOther(centre, eye, r->gameObject(), occluders);
+                const char now = visible ? kStillShown : kStillHidden;
+                if (mark == now && (i < reassertFrom_ || i >= reassertTo)) continue;
                 SetVisibleRenderer(*r, visible);
+                if (mark) rendererStill_[i] = now;
             }
+            reassertFrom_ = reassertTo;
             if (dead) CompactWith(gRenderersFiltered, rendererCentre_, rendererStill_);
         }
         for (const Ref<AudioSource>& ref : aSourcesFiltered) {
