@@ -23,6 +23,9 @@ public:
     // Runs `callback` at the start of a frame once `delay` seconds of unscaled time have passed
     // (0: the next frame). Callbacks due in the same frame run in the order they were posted.
     static void Post(std::function<void()> callback, float delay = 0);
+    // An ad network's load: answered with `answer(failed)` once the settings' load time has
+    // passed; it fails while `failures` (the loads a test asks to fail) is above 0, counting it down.
+    static void PostAdLoad(int& failures, std::function<void(bool failed)> answer);
     // Runs every due callback now; the engine does this as each frame starts.
     static void Drain();
     static size_t Pending();
@@ -80,8 +83,13 @@ public:
     static float HouseAdSeconds();
     // Seconds the local networks take to load an ad.
     static float AdLoadSeconds();
-    // The house ads: the game's own tips and garage items, as (title, text).
-    static const std::vector<std::pair<std::string, std::string>>& HouseAds();
+    // A house ad: one of the game's own tips or garage items, its title and text per language
+    // index (0 English, 1 Indonesian).
+    struct HouseAd {
+        std::vector<std::string> title;
+        std::vector<std::string> text;
+    };
+    static const std::vector<HouseAd>& HouseAds();
     // The games service's identifier for a constant name of the game ("achievement_big_spender").
     static std::string GamesId(std::string_view name);
     static bool SignInSucceeds();
