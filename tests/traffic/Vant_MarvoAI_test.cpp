@@ -1,7 +1,7 @@
 // A car on a full vehicle controller driven by Vant_MarvoAI on a test track: full gas to 10 km/h
-// and half gas above (none while the gears change), a limit it keeps under, a quarter brake in a full-lock turn at speed, the
-// three-ray braking fan stopping it for what lies in its way (trigger volumes too) and not for what
-// lies beside it, and waiting at a red light until the light's volume switches off.
+// and half gas above (none while the gears change), a limit it keeps under, a quarter brake in a full-lock
+// turn at speed, the three-ray braking fan stopping it for what lies in its way (trigger volumes too) and not
+// for what lies beside it, and waiting at a red light until the light's volume switches off.
 #include "traffic/Vant_MarvoAI.h"
 
 #include "platform/vehicle/VehicleTestTrack.h"
