@@ -813,6 +813,18 @@ Obj UpperDeckSeats(double floor) {
     return o;
 }
 
+// The grab poles and rails inside a deck: poles beside the aisle from floor to ceiling, a rail
+// along the ceiling on either side of it.
+void GrabPoles(Obj& o, double floor, double ceiling) {
+    auto plain = [](int, int, const V3&) { return V2{0.5, 0.5}; };
+    const double r = 0.018;
+    for (double x : {-0.3, 0.3}) {
+        for (double z : {3.75, 1.2, -1.35, -3.9})
+            o.Box({x - r, floor, z - r}, {x + r, ceiling, z + r}, plain);
+        o.Box({x - r, ceiling - 0.12 - r, -4.9}, {x + r, ceiling - 0.12 + r, 4.3}, plain);
+    }
+}
+
 // The steering wheel: a rim with three spokes and a hub, in the xy plane facing -z (the driver).
 Obj SteeringWheel() {
     Obj o;
@@ -1033,6 +1045,9 @@ int main(int argc, char** argv) {
          {Named{"shd", HighDecker(), {1.0}, 3.42}, Named{"sdd", DoubleDecker(), {1.0, 2.85}, 4.18}}) {
         BodyMeshes m = DrawBody(b.shape, b.floors, b.ceiling);
         DoorStep(m.interior);
+        Obj poles;
+        for (size_t i = 0; i < b.floors.size(); ++i)
+            GrabPoles(poles, b.floors[i], i + 1 < b.floors.size() ? b.floors[i + 1] - 0.05 : b.ceiling);
         std::string base = std::string("meshes/bus-") + b.name;
         ok &= m.shell.Write(content / (base + "-shell.obj"), "A bus body, wrapped in the livery");
         ok &= m.glass.Write(content / (base + "-glass.obj"), "A bus body's side and rear windows");
@@ -1040,6 +1055,7 @@ int main(int argc, char** argv) {
         ok &= m.interior.Write(content / (base + "-interior.obj"),
                                "A bus body's inside: walls, floors, ceiling");
         ok &= m.trim.Write(content / (base + "-trim.obj"), "A bus body's wheel-arch liners");
+        ok &= poles.Write(content / (base + "-poles.obj"), "A bus body's grab poles and rails");
     }
     ok &= Seat().Write(content / "meshes/bus-seat.obj", "A bus seat");
     ok &= UpperDeckSeats(2.85).Write(content / "meshes/bus-sdd-upper-seats.obj",
