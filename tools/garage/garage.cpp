@@ -876,12 +876,9 @@ Picture Dial(int ticks, double redFrom, double redTo) {
     Picture p(128, 128);
     p.Fill([&](double u, double v, Rgb& c, double& a) {
         double x = u * 2 - 1, y = v * 2 - 1, d = std::sqrt(x * x + y * y);
-        // Opaque: round the dial the dashboard's own grey shows.
-        a = 1;
-        c = Hex(0x3d4249);
-        double inside = 1 - Smooth(0.96, 1.0, d);
-        if (inside <= 0) return;
-        c = Mix(c, Mix(Hex(0x101418), Hex(0x1c232a), d), inside);
+        a = 1 - Smooth(0.96, 1.0, d);  // round the dial the dashboard shows through
+        if (a <= 0) return;
+        c = Mix(Hex(0x101418), Hex(0x1c232a), d);
         c = Mix(c, Hex(0x9aa4ad), Smooth(0.9, 0.93, d));  // the bezel
         double ang = std::atan2(x, y) * 180 / PI;         // 0 up, clockwise positive
         if (std::fabs(ang) <= 120 && d > 0.62 && d < 0.86) {
