@@ -1,7 +1,7 @@
 // The cost of a 60 Hz frame of Jakarta's driving scene (game logic and physics, headless) with 0,
-// 10, 20, 40 and 80 AI cars on physics wheels driving its lanes around the standing bus. The
-// spawners are switched off and the cars kept from going back to the pool, so each run holds its
-// number of cars.
+// 10, 20, 40 and 80 AI cars on physics wheels driving its lanes around the standing bus, and with
+// 20 cars and 4 AI buses (full vehicle controllers with their own ray sensing). The spawners are
+// switched off and the vehicles kept from going back to the pool, so each run holds its number.
 #include "flow/GameSetup.h"
 #include "flow/Vant_MapManager.h"
 #include "platform/audio/AudioOutput.h"
@@ -10,9 +10,11 @@
 #include "platform/engine/Log.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/store/StoreDatabase.h"
+#include "platform/vehicle/VehicleController.h"
 #include "traffic/Vant_AIManager.h"
 #include "traffic/Vant_AIRecycleDistance.h"
 #include "traffic/Vant_AIWheelDrive.h"
+#include "traffic/Vant_MarvoBusAI.h"
 #include "traffic/Vant_SpawnSphere.h"
 #include "traffic/Vant_Waypoint.h"
 
@@ -29,6 +31,7 @@ constexpr float kDt = 1.0f / 60.0f;
 
 void BM_JakartaFrame(benchmark::State& state) {
     const int cars = static_cast<int>(state.range(0));
+    const int buses = static_cast<int>(state.range(1));
     StoreDatabase::OpenMemory();
     {
         LogCapture quiet;
@@ -52,15 +55,28 @@ void BM_JakartaFrame(benchmark::State& state) {
             if (auto* keep = car->GetComponent<Vant_AIRecycleDistance>()) keep->SetEnabled(false);
             ++placed;
         }
+        // The buses on the lanes between the cars, each on its own stretch.
+        int busesPlaced = 0;
+        for (size_t i = step / 2; busesPlaced < buses && i < lanes.size();
+             i += lanes.size() / size_t(buses)) {
+            GameObject* bus = Vant_AIManager::GetBus();
+            if (!bus) break;
+            Vant_SpawnSphere::PlaceCar(*bus, lanes[i]->transform(), *lanes[i]->Next());
+            if (auto* keep = bus->GetComponent<Vant_AIRecycleDistance>()) keep->SetEnabled(false);
+            ++busesPlaced;
+        }
         auto driving = [] {
             int n = 0;
             for (Vant_AIWheelDrive* d : FindObjectsOfType<Vant_AIWheelDrive>()) n += d->currentSpeed > 3;
+            for (Vant_MarvoBusAI* b : FindObjectsOfType<Vant_MarvoBusAI>())
+                if (auto* car = b->controller()) n += car->speed() > 3;
             return n;
         };
         engine->Run(5, kDt);  // settle on their wheels and get going
         const int before = driving();
         for (auto _ : state) engine->Step(kDt);
         state.counters["cars"] = placed;
+        state.counters["buses"] = busesPlaced;
         state.counters["driving_start"] = before;
         state.counters["driving_end"] = driving();
         engine.reset();
@@ -68,11 +84,12 @@ void BM_JakartaFrame(benchmark::State& state) {
     StoreDatabase::Close();
 }
 BENCHMARK(BM_JakartaFrame)
-    ->Arg(0)
-    ->Arg(10)
-    ->Arg(20)
-    ->Arg(40)
-    ->Arg(80)
+    ->Args({0, 0})
+    ->Args({10, 0})
+    ->Args({20, 0})
+    ->Args({20, 4})
+    ->Args({40, 0})
+    ->Args({80, 0})
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(3600);
 

@@ -128,6 +128,14 @@ void Vant_TutorialManager::SPBUTutorial() {
     OnSPBU.Invoke();
 }
 
+void Vant_TutorialManager::BrakePressed() {
+    if (running_ == Lesson::None) return;
+    if (Button* brake = brakeBtn.Get(); brake && brake->IsUsable())
+        brake->Click();
+    else
+        FinishRunning();
+}
+
 void Vant_TutorialManager::StartLesson(const std::string& lesson) {
     if (lesson == "TrafficLamp")
         TrafficLampTutorial();

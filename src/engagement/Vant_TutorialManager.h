@@ -32,6 +32,9 @@ public:
     void SPBUTutorial();
     // The lesson of that name ("TrafficLamp", "Halte", "Bensin", "SPBU", "Mundur").
     void StartLesson(const std::string& lesson);
+    // The brake as the keyboard or a pad presses it (S, the down arrow, the trigger): while a lesson
+    // waits on the overlay it is a press of the brake button, which ends the lesson as a tap does.
+    void BrakePressed();
 
 protected:
     void Awake() override;

@@ -4,6 +4,7 @@
 
 #include "platform/audio/AudioSource.h"
 #include "platform/data/ComponentRegistry.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/FrameProfile.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"

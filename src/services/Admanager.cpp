@@ -1,5 +1,6 @@
 #include "services/Admanager.h"
 
+#include "engagement/Vant_LocalizationManager.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/engine/GameTrace.h"
 #include "platform/engine/Log.h"
@@ -173,10 +174,13 @@ void Admanager::DrawHouseAd(bool shown, float seconds) {
     if (shown) {
         const auto& houseAds = trayek::ServiceSettings::HouseAds();
         if (!houseAds.empty()) {
-            const auto& [title, text] = houseAds[size_t(houseAdIndex) % houseAds.size()];
+            const auto& ad = houseAds[size_t(houseAdIndex) % houseAds.size()];
             houseAdIndex = houseAdIndex + 1;
-            if (trayek::Text* t = ads->houseAdTitle.Get()) t->text = title;
-            if (trayek::Text* t = ads->houseAdText.Get()) t->text = text;
+            const int language = Vant_LocalizationManager::Localization();
+            if (trayek::Text* t = ads->houseAdTitle.Get())
+                t->text = Vant_LocalizationManager::Pick(ad.title, language);
+            if (trayek::Text* t = ads->houseAdText.Get())
+                t->text = Vant_LocalizationManager::Pick(ad.text, language);
         }
         ads->houseAdEnds_ = trayek::Time::unscaledTimeAsDouble() + seconds;
         ads->houseShownSeconds_ = -1;
@@ -194,7 +198,10 @@ void Admanager::DrawBanner(bool shown) {
     if (shown)
         if (trayek::Text* t = ads->bigBannerText.Get()) {
             const auto& houseAds = trayek::ServiceSettings::HouseAds();
-            if (!houseAds.empty()) t->text = houseAds[size_t(houseAdIndex) % houseAds.size()].second;
+            if (!houseAds.empty())
+                t->text =
+                    Vant_LocalizationManager::Pick(houseAds[size_t(houseAdIndex) % houseAds.size()].text,
+                                                   Vant_LocalizationManager::Localization());
         }
     if (trayek::GameObject* b = ads->bigBanner.Get()) b->SetActive(shown);
 }

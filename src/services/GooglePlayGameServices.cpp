@@ -1,6 +1,7 @@
 #include "services/GooglePlayGameServices.h"
 
 #include "core/Vant_EasySaveManager.h"
+#include "engagement/Vant_LocalizationManager.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameTrace.h"
@@ -57,6 +58,7 @@ REGISTER_COMPONENT(GooglePlayGameServices, trayek::Component)
     .Field("debugLabel", &GooglePlayGameServices::debugLabel)
     .Field("achievementsScreen", &GooglePlayGameServices::achievementsScreen)
     .Field("achievementsText", &GooglePlayGameServices::achievementsText)
+    .Field("localizedNames", &GooglePlayGameServices::localizedNames)
     .Field("leaderboardScreen", &GooglePlayGameServices::leaderboardScreen)
     .Field("leaderboardText", &GooglePlayGameServices::leaderboardText)
     .Operation("TrySignIn", &GooglePlayGameServices::TrySignIn)
@@ -110,21 +112,31 @@ void GooglePlayGameServices::OnSignIn(bool success) {
 
 void GooglePlayGameServices::UnlockAchievement(std::string_view id) {
     gpgsUnlockRequests.emplace_back(id);
-    if (!LoggedIn()) return;  // nothing is sent, and nothing is kept for later
-    const bool ok = SaveStore::Save(StoreKey(id), 1);
-    if (GooglePlayGameServices* self = _Instance.Get())
-        self->DebugMessage(ok ? "Achievement Unlocked." : "Failed to unlock achievement.");
+    // Signed out, nothing is sent and nothing is kept for later.
+    const bool ok = LoggedIn() && SaveStore::Save(StoreKey(id), 1);
+    if (LoggedIn())
+        if (GooglePlayGameServices* self = _Instance.Get())
+            self->DebugMessage(ok ? "Achievement Unlocked." : "Failed to unlock achievement.");
+    if (trayek::GameTrace::Enabled())
+        trayek::GameTrace::Write(
+            "service", {{"achievement", id}, {"unlock", true}, {"progress", Progress(id)}, {"sent", ok}});
 }
 
 void GooglePlayGameServices::IncrementAchievement(std::string_view id, int value) {
     gpgsIncrementRequests.push_back(std::string(id) + "+" + std::to_string(value));
-    if (!LoggedIn() || value <= 0) return;
-    SaveStore::Save(StoreKey(id), Progress(id) + value);
+    const bool sent = LoggedIn() && value > 0 && SaveStore::Save(StoreKey(id), Progress(id) + value);
+    if (trayek::GameTrace::Enabled())
+        trayek::GameTrace::Write(
+            "service",
+            {{"achievement", id}, {"increment", value}, {"progress", Progress(id)}, {"sent", sent}});
 }
 
 void GooglePlayGameServices::ReportScore(std::string_view id, long long score) {
-    if (!LoggedIn()) return;
-    if (score > BestScore(id)) SaveStore::Save(StoreKey(id), std::to_string(score));
+    const bool sent = LoggedIn();
+    if (sent && score > BestScore(id)) SaveStore::Save(StoreKey(id), std::to_string(score));
+    if (trayek::GameTrace::Enabled())
+        trayek::GameTrace::Write(
+            "service", {{"leaderboard", id}, {"score", score}, {"best", BestScore(id)}, {"sent", sent}});
 }
 
 int GooglePlayGameServices::Progress(std::string_view id) { return SaveStore::Load<int>(StoreKey(id), 0); }
@@ -165,16 +177,16 @@ void GooglePlayGameServices::OpenScreen(bool achievements) {
     if (achievements) {
         for (std::string_view id : Achievements()) {
             const int p = Progress(id);
-            list += Title(id) + ": ";
-            list +=
-                id == Vant_GPGSIds::achievement_big_spender ? (p ? "unlocked" : "locked") : std::to_string(p);
+            list += Localized(Title(id)) + ": ";
+            list += id == Vant_GPGSIds::achievement_big_spender ? Localized(p ? "unlocked" : "locked")
+                                                                : std::to_string(p);
             list += "\n";
         }
     } else {
         for (std::string_view id :
              {Vant_GPGSIds::leaderboard_distance_leader, Vant_GPGSIds::leaderboard_passengers_leader,
               Vant_GPGSIds::leaderboard_income_leader})
-            list += Title(id) + ": " + std::to_string(BestScore(id)) + "\n";
+            list += Localized(Title(id)) + ": " + std::to_string(BestScore(id)) + "\n";
     }
     if (trayek::Text* t = (achievements ? achievementsText : leaderboardText).Get()) t->text = list;
     if (trayek::GameObject* other = (achievements ? leaderboardScreen : achievementsScreen).Get())
@@ -183,6 +195,14 @@ void GooglePlayGameServices::OpenScreen(bool achievements) {
         screen->SetActive(true);
     if (trayek::GameTrace::Enabled())
         trayek::GameTrace::Write("dialog", {{"open", achievements ? "Achievements" : "Leaderboard"}});
+}
+
+std::string GooglePlayGameServices::Localized(const std::string& english) const {
+    const int language = Vant_LocalizationManager::Localization();
+    if (language == 0) return english;
+    for (size_t i = 0; i + 1 < localizedNames.size(); i += 2)
+        if (localizedNames[i] == english) return localizedNames[i + 1];
+    return english;
 }
 
 void GooglePlayGameServices::CloseScreens() {

@@ -31,6 +31,10 @@ public:
     trayek::Ref<trayek::Text> achievementsText;
     trayek::Ref<trayek::GameObject> leaderboardScreen;
     trayek::Ref<trayek::Text> leaderboardText;
+    // The screens' words in the player's language: pairs of an English name (an achievement's or
+    // leaderboard's title, "locked", "unlocked") and its Indonesian one. A name without a pair
+    // shows in English.
+    std::vector<std::string> localizedNames;
 
     static bool LoggedIn();
     static void SignIn();
@@ -58,4 +62,6 @@ protected:
 private:
     static void OnSignIn(bool success);
     void OpenScreen(bool achievements);
+    // `english` in the stored language.
+    std::string Localized(const std::string& english) const;
 };

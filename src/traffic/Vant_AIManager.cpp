@@ -17,6 +17,7 @@ REGISTER_COMPONENT(Vant_AIManager, trayek::Component)
     .Field("polisiTilang", &Vant_AIManager::polisiTilang)
     .Field("passengers", &Vant_AIManager::passengers)
     .Field("maxAI", &Vant_AIManager::maxAI)
+    .Field("buses", &Vant_AIManager::buses)
     .Field("maxBus", &Vant_AIManager::maxBus)
     .Operation("Recycle", &Vant_AIManager::Recycle)
     .Operation("remove_queue_reward", &Vant_AIManager::remove_queue_reward)
@@ -38,6 +39,12 @@ void Vant_AIManager::Start() {
             Vant_ObjectPool::CreatePool(*prefab);
         else
             trayek::Log::Error("Vant_AIManager on \"{}\": ais[{}] names no usable template", where, i);
+    }
+    for (size_t i = 0; i < buses.size(); ++i) {
+        if (trayek::GameObject* prefab = buses[i].Get())
+            Vant_ObjectPool::CreatePool(*prefab);
+        else
+            trayek::Log::Error("Vant_AIManager on \"{}\": buses[{}] names no usable template", where, i);
     }
     for (size_t i = 0; i < passengers.size(); ++i) {
         if (trayek::GameObject* prefab = passengers[i].Get())
@@ -98,6 +105,30 @@ trayek::GameObject* Vant_AIManager::GetAI(bool bus) {
     return prefab ? Vant_ObjectPool::Spawn(*prefab) : nullptr;
 }
 
+trayek::GameObject* Vant_AIManager::GetBus() {
+    Vant_AIManager* manager = _Instance.Get();
+    if (!manager) {
+        trayek::Log::Error("Vant_AIManager: no AI manager in the scene to hand out a bus");
+        return nullptr;
+    }
+    if (manager->buses.empty() || manager->SpawnedBus() >= manager->maxBus) return nullptr;
+    // One template draws nothing, so the game's other random draws go on as they would.
+    const int n = static_cast<int>(manager->buses.size());
+    trayek::GameObject* prefab = manager->buses[n > 1 ? size_t(trayek::Random::Range(0, n)) : 0].Get();
+    if (!prefab) return nullptr;
+    // Pooled even when asked before this manager's first frame, so the bus counts as out.
+    Vant_ObjectPool::CreatePool(*prefab);
+    return Vant_ObjectPool::Spawn(*prefab);
+}
+
+// Counted from the pool itself: a bus that went back, or was destroyed, is no longer out.
+int Vant_AIManager::SpawnedBus() const {
+    int out = 0;
+    for (const trayek::TemplateRef& bus : buses)
+        if (const trayek::GameObject* prefab = bus.Get()) out += Vant_ObjectPool::LiveCount(*prefab);
+    return out;
+}
+
 trayek::GameObject* Vant_AIManager::Passenger() {
     Vant_AIManager* manager = _Instance.Get();
     if (!manager || manager->passengers.empty()) return nullptr;
@@ -142,6 +173,8 @@ void Vant_AIManager::Reconcile() {
 void Vant_AIManager::Recycle() {
     for (const trayek::TemplateRef& car : ais)
         if (trayek::GameObject* prefab = car.Get()) Vant_ObjectPool::RecycleAll(*prefab);
+    for (const trayek::TemplateRef& bus : buses)
+        if (trayek::GameObject* prefab = bus.Get()) Vant_ObjectPool::RecycleAll(*prefab);
     spawnedAI = 0;
     countedAI.clear();
 }

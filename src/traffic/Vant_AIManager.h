@@ -1,7 +1,7 @@
 #pragma once
-// The map scene's AI manager: owns the templates of AI cars, passengers and the police officer,
-// pools them, picks which car template a request gets, and caps the AI cars that spawners ask
-// for by the graphics quality level.
+// The map scene's AI manager: owns the templates of AI cars, AI buses, passengers and the police
+// officer, pools them, picks which car template a request gets, caps the AI cars that spawners ask
+// for by the graphics quality level, and caps the AI buses out at once at `maxBus`.
 #include "platform/data/TemplateRef.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
@@ -17,8 +17,9 @@ public:
     std::vector<trayek::TemplateRef> ais;  // car templates; 0 and 1 are the rare ones
     trayek::TemplateRef polisiTilang;
     std::vector<trayek::TemplateRef> passengers;
-    int maxAI = 10;  // cap on counted cars until the first quality level arrives
-    int maxBus = 2;  // not used
+    int maxAI = 10;                          // cap on counted cars until the first quality level arrives
+    std::vector<trayek::TemplateRef> buses;  // AI bus templates
+    int maxBus = 2;                          // AI buses out at once, over every loaded city
 
     // Counted cars handed out and not yet given back.
     int spawnedAI = 0;
@@ -32,6 +33,11 @@ public:
     static trayek::GameObject* AI();
     // An uncounted car; with `bus`, template 0 is never chosen. None when there is no car template.
     static trayek::GameObject* GetAI(bool bus);
+    // An AI bus from the pool (template drawn uniformly from `buses`), or none once `maxBus` are
+    // out. A bus is out from hand-out until it gives itself back to the pool.
+    static trayek::GameObject* GetBus();
+    // AI buses out now.
+    int SpawnedBus() const;
     // A passenger template drawn at random (the caller spawns it), or none.
     static trayek::GameObject* Passenger();
     // The police officer's template, or none.
@@ -43,7 +49,7 @@ public:
     static void AssignAIRemoval() {}
     static void ResignAIRemoval() {}
 
-    // Gives back every AI car handed out from the car pools and resets the count.
+    // Gives back every AI car and AI bus handed out from the pools and resets the car count.
     void Recycle();
     void remove_queue_reward();
     // Quality level 0 caps at 10 cars, 1 at 15, anything else at 20.

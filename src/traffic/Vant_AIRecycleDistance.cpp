@@ -8,6 +8,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/RaycastHit.h"
 #include "traffic/Vant_AIWheelDrive.h"
+#include "traffic/Vant_MarvoBusAI.h"
 
 #include <cmath>
 
@@ -62,12 +63,16 @@ void Vant_AIRecycleDistance::Check() {
     offRoadFor_ = onRoad ? 0 : offRoadFor_ + checkInterval;
     // A car that faces away from its waypoint would turn round against the traffic to reach it.
     bool lost = false;
+    const Vant_Waypoint* w = nullptr;
     if (const auto* drive = GetComponent<Vant_AIWheelDrive>())
-        if (const Vant_Waypoint* w = drive->waypoint.Get()) {
-            glm::vec3 to = w->transform().position() - here;
-            to.y = 0;
-            lost = glm::length(to) > 1 && glm::dot(glm::normalize(to), transform().forward()) < kLostCos;
-        }
+        w = drive->waypoint.Get();
+    else if (const auto* bus = GetComponent<Vant_MarvoBusAI>())
+        w = bus->waypoint.Get();
+    if (w) {
+        glm::vec3 to = w->transform().position() - here;
+        to.y = 0;
+        lost = glm::length(to) > 1 && glm::dot(glm::normalize(to), transform().forward()) < kLostCos;
+    }
     lostFor_ = lost ? lostFor_ + checkInterval : 0;
     const bool stuck =
         (stillFor_ >= stuckTime && d > stuckDistance) || offRoadFor_ >= offRoadTime || lostFor_ >= lostTime;

@@ -6,6 +6,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/RaycastHit.h"
 #include "platform/vehicle/VehicleController.h"
+#include "traffic/Vant_ObjectPool.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,7 +26,11 @@ REGISTER_COMPONENT(Vant_MarvoBusAI, trayek::VehicleAIDriver)
     .Field("canReverse", &Vant_MarvoBusAI::canReverse)
     .Field("sensorAhead", &Vant_MarvoBusAI::sensorAhead)
     .Field("waypoint", &Vant_MarvoBusAI::waypoint)
-    .Operation("SetLayerMask", &Vant_MarvoBusAI::SetLayerMask);
+    .Operation("SetLayerMask", &Vant_MarvoBusAI::SetLayerMask)
+    .Operation("SetWaypoint", &Vant_MarvoBusAI::SetWaypoint)
+    .Operation("StartRecycle", &Vant_MarvoBusAI::StartRecycle)
+    .Operation("CancelRecycle", &Vant_MarvoBusAI::CancelRecycle)
+    .Operation("Recycling", &Vant_MarvoBusAI::Recycling);
 
 void Vant_MarvoBusAI::SetLayerMask() {
     // A union of masks: adding them as numbers would carry shared bits into other layers (all
@@ -33,13 +38,27 @@ void Vant_MarvoBusAI::SetLayerMask() {
     layerMask = canOvertake ? int(uint32_t(obstacleLayers) | uint32_t(vehicleLayer)) : obstacleLayers;
 }
 
+// A bus from the pool starts its new life with nothing seen and no brake zone from the last one.
 void Vant_MarvoBusAI::OnEnable() {
     VehicleAIDriver::OnEnable();
     SetLayerMask();
     brakeRayLength = float(wideRayLength) * 1.2f;
     lamps_.clear();
     inTrafficLamp = false;
+    inBrakeZone = false;
+    raycasting = false;
+    ignoreWaypointNow = false;
+    rayInput = 0;
 }
+
+void Vant_MarvoBusAI::StartRecycle(float d) {
+    CancelInvoke("Recycling");
+    Invoke("Recycling", d);
+}
+
+void Vant_MarvoBusAI::CancelRecycle() { CancelInvoke("Recycling"); }
+
+void Vant_MarvoBusAI::Recycling() { Vant_ObjectPool::Recycle(*this); }
 
 void Vant_MarvoBusAI::OnDisable() {
     VehicleAIDriver::OnDisable();

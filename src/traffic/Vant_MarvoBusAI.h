@@ -31,6 +31,12 @@ public:
 
     // Overtaking rays see the obstacle layers and the vehicle layer together.
     void SetLayerMask();
+    void SetWaypoint(Vant_Waypoint* wp) { waypoint = wp; }
+
+    // Going back to the pool after `d` seconds (far from the player, stuck), unless cancelled.
+    void StartRecycle(float d);
+    void CancelRecycle();
+    void Recycling();
 
     // The ray sensing of one physics step (public for tests).
     void FixedRaycasts() override;

@@ -181,3 +181,13 @@ void Vant_ObjectPool::RecycleAll(const trayek::GameObject& prefab) {
     for (const auto& copy : copies)
         if (trayek::GameObject* g = copy.second.Get()) Recycle(*g);
 }
+
+int Vant_ObjectPool::LiveCount(const trayek::GameObject& prefab) {
+    Vant_ObjectPool* pool = _instance.Get();
+    if (!pool) return 0;
+    const uint64_t prefabKey = KeyOf(prefab);
+    int count = 0;
+    for (const auto& entry : pool->templateLookup)
+        if (entry.second.prefab == prefabKey && entry.second.instance) ++count;
+    return count;
+}

@@ -72,6 +72,8 @@ public:
     static uint64_t HandOut(const trayek::GameObject& instance);
     // Gives back every live copy of the template, in hand-out order (a recall of all AI cars).
     static void RecycleAll(const trayek::GameObject& prefab);
+    // Live copies of the template that still exist; 0 when it is not pooled.
+    static int LiveCount(const trayek::GameObject& prefab);
 
 protected:
     void Awake() override;

@@ -2,6 +2,7 @@
 
 #include "core/Vant_BusElementAssistant.h"
 #include "core/Vant_IntereriorChair.h"
+#include "engagement/Vant_TutorialManager.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/Button.h"
@@ -110,6 +111,8 @@ void Vant_HudBusLink::ApplyInput(const trayek::InputState& in) {
     if (in.Released(InputControl::Horn)) stop_horn();
     if (in.Pressed(InputControl::MusicalHorn1)) Hoonka1On();
     if (in.Pressed(InputControl::MusicalHorn2)) Hoonka2On();
+    if (in.Pressed(InputControl::Brake))
+        if (Vant_TutorialManager* tutorial = Vant_TutorialManager::Instance.Get()) tutorial->BrakePressed();
 }
 
 void Vant_HudBusLink::ToggleLight() {

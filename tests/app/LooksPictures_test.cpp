@@ -70,7 +70,7 @@ double BrightShare(const PixelImage& p) {
     for (int y = 0; y < p.height; ++y)
         for (int x = 0; x < p.width; ++x) {
             const uint8_t* c = &p.rgba[size_t(4 * (y * p.width + x))];
-            if (0.3 * c[0] + 0.59 * c[1] + 0.11 * c[2] > 70) ++bright;
+            if (0.3 * c[0] + 0.59 * c[1] + 0.11 * c[2] > 45) ++bright;
         }
     return double(bright) / double(p.width * p.height);
 }

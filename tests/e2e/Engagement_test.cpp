@@ -1,6 +1,7 @@
 // The first drive in the real driving scene: the back key pauses and a second press resumes
 // (never both on one press), and the bus-stop lesson comes up on the road out of the depot, lifts
-// the brake button onto its overlay and ends when that button is pressed. Nothing logs an error.
+// the brake button onto its overlay and ends when that button or the brake key is pressed.
+// Nothing logs an error.
 #include "core/Vant_BusElementAssistant.h"
 #include "engagement/Vant_TutorialManager.h"
 #include "flow/AndroidBackButtonHandler.h"
@@ -16,11 +17,14 @@
 #include "platform/store/StoreDatabase.h"
 #include "platform/ui/WidgetInput.h"
 #include "support/TestSupport.h"
+#include "ui/Vant_HudBusLink.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <memory>
+#include <string>
 
 using namespace trayek;
 
@@ -78,18 +82,35 @@ TEST_F(FirstDriveTest, TheBackKeyPausesAndResumesOnePressAtATime) {
     EXPECT_TRUE(Shown("Pause"));
 }
 
-TEST_F(FirstDriveTest, TheBusStopLessonComesUpOnTheWayAndEndsOnTheBrakeButton) {
+// The lesson ends the player's way: a tap on the brake button, or the brake key (S) as the game
+// host hands the keys to the HUD.
+struct LessonEndTest : FirstDriveTest, ::testing::WithParamInterface<std::string> {};
+
+TEST_P(LessonEndTest, TheBusStopLessonComesUpOnTheWayAndEndsOnTheBrake) {
     ASSERT_NE(BusAutopilot::Engage(), nullptr);
     ASSERT_TRUE(RunUntil([] { return Shown("Tutorial"); }, 30)) << "no lesson on the road out of the depot";
     EXPECT_TRUE(log.Contains("Halte Tutorial"));
     GameObject* brake = GameObject::Find("BrakeControl");
     ASSERT_NE(brake, nullptr);
     EXPECT_EQ(&brake->transform().parent()->gameObject(), GameObject::Find("Tutorial"));
-    brake->GetComponent<Button>()->Click();
+    if (GetParam() == "tap") {
+        brake->GetComponent<Button>()->Click();
+    } else {
+        Vant_HudBusLink* hud = Vant_HudBusLink::Instance.Get();
+        ASSERT_NE(hud, nullptr);
+        InputState in;
+        std::array<float, kInputControlCount> keys{};
+        in.Advance(keys);
+        keys[size_t(InputControl::Brake)] = 1;
+        in.Advance(keys);
+        hud->ApplyInput(in);
+    }
     engine->Step(kDt);
     EXPECT_FALSE(Shown("Tutorial"));
     EXPECT_EQ(brake->transform().parent()->gameObject().name, "Drive");
     EXPECT_TRUE(Vant_TutorialManager::Instance->halteTut);
 }
+
+INSTANTIATE_TEST_SUITE_P(FirstDrive, LessonEndTest, ::testing::Values("tap", "key"));
 
 }  // namespace

@@ -2,6 +2,11 @@
 
 #include "services/TimeAds.h"
 
+#include "platform/store/PlayerPrefs.h"
+#include "platform/ui/Text.h"
+
+#include <algorithm>
+
 using trayek::ServiceSettings;
 
 namespace {
@@ -56,6 +61,34 @@ TEST_F(AdsTest, ARewardedOfferIsGrantedOnceOnItsOwnCloseAndNeverByALaterOne) {
         auto infos = lines.Infos();
         EXPECT_EQ(std::count(infos.begin(), infos.end(), "Reward Granted"), c.granted);
         EXPECT_EQ(std::count(infos.begin(), infos.end(), "Reward Not Found"), c.notFound);
+        Run(1.0f);
+    }
+}
+
+TEST_F(AdsTest, HouseAdsSpeakThePlayersLanguage) {
+    StartNetworks();
+    trayek::Text& title = trayek::GameObject::Create("HouseAdTitle", scene).AddComponent<trayek::Text>();
+    trayek::Text& text = trayek::GameObject::Create("HouseAdText", scene).AddComponent<trayek::Text>();
+    ads->houseAdTitle = &title;
+    ads->houseAdText = &text;
+    const auto& shipped = ServiceSettings::HouseAds();
+    ASSERT_FALSE(shipped.empty());
+    struct Case {
+        int language;
+        const char* name;
+    } cases[] = {{0, "English"}, {1, "Indonesian"}, {5, "a stored language out of range: English"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        trayek::PlayerPrefs::SetInt("Localization", c.language);
+        ads->ShowInterstitial();
+        ToTheAd();
+        const size_t index = c.language == 1 ? 1 : 0;
+        const bool known =
+            std::any_of(shipped.begin(), shipped.end(), [&](const ServiceSettings::HouseAd& ad) {
+                return ad.title.size() == 2 && ad.title[index] == title.text && ad.text[index] == text.text;
+            });
+        EXPECT_TRUE(known) << title.text << " / " << text.text;
+        CloseByClick();
         Run(1.0f);
     }
 }

@@ -1,6 +1,7 @@
 #include "services/GooglePlayGameServices.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/GameTrace.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/services/LocalServices.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -109,6 +111,59 @@ TEST(GamesService, UnlocksAndProgressAreKeptOnlyWhileSignedIn) {
     GooglePlayGameServices::IncrementAchievement(Vant_GPGSIds::achievement_bus_mania, 2);
     EXPECT_EQ(GooglePlayGameServices::Progress(Vant_GPGSIds::achievement_big_spender), 1);
     EXPECT_EQ(GooglePlayGameServices::Progress(Vant_GPGSIds::achievement_bus_mania), 3);
+    trayek::StoreDatabase::Close();
+}
+
+TEST(GamesService, EveryAchievementAndLeaderboardChangeReachesTheTrace) {
+    trayek::StoreDatabase::OpenMemory();
+    PlayerPrefs::SetInt(GooglePlayGameServices::NOGPGS, 1);
+    GamesRun run(true);
+    static std::vector<nlohmann::json> traced;
+    traced.clear();
+    trayek::GameTrace::SetSink(
+        [](std::string_view kind, const nlohmann::json& data, void*) {
+            if (kind == "service" && !data.contains("signIn")) traced.push_back(data);
+        },
+        nullptr);
+    const std::string mania(Vant_GPGSIds::achievement_bus_mania),
+        spender(Vant_GPGSIds::achievement_big_spender), distance(Vant_GPGSIds::leaderboard_distance_leader);
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        nlohmann::json line;
+    };
+    const Step steps[] = {
+        {"an increment while signed out is traced as not sent",
+         [] { GooglePlayGameServices::IncrementAchievement(Vant_GPGSIds::achievement_bus_mania, 1); },
+         {{"achievement", mania}, {"increment", 1}, {"progress", 0}, {"sent", false}}},
+        {"signing in",
+         [&run] {
+             GooglePlayGameServices::SignIn();
+             run.Steps(2);
+         },
+         nullptr},
+        {"an increment",
+         [] { GooglePlayGameServices::IncrementAchievement(Vant_GPGSIds::achievement_bus_mania, 2); },
+         {{"achievement", mania}, {"increment", 2}, {"progress", 2}, {"sent", true}}},
+        {"an unlock",
+         [] { GooglePlayGameServices::UnlockAchievement(Vant_GPGSIds::achievement_big_spender); },
+         {{"achievement", spender}, {"unlock", true}, {"progress", 1}, {"sent", true}}},
+        {"a best score",
+         [] { GooglePlayGameServices::ReportScore(Vant_GPGSIds::leaderboard_distance_leader, 120); },
+         {{"leaderboard", distance}, {"score", 120}, {"best", 120}, {"sent", true}}},
+        {"a lower score keeps the best",
+         [] { GooglePlayGameServices::ReportScore(Vant_GPGSIds::leaderboard_distance_leader, 80); },
+         {{"leaderboard", distance}, {"score", 80}, {"best", 120}, {"sent", true}}},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        traced.clear();
+        s.act();
+        if (s.line.is_null()) continue;
+        ASSERT_EQ(traced.size(), 1u);
+        EXPECT_EQ(traced[0], s.line);
+    }
+    trayek::GameTrace::SetSink(nullptr, nullptr);
     trayek::StoreDatabase::Close();
 }
 

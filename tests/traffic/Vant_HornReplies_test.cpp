@@ -3,6 +3,7 @@
 // cheers once and adds to the trip's horn bonus.
 #include "core/DrivingSceneFixture.h"
 
+#include "platform/audio/AudioManager.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Log.h"
 #include "traffic/Vant_Artificial_Hoonka.h"
@@ -92,6 +93,34 @@ TEST_F(HornRepliesTest, ABusWithoutTunesPlaysNothingAndSaysWhy) {
     EXPECT_EQ(mute.replies(), 0);
     ASSERT_EQ(log.Errors().size(), 1u);
     EXPECT_NE(log.Errors()[0].find("no horn tunes"), std::string::npos) << log.Errors()[0];
+}
+
+// The replies are the AI buses' own sounds: letting go of the player's horn, or turning the
+// player's horns down, leaves a reply playing as it was.
+TEST_F(HornRepliesTest, StoppingOrTurningDownThePlayersHornLeavesAReplyAlone) {
+    GameObject* prefab = TemplateRef("AIBus").Get();
+    ASSERT_NE(prefab, nullptr);
+    const std::vector<std::string> tunes = prefab->GetComponent<Vant_Artificial_Hoonka>()->hoonka;
+    ASSERT_FALSE(tunes.empty());
+    Vant_Artificial_Hoonka& near = AIBus({0, 0, 20}, tunes);
+    engine.Step(kDt);
+    bus->Hoonka1On();
+    Wait(1.1f);
+    ASSERT_EQ(near.replies(), 1);
+    AudioSource& reply = *near.GetComponent<AudioSource>();
+    ASSERT_TRUE(reply.isPlaying());
+    const float loud = reply.EffectiveVolume();
+    ASSERT_GT(loud, 0);
+
+    bus->Hoonka1On();
+    bus->stop_horn();
+    for (int i = 1; i <= 6; ++i)
+        EXPECT_FALSE(AudioManager::IsPlaying("Hoonka-" + std::to_string(i))) << "the player's horn stops";
+    EXPECT_TRUE(reply.isPlaying()) << "the reply plays on";
+    AudioManager::SetCategoryVolume("Hoonka", 0);
+    engine.Step(kDt);
+    EXPECT_FLOAT_EQ(reply.EffectiveVolume(), loud) << "the player's horn volume is not the reply's";
+    AudioManager::SetCategoryVolume("Hoonka", 1);
 }
 
 TEST_F(HornRepliesTest, ACallingGroupCheersOnceAndPaysAtTheResult) {

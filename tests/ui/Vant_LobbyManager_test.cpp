@@ -369,6 +369,37 @@ TEST_F(LobbyTest, TheQuitConfirmationSpeaksBothLanguages) {
     }
 }
 
+TEST_F(LobbyTest, TheGamesServiceScreensSpeakThePlayersLanguage) {
+    Open();
+    auto* languages = Object("Localization").GetComponent<Vant_LocalizationManager>();
+    struct Case {
+        int language;
+        bool achievements;
+        std::vector<std::string> lines;  // lines the list shows
+    } cases[] = {
+        {0, true, {"Beginner bus driver: 0", "Big spender: locked"}},
+        {1, true, {"Sopir bus pemula: 0", "Pembelanja besar: terkunci", "Maniak hoonka: 0"}},
+        {1, false, {"Juara jarak: 0", "Juara penumpang: 0", "Juara pendapatan: 0"}},
+        {0, false, {"Distance leader: 0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << "language " << c.language << (c.achievements ? ", achievements" : ""));
+        if (c.language == 1)
+            languages->SetBahasa(true);
+        else
+            languages->SetEnglish(true);
+        Click(c.achievements ? "right2" : "right3");
+        Step(3);
+        ASSERT_TRUE(Shown("GamesScreen"));
+        const std::string& list = Label("gamesScreenList");
+        for (const std::string& line : c.lines) EXPECT_NE(list.find(line + "\n"), std::string::npos) << list;
+        EXPECT_EQ(Label("gamesScreenTitle"), c.language == 1 ? "Layanan game" : "Games service");
+        Click("gamesScreenClose");
+        Step();
+    }
+}
+
 TEST_F(LobbyTest, TheSavedDrivePromptReachesTheTrace) {
     Open([] {
         Vant_EasySaveManager::SetLastPosition({1, 2, 3});

@@ -277,9 +277,15 @@ struct Obj {
     std::string text;
     int vertices = 0, uvs = 0;
 
+    // Shapes are given in the game's frame (x to the right, y up, z forward: left-handed); the file
+    // is right-handed, as modelling tools write it, and the game mirrors x back when it loads it.
+    static void ToFile(std::array<double, 3>& v) { v[0] = -v[0]; }
+
     // A quad from four corners (any order round it) facing `normal`, with their texture coordinates.
     void Quad(std::array<std::array<double, 3>, 4> p, std::array<std::array<double, 2>, 4> t,
               std::array<double, 3> n) {
+        for (auto& v : p) ToFile(v);
+        ToFile(n);
         auto sub = [](const std::array<double, 3>& a, const std::array<double, 3>& b) {
             return std::array<double, 3>{a[0] - b[0], a[1] - b[1], a[2] - b[2]};
         };
@@ -323,6 +329,30 @@ struct Obj {
                 Quad(p, t, n);
             }
     }
+    // A triangle facing `normal`, with its texture coordinates.
+    void Tri(std::array<std::array<double, 3>, 3> p, std::array<std::array<double, 2>, 3> t,
+             std::array<double, 3> n) {
+        for (auto& v : p) ToFile(v);
+        ToFile(n);
+        auto sub = [](const std::array<double, 3>& a, const std::array<double, 3>& b) {
+            return std::array<double, 3>{a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+        };
+        auto e1 = sub(p[1], p[0]), e2 = sub(p[2], p[0]);
+        std::array<double, 3> cr{e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
+                                 e1[0] * e2[1] - e1[1] * e2[0]};
+        int order[3] = {0, 1, 2};
+        if (cr[0] * n[0] + cr[1] * n[1] + cr[2] * n[2] <= 0) std::swap(order[1], order[2]);
+        char line[256];
+        for (int i : order) {
+            std::snprintf(line, sizeof line, "v %.4f %.4f %.4f\nvt %.4f %.4f\n", p[i][0], p[i][1], p[i][2],
+                          t[i][0], t[i][1]);
+            text += line;
+        }
+        int b = vertices + 1;
+        std::snprintf(line, sizeof line, "f %d/%d %d/%d %d/%d\n", b, b, b + 1, b + 1, b + 2, b + 2);
+        text += line;
+        vertices += 3;
+    }
     bool Write(const fs::path& file, const std::string& what) const {
         fs::create_directories(file.parent_path());
         std::ofstream out(file);
@@ -331,24 +361,8 @@ struct Obj {
     }
 };
 
-// The shell is a unit box (the bus template scales it): the sides take the painting, u running from
-// the rear (z = -0.5) to the front; the front, the rear and the roof take the painting's edge
-// columns and top row, so its stripes run on round the body.
-Obj Shell() {
-    Obj o;
-    auto side = [](double y) { return kSideBottom + (y + 0.5) * (1 - kSideBottom); };
-    o.Box({-0.5, -0.5, -0.5}, {0.5, 0.5, 0.5}, [&](int axis, int s, const std::array<double, 3>& p) {
-        std::array<double, 2> t{};
-        if (axis == 0) t = {p[2] + 0.5, side(p[1])};  // left and right sides
-        if (axis == 2)
-            t = {s > 0 ? 0.995 - (p[0] + 0.5) * 0.02 : 0.005 + (p[0] + 0.5) * 0.02, side(p[1])};  // ends
-        if (axis == 1) t = {p[2] + 0.5, s > 0 ? 0.995 : side(-0.5)};  // roof and floor
-        return t;
-    });
-    return o;
-}
-
-// Windows: the tint strip, u along the bus (or across, at the ends), v up the glass.
+// The door leaf's glass: a unit box on the tint strip, u along the bus (or across, at the ends), v
+// up the glass.
 Obj Glass() {
     Obj o;
     o.Box({-0.5, -0.5, -0.5}, {0.5, 0.5, 0.5}, [](int axis, int, const std::array<double, 3>& p) {
@@ -356,6 +370,558 @@ Obj Glass() {
         return std::array<double, 2>{along, (p[1] + 0.5) * kSideBottom * 0.98 + 0.002};
     });
     return o;
+}
+
+// ---- Shaped bodies --------------------------------------------------------------------------
+// A body is a wall round a plan-view outline (a rectangle with rounded corners whose front bulges
+// a little), rounded over at the roof and closed by a roof and a floor. The wall is cut by holes
+// (windows, the windscreen, signs, the door, wheel arches), and each hole is filled by the mesh
+// that belongs to it: glass, windscreen, or nothing. The bus bodies, the AI buses, the angkot and
+// the lower halves of the cars are all drawn this way, in real size, x to the right, z forward.
+
+using V3 = std::array<double, 3>;
+using V2 = std::array<double, 2>;
+
+enum class Part { Body, Window, Screen, Sign, Door, Arch };
+
+// The outline's eight segments, each walked by t in [0, 1]: 0 right side (rear to front), 1 front
+// right corner, 2 front, 3 front left corner, 4 left side (front to rear), 5 rear left corner,
+// 6 rear, 7 rear right corner.
+constexpr int kRight = 1 << 0, kFront = 1 << 2, kLeft = 1 << 4, kRear = 1 << 6;
+constexpr int kFrontCorners = (1 << 1) | (1 << 3), kRearCorners = (1 << 5) | (1 << 7);
+constexpr int kSides = kRight | kLeft;
+
+struct Hole {
+    Part part;
+    int segments;   // which segments it cuts
+    double a, b;    // z range on the sides, x range on the front and rear (corners: all of them)
+    double y0, y1;  // height range
+    double archY = 0, archR = 0;  // a wheel arch: a half circle of radius archR above (a+b)/2, archY
+};
+
+struct BodyShape {
+    double rear, front, hw;  // z of the rear and front faces, half width
+    double bottom, top;      // sill and roof heights
+    double corner, roof;     // plan-view corner radius, roof edge radius (less than corner)
+    double bulge;            // how far the middle of the front stands out
+    std::vector<Hole> holes;
+    int detail = 2;  // 2 for the buses; 1 halves the pieces round curves (traffic seen from afar)
+};
+
+struct Station {
+    V3 p;      // on the outline at the given inset
+    V3 n;      // outward, horizontal
+    double u;  // texture u along the painting
+};
+
+double SideU(const BodyShape& s, double z) { return (z - s.rear) / (s.front - s.rear); }
+
+Station At(const BodyShape& s, int seg, double t, double d) {
+    const double r = s.corner, cx = s.hw - r, zf = s.front - r, zr = s.rear + r;
+    auto corner = [&](double cxx, double czz, double deg) {
+        double a = deg * PI / 180;
+        V3 n{std::cos(a), 0, std::sin(a)};
+        return V3{cxx + (r - d) * n[0], 0, czz + (r - d) * n[2]};
+    };
+    Station st{};
+    const double uf = SideU(s, zf), ur = SideU(s, zr);
+    switch (seg) {
+        case 0: {
+            double z = zr + t * (zf - zr);
+            st = {{s.hw - d, 0, z}, {1, 0, 0}, SideU(s, z)};
+            break;
+        }
+        case 1:
+            st.p = corner(cx, zf, t * 90);
+            st.n = {std::cos(t * PI / 2), 0, std::sin(t * PI / 2)};
+            st.u = uf + t * (0.975 - uf);
+            break;
+        case 2: {
+            double x = cx - t * 2 * cx, k = x / cx;
+            st.p = {x, 0, s.front - d + s.bulge * (1 - k * k)};
+            double nx = 2 * s.bulge * x / (cx * cx), len = std::sqrt(nx * nx + 1);
+            st.n = {nx / len, 0, 1 / len};
+            st.u = 0.975 + t * 0.02;
+            break;
+        }
+        case 3:
+            st.p = corner(-cx, zf, 90 + t * 90);
+            st.n = {std::cos(PI / 2 + t * PI / 2), 0, std::sin(PI / 2 + t * PI / 2)};
+            st.u = 0.995 - t * (0.995 - uf);
+            break;
+        case 4: {
+            double z = zf - t * (zf - zr);
+            st = {{-(s.hw - d), 0, z}, {-1, 0, 0}, SideU(s, z)};
+            break;
+        }
+        case 5:
+            st.p = corner(-cx, zr, 180 + t * 90);
+            st.n = {std::cos(PI + t * PI / 2), 0, std::sin(PI + t * PI / 2)};
+            st.u = ur - t * (ur - 0.025);
+            break;
+        case 6:
+            st = {{-cx + t * 2 * cx, 0, s.rear + d}, {0, 0, -1}, 0.025 - t * 0.02};
+            break;
+        default:
+            st.p = corner(cx, zr, 270 + t * 90);
+            st.n = {std::cos(1.5 * PI + t * PI / 2), 0, std::sin(1.5 * PI + t * PI / 2)};
+            st.u = 0.005 + t * (ur - 0.005);
+            break;
+    }
+    return st;
+}
+
+// How many pieces a whole segment is cut into so that its curve reads as round.
+int Samples(const BodyShape& s, int seg) {
+    return seg == 2 || seg == 6 ? 3 * s.detail : (seg % 2 == 1 ? 4 * s.detail : 1);
+}
+
+// The coordinate of a hole's range on a segment as t.
+double ToT(const BodyShape& s, int seg, double c) {
+    const double cx = s.hw - s.corner, zf = s.front - s.corner, zr = s.rear + s.corner;
+    switch (seg) {
+        case 0:
+            return (c - zr) / (zf - zr);
+        case 4:
+            return (zf - c) / (zf - zr);
+        case 2:
+            return (cx - c) / (2 * cx);
+        case 6:
+            return (c + cx) / (2 * cx);
+        default:
+            return 0;
+    }
+}
+
+// The roof's rounding: how far the wall stands in at height y.
+double RoofInset(const BodyShape& s, double y) {
+    double y0 = s.top - s.roof;
+    if (y <= y0) return 0;
+    double dy = std::min(y - y0, s.roof);
+    return s.roof - std::sqrt(std::max(0.0, s.roof * s.roof - dy * dy));
+}
+
+// A hole's t range on `seg` at height y (for an arch the half circle narrows it).
+std::pair<double, double> HoleAt(const BodyShape& s, const Hole& h, int seg, double y) {
+    if (seg % 2 == 1) return {0, 1};
+    double a = h.a, b = h.b;
+    if (h.archR > 0) {
+        double c = (a + b) / 2,
+               w = y <= h.archY ? h.archR
+                                : std::sqrt(std::max(0.0, h.archR * h.archR - (y - h.archY) * (y - h.archY)));
+        a = c - w;
+        b = c + w;
+    }
+    double ta = ToT(s, seg, a), tb = ToT(s, seg, b);
+    return {std::clamp(std::min(ta, tb), 0.0, 1.0), std::clamp(std::max(ta, tb), 0.0, 1.0)};
+}
+
+struct Piece {
+    int seg;
+    double tb0, tb1, tt0, tt1;  // t at the bottom and top edges
+    double y0, y1;
+    Part part;
+    const Hole* hole;
+};
+
+// Cuts the wall between heights `from` and `to` into pieces of body and of each hole.
+std::vector<Piece> WallPieces(const BodyShape& s, double from, double to, std::vector<double> cuts) {
+    cuts.push_back(from);
+    cuts.push_back(to);
+    for (const Hole& h : s.holes) {
+        cuts.push_back(h.y0);
+        cuts.push_back(h.y1);
+        if (h.archR > 0)
+            for (int i = 1; i < 5 * s.detail; ++i) cuts.push_back(h.archY + h.archR * i / (5.0 * s.detail));
+    }
+    for (int i = 1; i < 3 * s.detail; ++i) cuts.push_back(s.top - s.roof + s.roof * i / (3.0 * s.detail));
+    std::sort(cuts.begin(), cuts.end());
+    std::vector<double> rows;
+    for (double c : cuts)
+        if (c >= from - 1e-9 && c <= to + 1e-9 && (rows.empty() || c - rows.back() > 1e-4)) rows.push_back(c);
+    std::vector<Piece> out;
+    for (size_t r = 0; r + 1 < rows.size(); ++r) {
+        double y0 = rows[r], y1 = rows[r + 1], mid = (y0 + y1) / 2;
+        for (int seg = 0; seg < 8; ++seg) {
+            std::vector<const Hole*> active;
+            for (const Hole& h : s.holes)
+                if ((h.segments & (1 << seg)) && h.y0 <= mid && mid <= h.y1) active.push_back(&h);
+            std::sort(active.begin(), active.end(), [&](const Hole* p, const Hole* q) {
+                return HoleAt(s, *p, seg, mid).first < HoleAt(s, *q, seg, mid).first;
+            });
+            double pb = 0, pt = 0;
+            auto piece = [&](double b0, double b1, double t0, double t1, Part part, const Hole* h) {
+                if (std::max(b1 - b0, t1 - t0) < 1e-6) return;
+                out.push_back({seg, b0, b1, t0, t1, y0, y1, part, h});
+            };
+            for (const Hole* h : active) {
+                auto [b0, b1] = HoleAt(s, *h, seg, y0);
+                auto [t0, t1] = HoleAt(s, *h, seg, y1);
+                piece(pb, b0, pt, t0, Part::Body, nullptr);
+                piece(b0, b1, t0, t1, h->part, h);
+                pb = b1;
+                pt = t1;
+            }
+            piece(pb, 1, pt, 1, Part::Body, nullptr);
+        }
+    }
+    return out;
+}
+
+// Draws the pieces `want` selects at inset `d` (plus the roof's), facing out or in; `uv` gives a
+// corner's texture coordinates.
+void DrawPieces(Obj& o, const BodyShape& s, const std::vector<Piece>& pieces,
+                const std::function<bool(const Piece&)>& want, double d, bool inward,
+                const std::function<V2(const Piece&, const Station&, double y)>& uv) {
+    for (const Piece& pc : pieces) {
+        if (!want(pc)) continue;
+        int k = std::max(
+            1, int(std::ceil(Samples(s, pc.seg) * std::max(pc.tb1 - pc.tb0, pc.tt1 - pc.tt0) - 1e-9)));
+        double db = d + RoofInset(s, pc.y0), dt = d + RoofInset(s, pc.y1);
+        for (int i = 0; i < k; ++i) {
+            double f0 = double(i) / k, f1 = double(i + 1) / k;
+            Station a = At(s, pc.seg, pc.tb0 + (pc.tb1 - pc.tb0) * f0, db);
+            Station b = At(s, pc.seg, pc.tb0 + (pc.tb1 - pc.tb0) * f1, db);
+            Station c = At(s, pc.seg, pc.tt0 + (pc.tt1 - pc.tt0) * f1, dt);
+            Station e = At(s, pc.seg, pc.tt0 + (pc.tt1 - pc.tt0) * f0, dt);
+            a.p[1] = b.p[1] = pc.y0;
+            c.p[1] = e.p[1] = pc.y1;
+            V3 n{a.n[0] + c.n[0], 0, a.n[2] + c.n[2]};
+            if (inward) n = {-n[0], 0, -n[2]};
+            o.Quad({a.p, b.p, c.p, e.p},
+                   {uv(pc, a, pc.y0), uv(pc, b, pc.y0), uv(pc, c, pc.y1), uv(pc, e, pc.y1)}, n);
+        }
+    }
+}
+
+// The outline as a closed polygon at inset d, for caps and floors.
+std::vector<Station> Ring(const BodyShape& s, double d) {
+    std::vector<Station> ring;
+    for (int seg = 0; seg < 8; ++seg) {
+        int k = Samples(s, seg);
+        for (int i = 0; i < k; ++i) ring.push_back(At(s, seg, double(i) / k, d));
+    }
+    return ring;
+}
+
+// A flat cap over the outline at height y and inset d, facing up or down.
+void Cap(Obj& o, const BodyShape& s, double y, double d, bool up, double v) {
+    std::vector<Station> ring = Ring(s, d);
+    V3 c{0, y, (s.rear + s.front) / 2};
+    for (size_t i = 0; i < ring.size(); ++i) {
+        V3 a = ring[i].p, b = ring[(i + 1) % ring.size()].p;
+        a[1] = b[1] = y;
+        o.Tri({c, a, b}, {V2{0.5, v}, V2{SideU(s, a[2]), v}, V2{SideU(s, b[2]), v}}, {0, up ? 1.0 : -1.0, 0});
+    }
+}
+
+struct BodyMeshes {
+    Obj shell, glass, screen, interior, trim;
+};
+
+// The painted shell with its roof and underside, the glass of its windows, its windscreen (both
+// glazed on both faces, so they show from inside too), the interior walls, and the dark liners
+// of the wheel arches.
+BodyMeshes DrawBody(const BodyShape& s, const std::vector<double>& floors, double ceiling) {
+    BodyMeshes m;
+    auto sideV = [&](double y) {
+        return kSideBottom + (y - s.bottom) / (s.top - s.bottom) * (1 - kSideBottom);
+    };
+    auto paint = [&](const Piece&, const Station& st, double y) { return V2{st.u, sideV(y)}; };
+    auto tint = [&](const Piece& pc, const Station& st, double y) {
+        double f = pc.hole ? (y - pc.hole->y0) / std::max(pc.hole->y1 - pc.hole->y0, 1e-6) : 0.5;
+        return V2{st.u, 0.002 + f * kSideBottom * 0.98};
+    };
+    std::vector<Piece> pieces = WallPieces(s, s.bottom, s.top, {});
+    auto is = [](Part p) { return [p](const Piece& pc) { return pc.part == p; }; };
+    DrawPieces(m.shell, s, pieces, is(Part::Body), 0, false, paint);
+    Cap(m.shell, s, s.top, s.roof, true, 0.995);
+    Cap(m.shell, s, s.bottom, 0, false, sideV(s.bottom));
+    for (bool in : {false, true}) {
+        DrawPieces(m.glass, s, pieces, is(Part::Window), 0.03, in, tint);
+        DrawPieces(m.screen, s, pieces, is(Part::Screen), 0.02, in, tint);
+    }
+    // Inside: the walls from the lowest floor to the ceiling, solid where the outside is body, a
+    // sign or an arch (the wheel boxes), open at the windows and the door.
+    std::vector<double> levels = floors;
+    levels.push_back(ceiling);
+    std::vector<Piece> inner = WallPieces(s, floors.front(), ceiling, levels);
+    DrawPieces(
+        m.interior, s, inner,
+        [](const Piece& pc) {
+            return pc.part == Part::Body || pc.part == Part::Sign || pc.part == Part::Arch;
+        },
+        0.05, true, paint);
+    for (size_t i = 0; i < floors.size(); ++i) {
+        Cap(m.interior, s, floors[i], 0.05 + RoofInset(s, floors[i]), true, 0.5);
+        if (i > 0) Cap(m.interior, s, floors[i] - 0.05, 0.05, false, 0.5);
+    }
+    Cap(m.interior, s, ceiling, 0.05 + RoofInset(s, ceiling), false, 0.5);
+    // Arch liners: a half drum inside each arch, open to the road.
+    for (const Hole& h : s.holes) {
+        if (h.archR <= 0) continue;
+        double c = (h.a + h.b) / 2;
+        for (int side : {-1, 1}) {
+            if (!(h.segments & (side > 0 ? kRight : kLeft))) continue;
+            double x0 = side * (s.hw - 0.01), x1 = side * (s.hw - 0.42);
+            const int n = 12;
+            for (int i = 0; i < n; ++i) {
+                double a0 = PI * i / n, a1 = PI * (i + 1) / n;
+                auto pt = [&](double a, double x) {
+                    return V3{x, h.archY + h.archR * std::sin(a), c + h.archR * std::cos(a)};
+                };
+                V3 p0 = pt(a0, x0), p1 = pt(a1, x0), p2 = pt(a1, x1), p3 = pt(a0, x1);
+                double am = (a0 + a1) / 2;
+                m.trim.Quad({p0, p1, p2, p3}, {V2{0, 0}, V2{1, 0}, V2{1, 1}, V2{0, 1}},
+                            {0, -std::sin(am), -std::cos(am)});
+            }
+            // The inner wall of the wheel box.
+            std::vector<V3> rim;
+            for (int i = 0; i <= n; ++i) {
+                double a = PI * i / n;
+                rim.push_back({x1, h.archY + h.archR * std::sin(a), c + h.archR * std::cos(a)});
+            }
+            V3 centre{x1, h.archY, c};
+            for (int i = 0; i < n; ++i)
+                m.trim.Tri({centre, rim[size_t(i)], rim[size_t(i) + 1]}, {V2{0, 0}, V2{0, 0}, V2{0, 0}},
+                           {double(side), 0, 0});
+        }
+    }
+    return m;
+}
+
+// The two bus bodies. Both share the chassis: wheels at z 3.3 and -2.7, the door on the left
+// behind the front wheels, the floor at 1.0 m.
+constexpr double kBusRear = -5.6, kBusFront = 6.2, kBusHalfWidth = 1.25, kBusBottom = 0.35;
+constexpr double kDoorRear = 4.62, kDoorFront = 5.68, kDoorTop = 2.7;
+
+std::vector<Hole> BusChassisHoles() {
+    std::vector<Hole> h;
+    for (double zc : {3.3, -2.7})
+        h.push_back({Part::Arch, kSides, zc - 0.62, zc + 0.62, kBusBottom - 0.01, 0.5 + 0.62, 0.5, 0.62});
+    h.push_back({Part::Door, kLeft, kDoorRear, kDoorFront, kBusBottom - 0.01, kDoorTop});
+    return h;
+}
+
+// Side window panes between z0 and z1 (pillars of `pillar` m between them), y0 to y1.
+void Panes(std::vector<Hole>& h, int segs, double z0, double z1, int count, double y0, double y1,
+           double pillar = 0.1) {
+    double w = (z1 - z0 - pillar * (count - 1)) / count;
+    for (int i = 0; i < count; ++i) {
+        double a = z0 + i * (w + pillar);
+        h.push_back({Part::Window, segs, a, a + w, y0, y1});
+    }
+}
+
+BodyShape HighDecker() {
+    BodyShape s{kBusRear, kBusFront, kBusHalfWidth, kBusBottom, 3.6, 0.34, 0.24, 0.1, BusChassisHoles()};
+    // The windscreen wraps round the front corners; the destination sign sits above it.
+    s.holes.push_back({Part::Screen, kFront | kFrontCorners, -2, 2, 1.3, 3.02});
+    s.holes.push_back({Part::Sign, kFront, -0.95, 0.95, 3.1, 3.42});
+    Panes(s.holes, kLeft, -5.05, 4.45, 6, 1.55, 2.85);
+    Panes(s.holes, kRight, -5.05, 4.45, 6, 1.55, 2.85);
+    s.holes.push_back({Part::Window, kRight, 4.55, 5.75, 1.45, 2.85});  // the driver's window
+    s.holes.push_back({Part::Window, kLeft, 5.78, 5.84, 1.45, 2.85});   // a sliver ahead of the door
+    s.holes.push_back({Part::Window, kRear, -0.9, 0.9, 2.2, 2.95});
+    s.holes.push_back({Part::Sign, kRear, -0.7, 0.7, 3.05, 3.35});
+    return s;
+}
+
+BodyShape DoubleDecker() {
+    BodyShape s{kBusRear, kBusFront, kBusHalfWidth, kBusBottom, 4.35, 0.34, 0.26, 0.08, BusChassisHoles()};
+    s.holes.push_back({Part::Screen, kFront | kFrontCorners, -2, 2, 1.3, 2.65});
+    s.holes.push_back({Part::Sign, kFront, -1.0, 1.0, 2.72, 2.98});
+    s.holes.push_back({Part::Screen, kFront | kFrontCorners, -2, 2, 3.08, 4.0});
+    Panes(s.holes, kLeft, -5.05, 4.45, 6, 1.5, 2.55);
+    Panes(s.holes, kRight, -5.05, 4.45, 6, 1.5, 2.55);
+    s.holes.push_back({Part::Window, kRight, 4.55, 5.75, 1.45, 2.6});
+    Panes(s.holes, kSides, -5.25, 5.9, 8, 3.1, 3.95);
+    s.holes.push_back({Part::Window, kRear, -0.95, 0.95, 3.15, 3.9});
+    s.holes.push_back({Part::Sign, kRear, -0.7, 0.7, 2.4, 2.7});
+    return s;
+}
+
+// The step inside the door: a tread at 0.6 m and the risers up to the floor.
+void DoorStep(Obj& o) {
+    const double xo = -(kBusHalfWidth - 0.05), xi = -0.8, z0 = kDoorRear, z1 = kDoorFront;
+    auto flat = [](double) { return std::array<double, 2>{0.5, 0.5}; };
+    o.Quad({V3{xo, 0.6, z0}, V3{xi, 0.6, z0}, V3{xi, 0.6, z1}, V3{xo, 0.6, z1}},
+           {flat(0), flat(0), flat(0), flat(0)}, {0, 1, 0});
+    o.Quad({V3{xo, kBusBottom, z0}, V3{xo, 0.6, z0}, V3{xo, 0.6, z1}, V3{xo, kBusBottom, z1}},
+           {flat(0), flat(0), flat(0), flat(0)}, {-1, 0, 0});
+    o.Quad({V3{xi, 0.6, z0}, V3{xi, 1.0, z0}, V3{xi, 1.0, z1}, V3{xi, 0.6, z1}},
+           {flat(0), flat(0), flat(0), flat(0)}, {-1, 0, 0});
+}
+
+// A car's glasshouse: the band between the lower body's top outline and a smaller roof outline,
+// glazed all round, with the roof itself painted (written into `roof`).
+void Glasshouse(Obj& glass, Obj& roof, double y0, double y1, double zb0, double zb1, double hwb, double zt0,
+                double zt1, double hwt) {
+    V3 b[4] = {{hwb, y0, zb0}, {hwb, y0, zb1}, {-hwb, y0, zb1}, {-hwb, y0, zb0}};
+    V3 t[4] = {{hwt, y1, zt0}, {hwt, y1, zt1}, {-hwt, y1, zt1}, {-hwt, y1, zt0}};
+    V3 out[4] = {{1, 0.3, 0}, {0, 0.5, 1}, {-1, 0.3, 0}, {0, 0.5, -1}};
+    for (int i = 0; i < 4; ++i) {
+        int j = (i + 1) % 4;
+        glass.Quad({b[i], b[j], t[j], t[i]}, {V2{0, 0.01}, V2{1, 0.01}, V2{1, 0.24}, V2{0, 0.24}}, out[i]);
+    }
+    roof.Quad({t[0], t[1], t[2], t[3]}, {V2{0.5, 0.99}, V2{0.5, 0.99}, V2{0.5, 0.99}, V2{0.5, 0.99}},
+              {0, 1, 0});
+}
+
+struct CarMeshes {
+    Obj body, glass;
+};
+
+CarMeshes Car(double rear, double front, double hw, double frontAxle, double rearAxle, double wheelR,
+              double glassFrom, double glassTo) {
+    BodyShape s{rear, front, hw, 0.28, 0.95, 0.38, 0.1, 0.05, {}, 1};
+    for (double zc : {frontAxle, rearAxle})
+        s.holes.push_back({Part::Arch, kSides, zc - wheelR - 0.06, zc + wheelR + 0.06, 0.27,
+                           0.33 + wheelR + 0.06, 0.33, wheelR + 0.06});
+    CarMeshes m;
+    BodyMeshes b = DrawBody(s, {0.5}, 0.9);
+    m.body = std::move(b.shell);
+    Glasshouse(m.glass, m.body, 0.95, 1.45, glassFrom, glassTo, hw - 0.06, glassFrom + 0.45, glassTo - 0.6,
+               hw - 0.2);
+    return m;
+}
+
+// A seat for a passenger or the driver, its node at the foot of the seat, facing +z.
+Obj Seat() {
+    Obj o;
+    auto plain = [](int, int, const V3&) { return V2{0.5, 0.5}; };
+    o.Box({-0.21, 0.19, -0.24}, {0.21, 0.31, 0.18}, plain);   // cushion
+    o.Box({-0.21, 0.31, -0.3}, {0.21, 0.98, -0.2}, plain);    // backrest
+    o.Box({-0.05, 0.0, -0.12}, {0.05, 0.19, 0.02}, plain);    // pedestal
+    o.Box({-0.21, 0.98, -0.29}, {0.21, 1.02, -0.21}, plain);  // grab rail on top
+    return o;
+}
+
+// The upper deck's seats as one mesh: pairs either side of the aisle, row after row.
+Obj UpperDeckSeats(double floor) {
+    Obj o;
+    auto plain = [](int, int, const V3&) { return V2{0.5, 0.5}; };
+    for (double z = 5.0; z > -5.0; z -= 0.85)
+        for (double x : {-0.95, -0.5, 0.5, 0.95}) {
+            auto box = [&](V3 lo, V3 hi) {
+                o.Box({x + lo[0], floor + lo[1], z + lo[2]}, {x + hi[0], floor + hi[1], z + hi[2]}, plain);
+            };
+            box({-0.21, 0.19, -0.24}, {0.21, 0.31, 0.18});
+            box({-0.21, 0.31, -0.3}, {0.21, 0.98, -0.2});
+            box({-0.05, 0.0, -0.12}, {0.05, 0.19, 0.02});
+        }
+    return o;
+}
+
+// The steering wheel: a rim with three spokes and a hub, in the xy plane facing -z (the driver).
+Obj SteeringWheel() {
+    Obj o;
+    const double R = 0.25, r = 0.022;
+    const int n = 20, m = 6;
+    auto at = [&](int i, int j) {
+        double a = 2 * PI * i / n, b = 2 * PI * j / m;
+        double rr = R + r * std::cos(b);
+        return V3{rr * std::cos(a), rr * std::sin(a), r * std::sin(b)};
+    };
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < m; ++j) {
+            V3 p0 = at(i, j), p1 = at(i + 1, j), p2 = at(i + 1, j + 1), p3 = at(i, j + 1);
+            double a = 2 * PI * (i + 0.5) / n, b = 2 * PI * (j + 0.5) / m;
+            o.Quad({p0, p1, p2, p3}, {V2{0, 0}, V2{0, 0}, V2{0, 0}, V2{0, 0}},
+                   {std::cos(b) * std::cos(a), std::cos(b) * std::sin(a), std::sin(b)});
+        }
+    auto plain = [](int, int, const V3&) { return V2{0.5, 0.5}; };
+    o.Box({-0.05, -0.05, -0.03}, {0.05, 0.05, 0.03}, plain);  // hub
+    o.Box({-R, -0.018, -0.012}, {R, 0.018, 0.012}, plain);    // cross spoke
+    o.Box({-0.018, -R, -0.012}, {0.018, 0.0, 0.012}, plain);  // lower spoke
+    return o;
+}
+
+// The dashboard across the front of the cab, in the bus's frame: a low console with a hooded
+// instrument binnacle in front of the driver's seat (on the right).
+Obj Dashboard() {
+    Obj o;
+    auto plain = [](int, int, const V3&) { return V2{0.5, 0.5}; };
+    o.Box({-1.18, 1.0, 5.78}, {1.18, 1.5, 6.12}, plain);
+    o.Box({0.2, 1.5, 5.98}, {1.05, 2.0, 6.1}, plain);
+    // The binnacle's face, leaning back from the driver, and its cheeks.
+    o.Quad({V3{0.2, 1.5, 5.8}, V3{1.05, 1.5, 5.8}, V3{1.05, 2.0, 5.98}, V3{0.2, 2.0, 5.98}},
+           {V2{0, 0}, V2{1, 0}, V2{1, 1}, V2{0, 1}}, {0, 0.34, -0.94});
+    for (double x : {0.2, 1.05}) {
+        double out = x < 0.5 ? -1 : 1;
+        o.Tri({V3{x, 1.5, 5.8}, V3{x, 2.0, 5.98}, V3{x, 1.5, 5.98}}, {V2{0, 0}, V2{0, 0}, V2{0, 0}},
+              {out, 0, 0});
+    }
+    // The steering column.
+    o.Box({0.55, 1.3, 5.5}, {0.65, 1.42, 5.8}, plain);
+    return o;
+}
+
+// A gauge face: a dark dial with pale ticks round 240 degrees (the needle sweeps them from the
+// lower left to the lower right) and a red zone: the top end of the speedometer, the empty end of
+// the fuel gauge.
+Picture Dial(int ticks, double redFrom, double redTo) {
+    Picture p(128, 128);
+    p.Fill([&](double u, double v, Rgb& c, double& a) {
+        double x = u * 2 - 1, y = v * 2 - 1, d = std::sqrt(x * x + y * y);
+        // Opaque: round the dial the dashboard's own grey shows.
+        a = 1;
+        c = Hex(0x3d4249);
+        double inside = 1 - Smooth(0.96, 1.0, d);
+        if (inside <= 0) return;
+        c = Mix(c, Mix(Hex(0x101418), Hex(0x1c232a), d), inside);
+        c = Mix(c, Hex(0x9aa4ad), Smooth(0.9, 0.93, d));  // the bezel
+        double ang = std::atan2(x, y) * 180 / PI;         // 0 up, clockwise positive
+        if (std::fabs(ang) <= 120 && d > 0.62 && d < 0.86) {
+            double f = (ang + 120) / 240 * ticks, off = std::fabs(f - std::round(f));
+            bool major = int(std::round(f)) % 2 == 0;
+            double half = major ? 0.09 : 0.05;
+            bool red = (ang + 120) / 240 >= redFrom && (ang + 120) / 240 <= redTo;
+            if (off < half && (major || d > 0.72)) c = red ? Hex(0xe8402a) : Hex(0xf0f2f4);
+            if (d > 0.84 && d < 0.86) c = red ? Hex(0xb02a1a) : Hex(0x8a949c);
+        }
+    });
+    return p;
+}
+
+// A door leaf's frame (the glass is the bus's window glass on its own object).
+Obj DoorFrame(double length, double height) {
+    Obj o;
+    auto plain = [](int, int, const V3&) { return V2{0.5, 0.5}; };
+    const double t = 0.045, w = 0.06;
+    double z0 = -length / 2, z1 = length / 2, y0 = -height / 2, y1 = height / 2;
+    o.Box({-t, y0, z0}, {t, y0 + 0.12, z1}, plain);
+    o.Box({-t, y1 - w, z0}, {t, y1, z1}, plain);
+    o.Box({-t, y0, z0}, {t, y1, z0 + w}, plain);
+    o.Box({-t, y0, z1 - w}, {t, y1, z1}, plain);
+    o.Box({-t, -0.05, z0}, {t, 0.0, z1}, plain);               // the middle rail
+    o.Box({-t - 0.01, -0.1, -0.02}, {-t, 0.35, 0.02}, plain);  // the handle bar inside
+    return o;
+}
+
+// The angkot: a boxy minibus with a window band all round and an open door on the left.
+BodyShape Angkot() {
+    BodyShape s{-2.15, 2.15, 0.86, 0.28, 1.95, 0.26, 0.14, 0.05, {}, 1};
+    for (double zc : {1.35, -1.35})
+        s.holes.push_back({Part::Arch, kSides, zc - 0.4, zc + 0.4, 0.27, 0.73, 0.33, 0.4});
+    s.holes.push_back({Part::Screen, kFront | kFrontCorners, -2, 2, 1.15, 1.8});
+    Panes(s.holes, kRight, -1.95, 1.55, 3, 1.2, 1.78);
+    Panes(s.holes, kLeft, -1.95, 0.2, 2, 1.2, 1.78);
+    s.holes.push_back({Part::Door, kLeft, 0.3, 1.3, 0.27, 1.8});
+    s.holes.push_back({Part::Window, kLeft, 1.4, 1.6, 1.2, 1.78});
+    s.holes.push_back({Part::Window, kRear, -0.6, 0.6, 1.2, 1.75});
+    return s;
+}
+
+// The bajaj: a small three-wheeler, its cab open at the sides under a rounded canopy.
+BodyShape Bajaj() {
+    BodyShape s{-1.3, 1.3, 0.7, 0.22, 1.95, 0.3, 0.2, 0.12, {}, 1};
+    s.holes.push_back({Part::Arch, kSides, -1.1, -0.5, 0.21, 0.58, 0.25, 0.33});
+    s.holes.push_back({Part::Arch, kFront, -0.25, 0.25, 0.21, 0.5, 0.25, 0.25});
+    s.holes.push_back({Part::Screen, kFront | kFrontCorners, -2, 2, 1.1, 1.75});
+    s.holes.push_back({Part::Door, kSides, -0.55, 0.95, 0.95, 1.75});
+    s.holes.push_back({Part::Window, kRear, -0.45, 0.45, 1.2, 1.7});
+    return s;
 }
 
 // Bumpers are real size, centred on the bumper's mount, z pointing away from the bus (a rear
@@ -457,7 +1023,50 @@ int main(int argc, char** argv) {
         a = 1;
     });
     ok &= sheet.Write(content / "textures/velg/velg-sheet.png");
-    ok &= Shell().Write(content / "meshes/bus-shell.obj", "The bus body: a unit box wrapped in the livery");
+    struct Named {
+        const char* name;
+        BodyShape shape;
+        std::vector<double> floors;
+        double ceiling;
+    };
+    for (const Named& b :
+         {Named{"shd", HighDecker(), {1.0}, 3.42}, Named{"sdd", DoubleDecker(), {1.0, 2.85}, 4.18}}) {
+        BodyMeshes m = DrawBody(b.shape, b.floors, b.ceiling);
+        DoorStep(m.interior);
+        std::string base = std::string("meshes/bus-") + b.name;
+        ok &= m.shell.Write(content / (base + "-shell.obj"), "A bus body, wrapped in the livery");
+        ok &= m.glass.Write(content / (base + "-glass.obj"), "A bus body's side and rear windows");
+        ok &= m.screen.Write(content / (base + "-screen.obj"), "A bus body's windscreens");
+        ok &= m.interior.Write(content / (base + "-interior.obj"),
+                               "A bus body's inside: walls, floors, ceiling");
+        ok &= m.trim.Write(content / (base + "-trim.obj"), "A bus body's wheel-arch liners");
+    }
+    ok &= Seat().Write(content / "meshes/bus-seat.obj", "A bus seat");
+    ok &= UpperDeckSeats(2.85).Write(content / "meshes/bus-sdd-upper-seats.obj",
+                                     "The double-decker's upper seats");
+    ok &= SteeringWheel().Write(content / "meshes/steering-wheel.obj", "The steering wheel");
+    ok &= Dashboard().Write(content / "meshes/bus-dashboard.obj", "The bus's dashboard");
+    ok &= DoorFrame(0.95, 2.1).Write(content / "meshes/bus-door-frame.obj", "The bus door leaf's frame");
+    ok &= Dial(16, 0.85, 1.0).Write(content / "textures/cabin/speedometer.png");
+    ok &= Dial(4, 0.0, 0.2).Write(content / "textures/cabin/fuel.png");
+    struct CarNamed {
+        const char* name;
+        CarMeshes m;
+    };
+    for (const CarNamed& c : {CarNamed{"sedan", Car(-2.3, 2.3, 0.9, 1.45, -1.4, 0.33, -1.6, 0.85)},
+                              CarNamed{"taxi", Car(-2.25, 2.25, 0.9, 1.4, -1.35, 0.33, -1.55, 0.8)}}) {
+        ok &= c.m.body.Write(content / (std::string("meshes/car-") + c.name + "-body.obj"), "A car's body");
+        ok &= c.m.glass.Write(content / (std::string("meshes/car-") + c.name + "-glass.obj"),
+                              "A car's windows");
+    }
+    for (auto [name, shape] : {std::pair{"angkot", Angkot()}, std::pair{"bajaj", Bajaj()}}) {
+        BodyMeshes m = DrawBody(shape, {0.6}, shape.top - 0.12);
+        std::string base = std::string("meshes/") + name;
+        ok &= m.shell.Write(content / (base + "-body.obj"), "A small vehicle's body");
+        ok &= m.screen.Write(content / (base + "-screen.obj"), "A small vehicle's windscreen");
+        ok &= m.glass.Write(content / (base + "-glass.obj"), "A small vehicle's windows");
+        ok &= m.interior.Write(content / (base + "-interior.obj"), "A small vehicle's inside");
+    }
     ok &= Glass().Write(content / "meshes/bus-glass.obj",
                         "The bus windows: a unit box on the livery's tint strip");
     for (int s = 0; s < 3; ++s) {

@@ -188,7 +188,7 @@ for i in range(6):
 # The lobby bus: the drive bus's visible parts, without its driving, seats and crew.
 bus = json.load(open(os.path.join(CONTENT, "templates", "Bus.json")))
 by_id = {o["id"]: o for o in bus["objects"]}
-VISUAL = {"MeshFilter", "MeshRenderer", "Animator", "Vant_StroboController"}
+VISUAL = {"MeshFilter", "MeshRenderer", "Animator", "Vant_StroboController", "BusBodySwitch", "BusDestinationSign"}
 SKIP = {"chairs", "supir", "kernek", "lights", "seinL", "seinR", "spawnerAdd", "spawnerRemove"}
 
 
@@ -237,6 +237,7 @@ obj("canvas", "Canvas", None, [
 obj("services", "Games Service", None, [{"type": "GooglePlayGameServices", "fields": {
     "achievementsScreen": "#gamesScreen", "achievementsText": "#gamesScreenList:Text",
     "leaderboardScreen": "#gamesScreen", "leaderboardText": "#gamesScreenList:Text"}}])
+games_service_names = by_new["services"]["components"][0]["fields"]
 obj("gestures", "Gesture Manager", None, [{"type": "Vant_GestureManager", "fields": {"registered": True}}])
 
 # Top bar: title, driver, money.
@@ -607,6 +608,7 @@ button("quitStay", "quitConfirm", "STAY", (0.5, 0), (130, 36), (220, 64), [call(
 import sys  # noqa: E402
 sys.path.insert(0, os.path.join(ROOT, "tools", "localize"))
 from labels import localize  # noqa: E402
+import labels  # noqa: E402
 
 LOC = "#localization:Vant_LocalizationManager"
 GIFT = "#freeGift:Vant_BusSimFreeGift"
@@ -635,6 +637,7 @@ label("giftCountdown", "giftTimer", "03:00:00", (0.5, 0), (0, 2), (180, 26), 20,
 label("giftValue", "canvas", "+2500", (1, 1), (-300, -84), (200, 40), 30, ACCENT, bold=True, active=False)
 
 localize(objects)
+games_service_names["localizedNames"] = labels.pairs(labels.GAMES_NAMES)
 
 with open(os.path.join(CONTENT, "scenes", "Home.json"), "w") as f:
     f.write('{"format": 1, "objects": [\n')

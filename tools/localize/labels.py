@@ -5,7 +5,8 @@ Every label whose English text is listed below gets a Vant_LocalizedText compone
 English (0) and Indonesian (1) texts. Labels that code writes (readouts, money, names) and texts
 that read the same in both languages are left alone.
 
-    python3 tools/localize/labels.py            # the hand-written HUD, SPBU panel and loading screen
+    python3 tools/localize/labels.py            # the hand-written HUD, SPBU panel and loading screen,
+                                                # and the house ads of content/settings/services.json
 The lobby's generator (tools/garage/home_scene.py) calls localize() on its own objects.
 """
 import json
@@ -183,7 +184,57 @@ INDONESIAN = {
     "LATER": "NANTI",
     "NEVER": "JANGAN",
     "SHARE": "BAGIKAN",
+    "Games service": "Layanan game",
+    # The games service's screens (their list is written by code, from these pairs).
+    "Beginner bus driver": "Sopir bus pemula",
+    "Serious bus driver": "Sopir bus serius",
+    "Experienced bus driver": "Sopir bus berpengalaman",
+    "Newbie driver": "Sopir baru",
+    "Senior driver": "Sopir senior",
+    "Elite driver": "Sopir elite",
+    "Bus enthusiast": "Penggemar bus",
+    "Bus mania": "Maniak bus",
+    "Accessories enthusiast": "Penggemar aksesori",
+    "Accessories mania": "Maniak aksesori",
+    "Hoonka mania": "Maniak hoonka",
+    "Big spender": "Pembelanja besar",
+    "Distance leader": "Juara jarak",
+    "Passengers leader": "Juara penumpang",
+    "Income leader": "Juara pendapatan",
+    "locked": "terkunci",
+    "unlocked": "terbuka",
+    # The house ads (content/settings/services.json).
+    "Tip: halt gently": "Tips: berhenti pelan-pelan",
+    "Crawl into a stop in a low gear and open the door: the passengers walk in.":
+        "Masuki halte pelan-pelan dengan gigi rendah lalu buka pintu: penumpang pun naik.",
+    "Garage: new liveries": "Garasi: livery baru",
+    "Paint your bus in the garage. Every livery shows on the road at once.":
+        "Cat busmu di garasi. Setiap livery langsung tampil di jalan.",
+    "Tip: sound the Hoonka": "Tips: bunyikan Hoonka",
+    "Roadside crowds that cheer your musical horn add to the trip's bonus.":
+        "Kerumunan di pinggir jalan yang bersorak untuk klakson musikmu menambah bonus perjalanan.",
+    "Garage: rims and bumpers": "Garasi: velg dan bumper",
+    "Fit new wheel rims and bumpers, and a strobe set for the night.":
+        "Pasang velg dan bumper baru, serta lampu strobo untuk malam hari.",
+    "Tip: watch the tank": "Tips: perhatikan tangki",
+    "Fuel stations refill the tank for money; an empty tank stops the bus.":
+        "SPBU mengisi tangki dengan bayaran; tangki kosong menghentikan bus.",
 }
+
+# The English names the games service's screens show (written by code, so no label carries them).
+GAMES_NAMES = [
+    "Beginner bus driver", "Serious bus driver", "Experienced bus driver", "Newbie driver", "Senior driver",
+    "Elite driver", "Bus enthusiast", "Bus mania", "Accessories enthusiast", "Accessories mania",
+    "Hoonka mania", "Big spender", "Distance leader", "Passengers leader", "Income leader", "locked", "unlocked",
+]
+
+
+def pairs(english_texts):
+    """English, Indonesian, English, Indonesian... for a component that translates texts code writes."""
+    out = []
+    for english in english_texts:
+        out += [english, INDONESIAN[english]]
+    return out
 
 
 def referenced_texts(objects):
@@ -239,7 +290,34 @@ def localize_file(path, keep=()):
     return count
 
 
+def localize_house_ads(path):
+    """Gives each house ad of the services settings its title and text in both languages."""
+    with open(path) as f:
+        lines = f.read().split("\n")
+    count = 0
+    for i, line in enumerate(lines):
+        stripped = line.strip()
+        if not stripped.startswith('{"title"'):
+            continue
+        comma = stripped.endswith(",")
+        ad = json.loads(stripped[:-1] if comma else stripped)
+        for key in ("title", "text"):
+            english = ad[key] if isinstance(ad[key], str) else ad[key][0]
+            if english in INDONESIAN:
+                ad[key] = [english, INDONESIAN[english]]
+        indent = line[: len(line) - len(line.lstrip())]
+        new = indent + json.dumps(ad, ensure_ascii=False) + ("," if comma else "")
+        if new != line:
+            lines[i] = new
+            count += 1
+    with open(path, "w") as f:
+        f.write("\n".join(lines))
+    return count
+
+
 if __name__ == "__main__":
     for rel in ["content/templates/Hud.json", "content/templates/SpbuPanel.json", "content/scenes/Loading.json"]:
         n = localize_file(os.path.join(ROOT, rel))
         print("%s: %d labels" % (rel, n))
+    print("content/settings/services.json: %d house ads" %
+          localize_house_ads(os.path.join(ROOT, "content", "settings", "services.json")))

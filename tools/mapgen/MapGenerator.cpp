@@ -172,6 +172,7 @@ private:
     void AddTerminals(ojson& objects);
     void AddSpawns(ojson& objects);
     void AddTraffic(ojson& objects);
+    void AddAIBuses(ojson& objects);
     std::string TurnPoint(ojson& objects, const std::string& from, const std::string& to);
     void AddRoutes(ojson& objects);
     void AddBuildings(ojson& objects);
@@ -236,6 +237,16 @@ ojson Box(const std::string& material, bool collide) {
     return list;
 }
 
+// The city's surfaces the renderer draws with a pattern of its own: windows on the walls,
+// asphalt, paving slabs and grass.
+const char* SurfaceShader(std::string_view material) {
+    if (material.rfind("Wall-", 0) == 0) return "City/Facade";
+    if (material == "Asphalt") return "City/Asphalt";
+    if (material == "Pavement") return "City/Paving";
+    if (material == "Grass") return "City/Grass";
+    return nullptr;
+}
+
 void Generator::Objects(ojson& objects) {
     ojson& map = Add(objects, "map", mapName_, "");
     map["static"] = true;
@@ -252,7 +263,11 @@ void Generator::Objects(ojson& objects) {
         {"Terminal", "#c9b48a"}, {"Canopy", "#d9d4c7"},   {"Bench", "#7a5a3a"},   {"Shirt-0", "#e8413c"},
         {"Shirt-1", "#f2c230"},  {"Shirt-2", "#3b8fd9"},  {"Skin", "#b07a52"}};
     ojson materials = ojson::array();
-    for (const auto& [name, colour] : colours) materials.push_back({{"name", name}, {"color", colour}});
+    for (const auto& [name, colour] : colours) {
+        ojson m = {{"name", name}, {"color", colour}};
+        if (const char* shader = SurfaceShader(name)) m["shader"] = shader;
+        materials.push_back(std::move(m));
+    }
     materials.push_back({{"name", "Sign"}, {"color", "#ffd24a"}, {"emissionColor", "#b38f1a"}});
     // What the minimap marks: stops in yellow, terminals in red, lit so they read at night too.
     materials.push_back({{"name", "MapStop"}, {"color", "#000000"}, {"emissionColor", "#ffd21a"}});
@@ -280,6 +295,7 @@ void Generator::Objects(ojson& objects) {
     AddTerminals(objects);
     AddSpawns(objects);
     AddTraffic(objects);
+    AddAIBuses(objects);
     AddRoutes(objects);
     // Traffic lights, fine areas, fuel stations and tolls; buildings and props keep off them.
     rules_.Add(objects);
@@ -781,38 +797,6 @@ void Generator::AddTraffic(ojson& objects) {
                                                                      {"operation", "Populate"}}})}}));
     }
 
-    // AI buses, each standing at the kerb-lane waypoint nearest its place and driving on from the
-    // next one, in liveries that differ from the player's and from each other.
-    const char* liveries[] = {"#2f8f4e", "#d9822b", "#3a5fb0", "#b83a3a", "#8a4fb0"};
-    if (trayek::Content::FileExists("templates/AIBus.json")) {
-        int k = 0;
-        for (const Place& b : map_.aiBuses) {
-            const Road& r = roads_[size_t(b.road)];
-            const std::string chain = ChainId(r, b.forward, r.PerSide() - 1);
-            const std::vector<float>& along = chainAt_[chain];
-            if (along.size() < 2) continue;
-            size_t best = 0;
-            for (size_t i = 1; i + 1 < along.size(); ++i)
-                if (std::fabs(along[i] - b.at) < std::fabs(along[best] - b.at)) best = i;
-            glm::vec3 dir;
-            glm::vec3 p = kerbLane(b, along[best], &dir);
-            ojson o = ojson::object();
-            o["id"] = "aibus_" + b.name;
-            o["template"] = "AIBus";
-            o["name"] = "AI Bus " + b.name;
-            o["parent"] = "#traffic";
-            o["position"] = V3(p + glm::vec3(0, 0.2f, 0));
-            o["rotation"] = YawRotation(dir);
-            ojson livery =
-                ojson::array({{{"name", fmt::format("AIBusLivery-{}", k % 5)}, {"color", liveries[k % 5]}}});
-            o["overrides"] = {
-                {"#aibus:Vant_MarvoBusAI", {{"waypoint", "#" + chains_[chain][best + 1] + ":Vant_Waypoint"}}},
-                {"#shell:MeshRenderer", {{"materials", livery}}}};
-            objects.push_back(std::move(o));
-            ++k;
-        }
-    }
-
     // Children who call for the musical horn on the pavement before every other stop.
     if (Has("Vant_HoonkaGroup")) {
         for (size_t k = 0; k < stops_.size(); k += 2) {
@@ -865,6 +849,44 @@ void Generator::AddTraffic(ojson& objects) {
             }
         }
     }
+}
+
+// The city's AI buses: one spawner that hands buses out of the AI manager's pool, the first of
+// them at the kerb-lane waypoint nearest each place of the description (driving on to the next),
+// later ones again on any kerb lane ahead of the player's bus once a bus has gone back to the pool;
+// as many buses as the description places, in liveries that differ from the player's and from
+// each other.
+void Generator::AddAIBuses(ojson& objects) {
+    if (!Has("Vant_AIBusSpawner") || map_.aiBuses.empty()) return;
+    ojson starts = ojson::array();
+    for (const Place& b : map_.aiBuses) {
+        const Road& r = roads_[size_t(b.road)];
+        const std::string chain = ChainId(r, b.forward, r.PerSide() - 1);
+        const std::vector<float>& along = chainAt_[chain];
+        if (along.size() < 2) continue;
+        size_t best = 0;
+        for (size_t i = 1; i + 1 < along.size(); ++i)
+            if (std::fabs(along[i] - b.at) < std::fabs(along[best] - b.at)) best = i;
+        starts.push_back("#" + chains_[chain][best] + ":Vant_Waypoint");
+    }
+    ojson& o = Add(objects, "aiBusSpawner", "AI Bus Spawner", "traffic");
+    o["components"] = ojson::array(
+        {Component("Vant_AIBusSpawner",
+                   {{"count", int(map_.aiBuses.size())},
+                    {"startPoints", starts},
+                    {"liveries", ojson::array({"#2f8f4e", "#d9822b", "#3a5fb0", "#b83a3a", "#8a4fb0"})},
+                    {"mask", kTrafficMask}})});
+    // The kerb lanes a bus may come again on, one list per lane under the spawner, so a road
+    // added elsewhere leaves the others as they are.
+    for (const Road& r : roads_)
+        for (bool forward : {true, false}) {
+            const std::string chain = ChainId(r, forward, r.PerSide() - 1);
+            ojson list = ojson::array();
+            for (const std::string& id : chains_[chain]) list.push_back("#" + id + ":Vant_Waypoint");
+            if (list.empty()) continue;
+            ojson& lane = Add(objects, "buslane_" + chain, "Bus Lane " + chain, "aiBusSpawner");
+            lane["components"] = ojson::array({Component("Vant_WaypointContainer", {{"waypoints", list}})});
+        }
 }
 
 namespace {

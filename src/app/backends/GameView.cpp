@@ -31,6 +31,11 @@ void GameView::Draw() {
     window_.EndUiFrame();
 }
 
+void GameView::FrameTime(double seconds) {
+    scale_.SetRange(WorldRenderer::LowestRenderScale(), 1.0f);
+    world_.SetRenderScale(scale_.Update(seconds));
+}
+
 PixelImage GameView::Capture() const {
     glm::ivec2 fb = window_.drawableSize();
     gl::BindFramebuffer(GL_READ_FRAMEBUFFER, 0);

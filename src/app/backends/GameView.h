@@ -3,6 +3,7 @@
 // captures the game asked for, read back from the finished frame.
 #include "app/backends/AppWindow.h"
 #include "app/backends/PixelImage.h"
+#include "app/backends/RenderScale.h"
 #include "app/backends/WidgetPresenter.h"
 #include "app/backends/WorldRenderer.h"
 
@@ -19,6 +20,11 @@ public:
     bool Init(std::string& error);
     // Draws one frame into the window's back buffer (not yet shown).
     void Draw();
+    // The last frame took `seconds` from start to start: the world's render scale follows it to
+    // hold the target frame rate, within what the quality level accepts. Without calls (pictures,
+    // tests) the world is drawn at full size.
+    void FrameTime(double seconds);
+    RenderScale& renderScale() { return scale_; }
     // Completes the game's waiting screen captures from the frame just drawn; relative file paths
     // land in `folder`.
     void ServeCaptures(const std::filesystem::path& folder);
@@ -32,6 +38,7 @@ private:
     AppWindow& window_;
     WorldRenderer world_;
     WidgetPresenter widgets_;
+    RenderScale scale_;
 };
 
 }  // namespace trayek

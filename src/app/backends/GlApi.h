@@ -82,6 +82,9 @@ namespace trayek::gl {
     X(PFNGLRENDERBUFFERSTORAGEPROC, RenderbufferStorage, glRenderbufferStorage)             \
     X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, FramebufferRenderbuffer, glFramebufferRenderbuffer) \
     X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, CheckFramebufferStatus, glCheckFramebufferStatus)    \
+    X(PFNGLBLITFRAMEBUFFERPROC, BlitFramebuffer, glBlitFramebuffer)                         \
+    X(PFNGLDRAWBUFFERPROC, DrawBuffer, glDrawBuffer)                                        \
+    X(PFNGLTEXPARAMETERFVPROC, TexParameterfv, glTexParameterfv)                            \
     X(PFNGLFENCESYNCPROC, FenceSync, glFenceSync)                                           \
     X(PFNGLCLIENTWAITSYNCPROC, ClientWaitSync, glClientWaitSync)                            \
     X(PFNGLDELETESYNCPROC, DeleteSync, glDeleteSync)

@@ -13,15 +13,17 @@ struct Vertex {
     float uv[2];
 };
 
-// Per-instance attributes: a model matrix (four columns), colour, emission, uv offset and scale.
-constexpr GLsizei kInstanceStride = 28 * sizeof(float);
+// Per-instance attributes: a model matrix (four columns), colour, emission (w: surface pattern),
+// uv offset and scale, and the object's lamps.
+constexpr GLuint kInstanceAttributes = 8;
+constexpr GLsizei kInstanceStride = kInstanceAttributes * 4 * sizeof(float);
 
 }  // namespace
 
 void GlMeshCache::PointInstances(GLuint instanceBuffer, size_t firstInstance) {
     gl::BindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
     size_t base = firstInstance * size_t(kInstanceStride);
-    for (GLuint i = 0; i < 7; ++i) {
+    for (GLuint i = 0; i < kInstanceAttributes; ++i) {
         gl::EnableVertexAttribArray(3 + i);
         gl::VertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, kInstanceStride,
                                 reinterpret_cast<const void*>(uintptr_t(base + i * 4 * sizeof(float))));

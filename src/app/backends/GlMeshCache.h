@@ -25,8 +25,9 @@ public:
 
     // The mesh's buffers, uploaded when new or changed. Null for a mesh with nothing to draw.
     const Entry* Get(const Mesh& mesh, uint64_t frame);
-    // Points the bound vertex array's instance attributes (3..9: model matrix columns, colour,
-    // emission, uv offset and scale; 28 floats each) at `instanceBuffer` from `firstInstance`.
+    // Points the bound vertex array's instance attributes (3..10: model matrix columns, colour,
+    // emission and surface pattern, uv offset and scale, lamps; 32 floats each) at
+    // `instanceBuffer` from `firstInstance`.
     static void PointInstances(GLuint instanceBuffer, size_t firstInstance);
     // Frees meshes not drawn for `frames` frames (their Mesh may be gone).
     void Evict(uint64_t frame, uint64_t frames);

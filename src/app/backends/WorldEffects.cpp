@@ -1,5 +1,7 @@
 #include "app/backends/WorldEffects.h"
 
+#include "app/backends/GlProgram.h"
+
 #include "platform/engine/GameObject.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
@@ -20,6 +22,9 @@ namespace {
 // Particles faster than this are drawn as streaks as long as the way they travel in this time.
 constexpr float kStreakSpeed = 3.0f;
 constexpr float kStreakSeconds = 0.045f;
+// Streaks this close to the eye would each cover a good part of the screen for a blur nobody
+// reads as rain; they are left out.
+constexpr float kNearestStreak = 2.5f;
 
 const char* kParticleVertex = R"(#version 330 core
 layout(location = 0) in vec4 iPosSize;
@@ -96,48 +101,6 @@ out vec4 fragColor;
 void main() { fragColor = vColor; }
 )";
 
-GLuint CompileStage(GLenum kind, const char* source, std::string& error) {
-    GLuint s = gl::CreateShader(kind);
-    gl::ShaderSource(s, 1, &source, nullptr);
-    gl::CompileShader(s);
-    GLint ok = 0;
-    gl::GetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        gl::GetShaderInfoLog(s, sizeof(log) - 1, nullptr, log);
-        error = std::string("effects shader: ") + log;
-        gl::DeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
-GLuint LinkProgram(const char* vs, const char* fs, std::string& error) {
-    GLuint v = CompileStage(GL_VERTEX_SHADER, vs, error);
-    if (!v) return 0;
-    GLuint f = CompileStage(GL_FRAGMENT_SHADER, fs, error);
-    if (!f) {
-        gl::DeleteShader(v);
-        return 0;
-    }
-    GLuint p = gl::CreateProgram();
-    gl::AttachShader(p, v);
-    gl::AttachShader(p, f);
-    gl::LinkProgram(p);
-    gl::DeleteShader(v);
-    gl::DeleteShader(f);
-    GLint ok = 0;
-    gl::GetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        gl::GetProgramInfoLog(p, sizeof(log) - 1, nullptr, log);
-        error = std::string("effects shader link: ") + log;
-        gl::DeleteProgram(p);
-        return 0;
-    }
-    return p;
-}
-
 float FogDensity() {
     if (!RenderSettings::fog) return 0;
     switch (RenderSettings::fogMode) {
@@ -178,9 +141,9 @@ WorldEffects::~WorldEffects() {
 }
 
 bool WorldEffects::Init(std::string& error) {
-    particleProgram_ = LinkProgram(kParticleVertex, kParticleFragment, error);
+    particleProgram_ = gl::BuildProgram("particle", kParticleVertex, kParticleFragment, error);
     if (!particleProgram_) return false;
-    lineProgram_ = LinkProgram(kLineVertex, kLineFragment, error);
+    lineProgram_ = gl::BuildProgram("line", kLineVertex, kLineFragment, error);
     if (!lineProgram_) return false;
     pu_.viewProj = gl::GetUniformLocation(particleProgram_, "uViewProj");
     pu_.right = gl::GetUniformLocation(particleProgram_, "uRight");
@@ -247,6 +210,7 @@ int WorldEffects::DrawParticles(RenderWorld& world, const Camera& camera) {
             if (glm::dot(d, d) > far2) continue;
             glm::vec3 v = local ? glm::vec3(toWorld * glm::vec4(p.velocity, 0.0f)) : p.velocity;
             bool streak = glm::dot(v, v) > kStreakSpeed * kStreakSpeed;
+            if (streak && glm::dot(d, d) < kNearestStreak * kNearestStreak) continue;
             float a = float(p.startColor.a) / 255.0f * tint.a;
             if (a <= 0) continue;
             ParticleInstance in{

@@ -1,5 +1,8 @@
 #include "app/backends/WorldRenderer.h"
 
+#include "app/backends/GlProgram.h"
+#include "app/backends/WorldShaders.h"
+
 #include "platform/anim/Animator.h"
 
 #include "platform/engine/GameObject.h"
@@ -11,6 +14,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/QualitySettings.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/render/Sky.h"
@@ -21,170 +25,57 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string_view>
+
+#include <fmt/format.h>
 #include <unordered_map>
 
 namespace trayek {
 namespace {
 
-constexpr int kMaxLamps = 8;
+using namespace world_shaders;
 
-const char* kVertexShader = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUv;
-layout(location = 3) in vec4 iModel0;
-layout(location = 4) in vec4 iModel1;
-layout(location = 5) in vec4 iModel2;
-layout(location = 6) in vec4 iModel3;
-layout(location = 7) in vec4 iColor;
-layout(location = 8) in vec4 iEmission;
-layout(location = 9) in vec4 iUvTransform;
-uniform mat4 uViewProj;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec2 vUv;
-out vec4 vColor;
-out vec3 vEmission;
-void main() {
-    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
-    vec4 world = model * vec4(aPosition, 1.0);
-    mat3 m = mat3(model);
-    // The inverse transpose of rotation times scale, without an inverse per vertex.
-    vec3 s2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
-    vNormal = m * (aNormal / max(s2, vec3(1e-8)));
-    vWorld = world.xyz;
-    vUv = aUv * iUvTransform.zw + iUvTransform.xy;
-    vColor = iColor;
-    vEmission = iEmission.rgb;
-    gl_Position = uViewProj * world;
-}
-)";
-
-const char* kFragmentShader = R"(#version 330 core
-in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUv;
-in vec4 vColor;
-in vec3 vEmission;
-uniform sampler2D uTexture;
-uniform vec3 uSunDir;
-uniform vec3 uSunColor;
-uniform vec3 uAmbient;
-uniform vec3 uCameraPos;
-uniform int uFogMode;
-uniform vec3 uFogParams;
-uniform vec3 uFogColor;
-uniform int uLightCount;
-uniform vec4 uLightPos[8];
-uniform vec4 uLightColor[8];
-uniform vec4 uLightDir[8];
-uniform float uWet;
-out vec4 fragColor;
-void main() {
-    vec4 base = texture(uTexture, vUv) * vColor;
-    float nl = length(vNormal);
-    vec3 n = nl > 1e-6 ? vNormal / nl : vec3(0.0);
-    vec3 light = uAmbient;
-    light += uSunColor * (nl > 1e-6 ? max(dot(n, -uSunDir), 0.0) : 1.0);
-    // Rain darkens the ground and makes it mirror the sun and the lamps.
-    bool wet = uWet > 0.0 && n.y > 0.7;
-    vec3 view = normalize(uCameraPos - vWorld);
-    vec3 mirror = reflect(-view, n);
-    vec3 sheen = wet ? uSunColor * pow(max(dot(mirror, -uSunDir), 0.0), 24.0) : vec3(0.0);
-    for (int i = 0; i < uLightCount; ++i) {
-        vec3 d = uLightPos[i].xyz - vWorld;
-        float dist = length(d);
-        float reach = clamp(1.0 - dist / uLightPos[i].w, 0.0, 1.0);
-        vec3 l = d / max(dist, 1e-4);
-        float cone = 1.0;
-        if (uLightColor[i].w > 0.5)
-            cone = smoothstep(uLightDir[i].w, mix(uLightDir[i].w, 1.0, 0.2), dot(-l, uLightDir[i].xyz));
-        float facing = nl > 1e-6 ? max(dot(n, l), 0.0) : 1.0;
-        light += uLightColor[i].rgb * facing * reach * reach * cone;
-        if (wet) sheen += uLightColor[i].rgb * pow(max(dot(mirror, l), 0.0), 12.0) * reach * cone;
-    }
-    vec3 rgb = base.rgb * light + vEmission;
-    if (wet) {
-        float fresnel = pow(1.0 - max(dot(n, view), 0.0), 4.0);
-        rgb = rgb * (1.0 - 0.4 * uWet) + uWet * (0.8 * sheen + 0.25 * fresnel * uFogColor);
-    }
-    if (uFogMode != 0) {
-        float dist = length(vWorld - uCameraPos);
-        float f = 1.0;
-        if (uFogMode == 1) f = clamp((uFogParams.y - dist) / max(uFogParams.y - uFogParams.x, 1e-4), 0.0, 1.0);
-        else if (uFogMode == 2) f = exp(-uFogParams.z * dist);
-        else f = exp(-pow(uFogParams.z * dist, 2.0));
-        rgb = mix(uFogColor, rgb, f);
-    }
-    fragColor = vec4(rgb, base.a);
-}
-)";
-
-const char* kSkyVertexShader = R"(#version 330 core
-uniform mat4 uInvViewProj;
-out vec3 vDir;
-void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    vec4 far = uInvViewProj * vec4(p, 1.0, 1.0);
-    vec4 near = uInvViewProj * vec4(p, -1.0, 1.0);
-    vDir = far.xyz / far.w - near.xyz / near.w;
-    gl_Position = vec4(p, 1.0, 1.0);
-}
-)";
-
-const char* kSkyFragmentShader = R"(#version 330 core
-in vec3 vDir;
-uniform vec3 uTop;
-uniform vec3 uHorizon;
-uniform vec3 uGround;
-out vec4 fragColor;
-void main() {
-    float y = normalize(vDir).y;
-    vec3 c = y >= 0.0 ? mix(uHorizon, uTop, pow(clamp(y, 0.0, 1.0), 0.6)) : mix(uHorizon, uGround, clamp(-y * 4.0, 0.0, 1.0));
-    fragColor = vec4(c, 1.0);
-}
-)";
-
-GLuint Compile(GLenum kind, const char* source, std::string& error) {
-    GLuint s = gl::CreateShader(kind);
-    gl::ShaderSource(s, 1, &source, nullptr);
-    gl::CompileShader(s);
-    GLint ok = 0;
-    gl::GetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        gl::GetShaderInfoLog(s, sizeof(log) - 1, nullptr, log);
-        error = std::string(kind == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log;
-        gl::DeleteShader(s);
-        return 0;
-    }
-    return s;
+// The surface pattern a material asks for by its shader name.
+Pattern PatternOf(const Material* m) {
+    if (!m || m->shader.rfind("City/", 0) != 0) return kPlain;
+    const std::string_view kind = std::string_view(m->shader).substr(5);
+    if (kind == "Facade") return kFacade;
+    if (kind == "Asphalt") return kAsphalt;
+    if (kind == "Paving") return kPaving;
+    if (kind == "Grass") return kGrass;
+    return kPlain;
 }
 
-GLuint Link(const char* vs, const char* fs, std::string& error) {
-    GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
-    if (!v) return 0;
-    GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
-    if (!f) {
-        gl::DeleteShader(v);
-        return 0;
+// The costs each quality level pays: lamps lit per pixel and per vertex (an object's nearest
+// first), the sun's shadow map and how far the picture may be scaled down to keep its pace.
+struct Costs {
+    int pixelLamps;
+    int vertexLamps;
+    int shadowMap;
+    float lowestScale;
+};
+
+Costs CostsOfLevel() {
+    switch (std::clamp(QualitySettings::pixelLightCount(), 0, 2)) {
+        case 0:
+            return {0, 2, 0, 0.5f};
+        case 1:
+            return {2, 2, 0, 0.6f};
+        default:
+            // Shadows only where the level asks for all of them: a software rasteriser pays for
+            // the sun's view of the street every frame.
+            return {4, 0, QualitySettings::shadows() == ShadowQuality::All ? 1024 : 0, 0.7f};
     }
-    GLuint p = gl::CreateProgram();
-    gl::AttachShader(p, v);
-    gl::AttachShader(p, f);
-    gl::LinkProgram(p);
-    gl::DeleteShader(v);
-    gl::DeleteShader(f);
-    GLint ok = 0;
-    gl::GetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        gl::GetProgramInfoLog(p, sizeof(log) - 1, nullptr, log);
-        error = std::string("shader link: ") + log;
-        gl::DeleteProgram(p);
-        return 0;
-    }
-    return p;
+}
+
+// Where a camera draws: its rect in pixels of a target of `size`.
+glm::ivec4 CameraPixels(const Camera& camera, glm::ivec2 size) {
+    glm::vec4 r = camera.rect;
+    int x = int(std::lround(std::clamp(r.x, 0.0f, 1.0f) * float(size.x)));
+    int y = int(std::lround(std::clamp(r.y, 0.0f, 1.0f) * float(size.y)));
+    int w = int(std::lround(std::clamp(r.z, 0.0f, 1.0f - std::clamp(r.x, 0.0f, 1.0f)) * float(size.x)));
+    int h = int(std::lround(std::clamp(r.w, 0.0f, 1.0f - std::clamp(r.y, 0.0f, 1.0f)) * float(size.y)));
+    return {x, y, w, h};
 }
 
 glm::vec3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
@@ -193,45 +84,176 @@ glm::vec3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
 
 WorldRenderer::~WorldRenderer() {
     if (!gl::DeleteProgram) return;
-    if (program_) gl::DeleteProgram(program_);
-    if (skyProgram_) gl::DeleteProgram(skyProgram_);
+    for (GLuint p : {skyProgram_, shadowProgram_})
+        if (p) gl::DeleteProgram(p);
+    for (auto& [key, p] : programs_)
+        if (p.id) gl::DeleteProgram(p.id);
     if (instanceBuffer_) gl::DeleteBuffers(1, &instanceBuffer_);
     if (skyVao_) gl::DeleteVertexArrays(1, &skyVao_);
+    if (scaledFbo_) gl::DeleteFramebuffers(1, &scaledFbo_);
+    GLuint buffers[] = {scaledColor_, scaledDepth_};
+    gl::DeleteRenderbuffers(2, buffers);
+    if (shadowFbo_) gl::DeleteFramebuffers(1, &shadowFbo_);
+    for (CachedView& c : cachedViews_) {
+        if (c.fbo) gl::DeleteFramebuffers(1, &c.fbo);
+        GLuint buffers[] = {c.color, c.depth};
+        gl::DeleteRenderbuffers(2, buffers);
+    }
+    if (shadowMap_) gl::DeleteTextures(1, &shadowMap_);
+}
+
+// A variant's key: its pattern, then the features of the camera's draw.
+constexpr uint32_t kPatternBits = 3;
+constexpr uint32_t kLampBits = 7u << kPatternBits;
+uint32_t FeatureBits(int pixelLamps, int vertexLamps, bool shadows, bool wet, int fog) {
+    return (uint32_t(pixelLamps / 2) | (vertexLamps > 0 ? 4u : 0u) | (shadows ? 8u : 0u) | (wet ? 16u : 0u) |
+            (uint32_t(fog) << 5))
+           << kPatternBits;
+}
+
+bool WorldRenderer::BuildVariant(uint32_t key, Program& p, std::string& error) {
+    const uint32_t features = key >> kPatternBits;
+    const std::string defines = fmt::format(
+        "#version 330 core\n#define PATTERN {}\n#define PIXEL_LAMPS {}\n#define VERTEX_LAMPS {}\n#define "
+        "SHADOWS {}\n"
+        "#define WET {}\n#define FOG {}\n",
+        key & ((1u << kPatternBits) - 1), (features & 3u) * 2, (features >> 2) & 1u ? 2 : 0,
+        (features >> 3) & 1u, (features >> 4) & 1u, (features >> 5) & 3u);
+    const std::string vs = defines + kLampCommon + kVertexMain, fs = defines + kLampCommon + kFragmentMain;
+    p.id = gl::BuildProgram("world", vs.c_str(), fs.c_str(), error);
+    if (!p.id) return false;
+    auto at = [&](const char* n) { return gl::GetUniformLocation(p.id, n); };
+    p.viewProj = at("uViewProj");
+    p.texture = at("uTexture");
+    p.sunDir = at("uSunDir");
+    p.sunColor = at("uSunColor");
+    p.ambient = at("uAmbient");
+    p.cameraPos = at("uCameraPos");
+    p.fogParams = at("uFogParams");
+    p.fogColor = at("uFogColor");
+    p.lightPos = at("uLightPos");
+    p.lightColor = at("uLightColor");
+    p.lightDir = at("uLightDir");
+    p.wet = at("uWet");
+    p.night = at("uNight");
+    p.shadowMap = at("uShadowMap");
+    p.shadowMatrix = at("uShadowMatrix");
+    p.shadowBias = at("uShadowBias");
+    p.shadowStrength = at("uShadowStrength");
+    return true;
+}
+
+WorldRenderer::Program* WorldRenderer::BindProgram(int pattern, bool lit) {
+    // An object no lamp reaches has a variant without the lamp terms.
+    const uint32_t key = uint32_t(pattern) | (lit ? features_ : features_ & ~kLampBits);
+    Program& p = programs_[key];
+    if (p.failed) return nullptr;
+    if (!p.id) {
+        std::string error;
+        if (!BuildVariant(key, p, error)) {
+            Log::Error("The world shader variant {} cannot be built; what it draws is left out: {}", key,
+                       error);
+            p.failed = true;
+            return nullptr;
+        }
+    }
+    gl::UseProgram(p.id);
+    if (p.stamp == stamp_) return &p;
+    p.stamp = stamp_;
+    const FrameValues& v = values_;
+    gl::UniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(v.viewProj));
+    gl::Uniform1i(p.texture, 0);
+    gl::Uniform1i(p.shadowMap, 1);
+    gl::Uniform3fv(p.sunDir, 1, glm::value_ptr(v.sunDir));
+    gl::Uniform3fv(p.sunColor, 1, glm::value_ptr(v.sunColor));
+    gl::Uniform3fv(p.ambient, 1, glm::value_ptr(v.ambient));
+    gl::Uniform3fv(p.cameraPos, 1, glm::value_ptr(v.eye));
+    gl::Uniform3fv(p.fogParams, 1, glm::value_ptr(v.fogParams));
+    gl::Uniform3fv(p.fogColor, 1, glm::value_ptr(v.fogColor));
+    gl::Uniform1f(p.wet, v.wet);
+    gl::Uniform1f(p.night, v.night);
+    const GLsizei lamps = GLsizei(lamps_.size()) + 1;
+    gl::Uniform4fv(p.lightPos, lamps, v.lampPos);
+    gl::Uniform4fv(p.lightColor, lamps, v.lampColor);
+    gl::Uniform4fv(p.lightDir, lamps, v.lampDir);
+    gl::UniformMatrix4fv(p.shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowMatrix_));
+    gl::Uniform1f(p.shadowBias, shadowBias_);
+    gl::Uniform1f(p.shadowStrength, v.shadowStrength);
+    return &p;
 }
 
 bool WorldRenderer::Init(std::string& error) {
-    program_ = Link(kVertexShader, kFragmentShader, error);
-    if (!program_) return false;
-    skyProgram_ = Link(kSkyVertexShader, kSkyFragmentShader, error);
+    // The plainest and the fullest variant of each pattern, so a shader the driver refuses shows
+    // at start-up; the rest are built as the world needs them.
+    for (int pattern = kPlain; pattern <= kGrass; ++pattern) {
+        Program plain, full;
+        const uint32_t plainKey = uint32_t(pattern) | FeatureBits(0, 0, false, false, 0),
+                       fullKey = uint32_t(pattern) | FeatureBits(2, 2, true, true, 3);
+        if (!BuildVariant(plainKey, plain, error) || !BuildVariant(fullKey, full, error)) return false;
+        programs_[plainKey] = plain;
+        programs_[fullKey] = full;
+    }
+    skyProgram_ = gl::BuildProgram("sky", kSkyVertex, kSkyFragment, error);
     if (!skyProgram_) return false;
-    auto at = [&](const char* n) { return gl::GetUniformLocation(program_, n); };
-    u_.viewProj = at("uViewProj");
-    u_.texture = at("uTexture");
-    u_.sunDir = at("uSunDir");
-    u_.sunColor = at("uSunColor");
-    u_.ambient = at("uAmbient");
-    u_.cameraPos = at("uCameraPos");
-    u_.fogMode = at("uFogMode");
-    u_.fogParams = at("uFogParams");
-    u_.fogColor = at("uFogColor");
-    u_.lightCount = at("uLightCount");
-    u_.lightPos = at("uLightPos");
-    u_.lightColor = at("uLightColor");
-    u_.lightDir = at("uLightDir");
-    u_.wet = at("uWet");
+    shadowProgram_ = gl::BuildProgram("shadow", kShadowVertex, kShadowFragment, error);
+    if (!shadowProgram_) return false;
     sky_.invViewProj = gl::GetUniformLocation(skyProgram_, "uInvViewProj");
     sky_.top = gl::GetUniformLocation(skyProgram_, "uTop");
     sky_.horizon = gl::GetUniformLocation(skyProgram_, "uHorizon");
     sky_.ground = gl::GetUniformLocation(skyProgram_, "uGround");
+    shadowViewProj_ = gl::GetUniformLocation(shadowProgram_, "uLightViewProj");
     gl::GenBuffers(1, &instanceBuffer_);
     gl::GenVertexArrays(1, &skyVao_);
+    lamps_.reserve(kMaxLamps);
     return effects_.Init(error);
+}
+
+void WorldRenderer::SetRenderScale(float scale) { renderScale_ = std::clamp(scale, 0.25f, 1.0f); }
+
+float WorldRenderer::LowestRenderScale() { return CostsOfLevel().lowestScale; }
+
+bool WorldRenderer::EnsureScaledTarget(glm::ivec2 size) {
+    if (scaledFbo_ && scaledSize_ == size) return true;
+    if (!scaledFbo_) {
+        gl::GenFramebuffers(1, &scaledFbo_);
+        GLuint buffers[2];
+        gl::GenRenderbuffers(2, buffers);
+        scaledColor_ = buffers[0];
+        scaledDepth_ = buffers[1];
+    }
+    gl::BindRenderbuffer(GL_RENDERBUFFER, scaledColor_);
+    gl::RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.x, size.y);
+    gl::BindRenderbuffer(GL_RENDERBUFFER, scaledDepth_);
+    gl::RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
+    gl::BindRenderbuffer(GL_RENDERBUFFER, 0);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, scaledFbo_);
+    gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, scaledColor_);
+    gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, scaledDepth_);
+    bool ok = gl::CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!ok) {
+        Log::Error("The scaled drawing surface of {} x {} cannot be made; drawing at full size", size.x,
+                   size.y);
+        return false;
+    }
+    scaledSize_ = size;
+    return true;
 }
 
 void WorldRenderer::Render(glm::ivec2 size) {
     ++frame_;
     stats_ = {};
-    gl::Viewport(0, 0, size.x, size.y);
+    shadowsDrawn_ = false;
+    // Drawn smaller, the world goes to its own target and is stretched onto the screen after.
+    glm::ivec2 drawn = size;
+    GLuint target = 0;
+    if (renderScale_ < 0.999f && size.x > 0 && size.y > 0 && EnsureScaledTarget(size)) {
+        drawn = glm::max(glm::ivec2(glm::round(glm::vec2(size) * renderScale_)), glm::ivec2(1));
+        target = scaledFbo_;
+        stats_.scale = renderScale_;
+    }
+    gl::BindFramebuffer(GL_FRAMEBUFFER, target);
+    gl::Viewport(0, 0, drawn.x, drawn.y);
     gl::Disable(GL_SCISSOR_TEST);
     RenderWorld* world = RenderWorld::Find();
     bool drew = false;
@@ -243,7 +265,10 @@ void WorldRenderer::Render(glm::ivec2 size) {
                 gl::ClearColor(0, 0, 0, 1);
                 gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             }
-            DrawCamera(*world, *camera, size);
+            const glm::ivec4 view = CameraPixels(*camera, drawn);
+            const bool small = float(view.z) * float(view.w) < 0.2f * float(drawn.x) * float(drawn.y);
+            if (!(camera->orthographic && small && DrawCachedCamera(*world, *camera, view, target)))
+                DrawCamera(*world, *camera, view, target);
             drew = true;
         }
     }
@@ -252,6 +277,12 @@ void WorldRenderer::Render(glm::ivec2 size) {
         gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     gl::Disable(GL_SCISSOR_TEST);
+    if (target) {
+        gl::BindFramebuffer(GL_READ_FRAMEBUFFER, target);
+        gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        gl::BlitFramebuffer(0, 0, drawn.x, drawn.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
     gl::Viewport(0, 0, size.x, size.y);
     if (frame_ % 600 == 0) {
         meshes_.Evict(frame_, 600);
@@ -307,92 +338,111 @@ glm::mat4 WorldRenderer::DrawMatrix(Renderer& r, const glm::mat4& world, float a
     return c.correction * world;
 }
 
-void WorldRenderer::SetupFrameUniforms(const Camera& camera, RenderWorld& world) {
-    gl::UseProgram(program_);
-    glm::mat4 vp = camera.ViewProjectionMatrix();
-    gl::UniformMatrix4fv(u_.viewProj, 1, GL_FALSE, glm::value_ptr(vp));
-    gl::Uniform1i(u_.texture, 0);
+// The lamps nearest the camera light the scene (each object its own nearest few of them); the
+// rest are left to their emission.
+void WorldRenderer::CollectLamps(RenderWorld& world, const glm::vec3& eye) {
+    lamps_.clear();
+    for (Light* l : world.lights()) {
+        if (l->type == LightType::Directional || l->intensity <= 0 || l->range <= 0) continue;
+        float d = glm::length(l->transform().position() - eye) - l->range;
+        if (int(lamps_.size()) < kMaxLamps) {
+            lamps_.push_back({l, d});
+            continue;
+        }
+        size_t worst = 0;
+        for (size_t i = 1; i < lamps_.size(); ++i)
+            if (lamps_[i].distance > lamps_[worst].distance) worst = i;
+        if (d < lamps_[worst].distance) lamps_[worst] = {l, d};
+    }
+    std::sort(lamps_.begin(), lamps_.end(),
+              [](const Lamp& a, const Lamp& b) { return a.distance < b.distance; });
+}
 
+// The first lamps (nearest the camera) whose reach touches the object's bounds, as slots of the
+// shaders' lamp arrays.
+bool WorldRenderer::ChooseLamps(const Bounds& bounds, float* lamps) const {
+    int n = 0;
+    const glm::vec3 lo = bounds.min(), hi = bounds.max();
+    for (size_t i = 0; i < lamps_.size() && n < kLampsPerObject; ++i) {
+        const Light& l = *lamps_[i].light;
+        const glm::vec3 p = l.transform().position();
+        const glm::vec3 d = p - glm::clamp(p, lo, hi);
+        if (glm::dot(d, d) < l.range * l.range) lamps[n++] = float(i + 1);
+    }
+    const bool any = n > 0;
+    for (; n < kLampsPerObject; ++n) lamps[n] = 0;
+    return any;
+}
+
+void WorldRenderer::SetupFrameValues(const Camera& camera, RenderWorld& world, bool shadows) {
+    ++stamp_;
+    FrameValues& v = values_;
+    v.viewProj = camera.ViewProjectionMatrix();
     Light* sun = RenderSettings::sun.Get();
     if (sun && !sun->isActiveAndEnabled()) sun = nullptr;
     if (!sun) {
         for (Light* l : world.lights())
             if (l->type == LightType::Directional && (!sun || l->intensity > sun->intensity)) sun = l;
     }
-    glm::vec3 sunDir(0, -1, 0), sunColor(0.0f);
+    v.sunDir = glm::vec3(0, -1, 0);
+    v.sunColor = glm::vec3(0.0f);
     if (sun) {
-        sunDir = glm::normalize(sun->direction());
-        sunColor = Rgb(sun->color) * sun->intensity;
+        v.sunDir = glm::normalize(sun->direction());
+        v.sunColor = Rgb(sun->color) * sun->intensity;
     }
-    gl::Uniform3f(u_.sunDir, sunDir.x, sunDir.y, sunDir.z);
-    gl::Uniform3f(u_.sunColor, sunColor.x, sunColor.y, sunColor.z);
-    glm::vec3 ambient = Rgb(RenderSettings::ambientLight) * RenderSettings::ambientIntensity;
+    v.ambient = Rgb(RenderSettings::ambientLight) * RenderSettings::ambientIntensity;
     // A map seen straight from above (the minimap) is lit flat and evenly, day or night.
-    if (camera.orthographic) ambient = glm::max(ambient, glm::vec3(0.75f));
-    gl::Uniform3f(u_.ambient, ambient.x, ambient.y, ambient.z);
-    glm::vec3 eye = camera.transform().position();
-    gl::Uniform3f(u_.cameraPos, eye.x, eye.y, eye.z);
+    if (camera.orthographic) v.ambient = glm::max(v.ambient, glm::vec3(0.75f));
+    v.eye = camera.transform().position();
 
-    int fogMode = 0;
+    int fog = 0;
     if (RenderSettings::fog && !camera.orthographic) {
         switch (RenderSettings::fogMode) {
             case FogMode::Linear:
-                fogMode = 1;
+                fog = 1;
                 break;
             case FogMode::Exponential:
-                fogMode = 2;
+                fog = 2;
                 break;
             case FogMode::ExponentialSquared:
-                fogMode = 3;
+                fog = 3;
                 break;
         }
     }
-    gl::Uniform1i(u_.fogMode, fogMode);
     Sky* sky = Sky::Instance.Get();
-    gl::Uniform1f(u_.wet, sky && sky->isActiveAndEnabled() ? std::clamp(sky->wetness, 0.0f, 1.0f) : 0.0f);
-    gl::Uniform3f(u_.fogParams, RenderSettings::fogStartDistance, RenderSettings::fogEndDistance,
-                  RenderSettings::fogDensity);
-    glm::vec3 fog = Rgb(RenderSettings::fogColor);
-    gl::Uniform3f(u_.fogColor, fog.x, fog.y, fog.z);
+    if (sky && !sky->isActiveAndEnabled()) sky = nullptr;
+    v.wet = sky ? std::clamp(sky->wetness, 0.0f, 1.0f) : 0.0f;
+    // Rooms light up as the day fades.
+    v.night = sky ? std::clamp(1.0f - sky->Current().daylight * 1.6f, 0.0f, 1.0f) : 0.0f;
+    v.fogParams = {RenderSettings::fogStartDistance, RenderSettings::fogEndDistance,
+                   RenderSettings::fogDensity};
+    v.fogColor = Rgb(RenderSettings::fogColor);
+    v.shadowStrength = shadows && sun ? std::clamp(sun->shadowStrength, 0.0f, 1.0f) : 0.0f;
 
-    // The lamps nearest the camera light the scene; the rest are left to their emission.
-    struct Lamp {
-        Light* light;
-        float distance;
-    };
-    Lamp lamps[kMaxLamps];
-    int count = 0;
-    for (Light* l : world.lights()) {
-        if (l->type == LightType::Directional || l->intensity <= 0 || l->range <= 0) continue;
-        float d = glm::length(l->transform().position() - eye) - l->range;
-        if (count < kMaxLamps) {
-            lamps[count++] = {l, d};
-        } else {
-            int worst = 0;
-            for (int i = 1; i < count; ++i)
-                if (lamps[i].distance > lamps[worst].distance) worst = i;
-            if (d < lamps[worst].distance) lamps[worst] = {l, d};
-        }
-    }
-    float pos[kMaxLamps * 4] = {}, col[kMaxLamps * 4] = {}, dir[kMaxLamps * 4] = {};
-    for (int i = 0; i < count; ++i) {
-        Light& l = *lamps[i].light;
+    // Slot 0 is the dark lamp far away that unused slots point at.
+    const float none[4] = {0, -1e6f, 0, 1}, dark[4] = {0, 0, 0, 0}, down[4] = {0, -1, 0, -2};
+    std::memcpy(&v.lampPos[0], none, sizeof(none));
+    std::memcpy(&v.lampColor[0], dark, sizeof(dark));
+    std::memcpy(&v.lampDir[0], down, sizeof(down));
+    for (size_t i = 0; i < lamps_.size(); ++i) {
+        Light& l = *lamps_[i].light;
         glm::vec3 p = l.transform().position(), c = Rgb(l.color) * l.intensity,
                   d = glm::normalize(l.direction());
-        float cosHalf = std::cos(glm::radians(std::clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f));
-        std::memcpy(&pos[i * 4], &p, sizeof(p));
-        pos[i * 4 + 3] = l.range;
-        std::memcpy(&col[i * 4], &c, sizeof(c));
-        col[i * 4 + 3] = l.type == LightType::Spot ? 1.0f : 0.0f;
-        std::memcpy(&dir[i * 4], &d, sizeof(d));
-        dir[i * 4 + 3] = cosHalf;
+        const bool spot = l.type == LightType::Spot;
+        float cosHalf = spot ? std::cos(glm::radians(std::clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f)) : -2.0f;
+        const size_t at = (i + 1) * 4;
+        std::memcpy(&v.lampPos[at], &p, sizeof(p));
+        v.lampPos[at + 3] = l.range;
+        std::memcpy(&v.lampColor[at], &c, sizeof(c));
+        v.lampColor[at + 3] = spot ? 1.0f : 0.0f;
+        std::memcpy(&v.lampDir[at], &d, sizeof(d));
+        v.lampDir[at + 3] = cosHalf;
     }
-    gl::Uniform1i(u_.lightCount, count);
-    if (count > 0) {
-        gl::Uniform4fv(u_.lightPos, count, pos);
-        gl::Uniform4fv(u_.lightColor, count, col);
-        gl::Uniform4fv(u_.lightDir, count, dir);
-    }
+    const bool wet = v.wet > 0.001f && !camera.orthographic;
+    const Costs costs = CostsOfLevel();
+    // The map from above is lit by its even ambient alone.
+    features_ = camera.orthographic ? FeatureBits(0, 0, false, false, 0)
+                                    : FeatureBits(costs.pixelLamps, costs.vertexLamps, shadows, wet, fog);
 }
 
 void WorldRenderer::DrawSky(const Camera& camera) {
@@ -413,31 +463,223 @@ void WorldRenderer::DrawSky(const Camera& camera) {
     gl::Uniform3f(sky_.top, top.x, top.y, top.z);
     gl::Uniform3f(sky_.horizon, horizon.x, horizon.y, horizon.z);
     gl::Uniform3f(sky_.ground, ground.x, ground.y, ground.z);
-    gl::Disable(GL_DEPTH_TEST);
+    // Behind everything opaque: only the pixels it left open are shaded.
+    gl::Enable(GL_DEPTH_TEST);
+    gl::DepthFunc(GL_LEQUAL);
     gl::DepthMask(GL_FALSE);
     gl::Disable(GL_CULL_FACE);
+    gl::Disable(GL_BLEND);
     gl::BindVertexArray(skyVao_);
     gl::DrawArrays(GL_TRIANGLES, 0, 3);
     gl::BindVertexArray(0);
     gl::DepthMask(GL_TRUE);
+    ++stats_.drawCalls;
 }
 
-void WorldRenderer::DrawCamera(RenderWorld& world, Camera& camera, glm::ivec2 size) {
-    ++stats_.cameras;
-    glm::vec4 r = camera.rect;
-    int x = int(std::lround(std::clamp(r.x, 0.0f, 1.0f) * float(size.x)));
-    int y = int(std::lround(std::clamp(r.y, 0.0f, 1.0f) * float(size.y)));
-    int w = int(std::lround(std::clamp(r.z, 0.0f, 1.0f - std::clamp(r.x, 0.0f, 1.0f)) * float(size.x)));
-    int h = int(std::lround(std::clamp(r.w, 0.0f, 1.0f - std::clamp(r.y, 0.0f, 1.0f)) * float(size.y)));
-    if (w <= 0 || h <= 0) return;
-    gl::Viewport(x, y, w, h);
-    gl::Enable(GL_SCISSOR_TEST);
-    gl::Scissor(x, y, w, h);
+bool WorldRenderer::EnsureShadowMap(int size) {
+    if (shadowFbo_ && shadowSize_ == size) return true;
+    if (!shadowFbo_) {
+        gl::GenFramebuffers(1, &shadowFbo_);
+        gl::GenTextures(1, &shadowMap_);
+    }
+    gl::BindTexture(GL_TEXTURE_2D, shadowMap_);
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                   nullptr);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    // Beyond the map's edge the sun shines: the border is the farthest depth.
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+    const float farthest[4] = {1, 1, 1, 1};
+    gl::TexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, farthest);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    gl::BindTexture(GL_TEXTURE_2D, 0);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap_, 0);
+    gl::DrawBuffer(GL_NONE);
+    gl::ReadBuffer(GL_NONE);
+    bool ok = gl::CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!ok) {
+        Log::Error("The sun's shadow map of {} x {} cannot be made; drawing without shadows", size, size);
+        return false;
+    }
+    shadowSize_ = size;
+    return true;
+}
+
+// The sun's view of what stands around the camera (flat ground casts nothing worth its cost),
+// over a square that reaches the quality level's shadow distance ahead and beside the view.
+bool WorldRenderer::DrawShadows(const Camera& camera, RenderWorld& world, size_t casters) {
+    const Costs costs = CostsOfLevel();
+    if (!costs.shadowMap || casters == 0 || camera.orthographic) return false;
+    Light* sun = RenderSettings::sun.Get();
+    if (sun && !sun->isActiveAndEnabled()) sun = nullptr;
+    if (!sun) {
+        for (Light* l : world.lights())
+            if (l->type == LightType::Directional && (!sun || l->intensity > sun->intensity)) sun = l;
+    }
+    if (!sun || sun->shadows == LightShadows::None || sun->intensity <= 0.05f) return false;
+    glm::vec3 toward = glm::normalize(sun->direction());
+    if (toward.y > -0.05f) return false;  // a sun at or under the horizon
+    if (!EnsureShadowMap(costs.shadowMap)) return false;
+
+    const float reach = std::max(QualitySettings::shadowDistance(), 10.0f);
+    glm::vec3 forward = camera.transform().forward();
+    forward.y = 0;
+    forward = glm::length(forward) > 1e-3f ? glm::normalize(forward) : glm::vec3(0, 0, 1);
+    const glm::vec3 centre = camera.transform().position() + forward * (reach * 0.4f);
+    const float half = reach * 0.65f;
+    const glm::vec3 up = std::fabs(toward.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    const glm::mat4 view = glm::lookAt(glm::vec3(0.0f), toward, up);
+    // The square moves in whole texels, so edges do not crawl as the camera moves.
+    const float texel = 2.0f * half / float(costs.shadowMap);
+    glm::vec3 c = glm::vec3(view * glm::vec4(centre, 1.0f));
+    c.x = std::floor(c.x / texel) * texel;
+    c.y = std::floor(c.y / texel) * texel;
+    const glm::mat4 proj =
+        glm::ortho(c.x - half, c.x + half, c.y - half, c.y + half, -c.z - 250.0f, -c.z + 250.0f);
+    const glm::mat4 lightViewProj = proj * view;
+    const glm::mat4 toTexture =
+        glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
+    shadowMatrix_ = toTexture * lightViewProj;
+    shadowBias_ = texel * 1.5f;
+
+    gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    gl::Disable(GL_SCISSOR_TEST);
+    gl::Viewport(0, 0, costs.shadowMap, costs.shadowMap);
     gl::DepthMask(GL_TRUE);
+    gl::Clear(GL_DEPTH_BUFFER_BIT);
+    gl::Enable(GL_DEPTH_TEST);
+    gl::DepthFunc(GL_LESS);
+    gl::Disable(GL_CULL_FACE);
+    gl::Disable(GL_BLEND);
+    gl::Enable(GL_POLYGON_OFFSET_FILL);
+    gl::PolygonOffset(1.5f, 2.0f);
+    gl::UseProgram(shadowProgram_);
+    gl::UniformMatrix4fv(shadowViewProj_, 1, GL_FALSE, glm::value_ptr(lightViewProj));
+    for (size_t i = 0; i < casters;) {
+        size_t j = i + 1;
+        while (j < casters && items_[j].mesh == items_[i].mesh) ++j;
+        gl::BindVertexArray(items_[i].mesh->vao);
+        GlMeshCache::PointInstances(instanceBuffer_, i);
+        gl::DrawElementsInstanced(GL_TRIANGLES, items_[i].mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+                                  GLsizei(j - i));
+        ++stats_.drawCalls;
+        i = j;
+    }
+    gl::Disable(GL_POLYGON_OFFSET_FILL);
+    gl::BindVertexArray(0);
+    stats_.shadowCasters += int(casters);
+    return true;
+}
+
+// Opaque batches near the camera first, so the far ones lose their hidden pixels to the depth
+// test before they are shaded; what is wide and flat goes last, under everything standing on it.
+void WorldRenderer::OrderOpaque(size_t end) {
+    std::sort(items_.begin(), items_.begin() + ptrdiff_t(end), [](const Item& a, const Item& b) {
+        if (a.queue != b.queue) return a.queue < b.queue;
+        if (a.flat != b.flat) return !a.flat;
+        if (a.pattern != b.pattern) return a.pattern < b.pattern;
+        if (a.lit != b.lit) return a.lit < b.lit;
+        if (a.mesh != b.mesh) return a.mesh < b.mesh;
+        if (a.texture != b.texture) return a.texture < b.texture;
+        return a.depth < b.depth;
+    });
+    groups_.clear();
+    for (size_t i = 0; i < end;) {
+        size_t j = i + 1;
+        while (j < end && items_[j].mesh == items_[i].mesh && items_[j].texture == items_[i].texture &&
+               items_[j].queue == items_[i].queue && items_[j].flat == items_[i].flat &&
+               items_[j].pattern == items_[i].pattern && items_[j].lit == items_[i].lit)
+            ++j;
+        groups_.push_back({i, j});
+        i = j;
+    }
+    std::stable_sort(groups_.begin(), groups_.end(), [&](const Group& a, const Group& b) {
+        const Item &x = items_[a.begin], &y = items_[b.begin];
+        if (x.queue != y.queue) return x.queue < y.queue;
+        if (x.flat != y.flat) return !x.flat;
+        return x.depth < y.depth;
+    });
+    orderedItems_.clear();
+    for (const Group& g : groups_)
+        orderedItems_.insert(orderedItems_.end(), items_.begin() + ptrdiff_t(g.begin),
+                             items_.begin() + ptrdiff_t(g.end));
+    std::copy(orderedItems_.begin(), orderedItems_.end(), items_.begin());
+}
+
+// A small view from above (the minimap) changes little from frame to frame: it is drawn into a
+// picture of its own every few frames and copied onto the screen in between.
+bool WorldRenderer::DrawCachedCamera(RenderWorld& world, Camera& camera, glm::ivec4 view, GLuint target) {
+    CachedView* cache = nullptr;
+    for (CachedView& c : cachedViews_)
+        if (c.camera.Get() == &camera) cache = &c;
+    if (!cache) {
+        for (CachedView& c : cachedViews_)
+            if (!c.camera.Get()) cache = &c;
+        if (!cache) cache = &cachedViews_.emplace_back();
+        cache->camera = Ref<Camera>(&camera);
+        cache->drawn = 0;
+    }
+    const glm::ivec2 size(view.z, view.w);
+    if (cache->size != size) {
+        if (!cache->fbo) {
+            gl::GenFramebuffers(1, &cache->fbo);
+            GLuint buffers[2];
+            gl::GenRenderbuffers(2, buffers);
+            cache->color = buffers[0];
+            cache->depth = buffers[1];
+        }
+        gl::BindRenderbuffer(GL_RENDERBUFFER, cache->color);
+        gl::RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.x, size.y);
+        gl::BindRenderbuffer(GL_RENDERBUFFER, cache->depth);
+        gl::RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
+        gl::BindRenderbuffer(GL_RENDERBUFFER, 0);
+        gl::BindFramebuffer(GL_FRAMEBUFFER, cache->fbo);
+        gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, cache->color);
+        gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, cache->depth);
+        const bool ok = gl::CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        gl::BindFramebuffer(GL_FRAMEBUFFER, target);
+        if (!ok) {
+            cache->camera = Ref<Camera>();
+            return false;
+        }
+        cache->size = size;
+        cache->drawn = 0;
+    }
+    if (cache->drawn == 0 || frame_ - cache->drawn >= kCachedViewFrames) {
+        DrawCamera(world, camera, {0, 0, size.x, size.y}, cache->fbo);
+        cache->drawn = frame_;
+    } else {
+        ++stats_.cameras;
+    }
+    gl::Disable(GL_SCISSOR_TEST);
+    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, cache->fbo);
+    gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
+    gl::BlitFramebuffer(0, 0, size.x, size.y, view.x, view.y, view.x + size.x, view.y + size.y,
+                        GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, target);
+    return true;
+}
+
+void WorldRenderer::DrawCamera(RenderWorld& world, Camera& camera, glm::ivec4 view, GLuint target) {
+    ++stats_.cameras;
+    const int x = view.x, y = view.y, w = view.z, h = view.w;
+    if (w <= 0 || h <= 0) return;
+    auto bindView = [&] {
+        gl::BindFramebuffer(GL_FRAMEBUFFER, target);
+        gl::Viewport(x, y, w, h);
+        gl::Enable(GL_SCISSOR_TEST);
+        gl::Scissor(x, y, w, h);
+    };
+    bindView();
+    gl::DepthMask(GL_TRUE);
+    const bool sky = camera.clearFlags == CameraClearFlags::Skybox;
     switch (camera.clearFlags) {
         case CameraClearFlags::Skybox:
-            gl::Clear(GL_DEPTH_BUFFER_BIT);
-            DrawSky(camera);
+            gl::Clear(GL_DEPTH_BUFFER_BIT);  // the sky fills what the meshes leave open
             break;
         case CameraClearFlags::SolidColor: {
             Color c = camera.backgroundColor;
@@ -457,51 +699,61 @@ void WorldRenderer::DrawCamera(RenderWorld& world, Camera& camera, glm::ivec2 si
     items_.clear();
     float alpha = Time::fixedInterpolation();
     glm::vec3 eye = camera.transform().position(), forward = camera.transform().forward();
-    world.ForEachVisibleMesh(
-        camera, [&](trayek::Renderer& renderer, const Mesh& mesh, const glm::mat4& placement) {
-            const GlMeshCache::Entry* entry = meshes_.Get(mesh, frame_);
-            if (!entry) return;
-            const Material* m =
-                renderer.sharedMaterials.empty() ? nullptr : renderer.sharedMaterials.front().get();
-            Instance in;
-            glm::mat4 model = DrawMatrix(renderer, placement, alpha);
-            if (renderer.kind() == Renderer::Kind::SkinnedMesh) model = FigurePose(renderer) * model;
-            std::memcpy(in.model, glm::value_ptr(model), sizeof(in.model));
-            Color c = m ? m->color : Color(1, 0, 1);
-            // Shafts and flares are tinted through "_TintColor", whose alpha may run past 1.
-            if (m && m->HasProperty("_TintColor")) {
-                Color t = m->GetColor("_TintColor");
-                c = Color(c.r * t.r, c.g * t.g, c.b * t.b, std::clamp(c.a * t.a, 0.0f, 1.0f));
-            }
-            Color e = m ? m->emissionColor : Color::black;
-            glm::vec2 off = m ? m->mainTextureOffset : glm::vec2(0.0f),
-                      scale = m ? m->mainTextureScale : glm::vec2(1.0f);
-            float inst[12] = {c.r, c.g, c.b, c.a, e.r, e.g, e.b, 1, off.x, off.y, scale.x, scale.y};
-            std::memcpy(in.color, inst, sizeof(inst));
-            Item item;
-            item.mesh = entry;
-            item.texture = textures_.Get(m ? m->mainTexture.get() : nullptr);
-            item.queue = m ? m->RenderQueue() : Material::kOpaqueQueue;
-            item.transparent = m && m->IsTransparent();
-            item.additive = item.transparent && m->shader.find("Additive") != std::string::npos;
-            item.depth = glm::dot(glm::vec3(model[3]) - eye, forward);
-            item.instance = uint32_t(instances_.size());
-            instances_.push_back(in);
-            items_.push_back(item);
-        });
+    CollectLamps(world, eye);
+    world.ForEachVisibleMesh(camera, [&](trayek::Renderer& renderer, const Mesh& mesh,
+                                         const glm::mat4& placement) {
+        const GlMeshCache::Entry* entry = meshes_.Get(mesh, frame_);
+        if (!entry) return;
+        const Material* m =
+            renderer.sharedMaterials.empty() ? nullptr : renderer.sharedMaterials.front().get();
+        Instance in;
+        glm::mat4 model = DrawMatrix(renderer, placement, alpha);
+        if (renderer.kind() == Renderer::Kind::SkinnedMesh) model = FigurePose(renderer) * model;
+        std::memcpy(in.model, glm::value_ptr(model), sizeof(in.model));
+        Color c = m ? m->color : Color(1, 0, 1);
+        // Shafts and flares are tinted through "_TintColor", whose alpha may run past 1.
+        if (m && m->HasProperty("_TintColor")) {
+            Color t = m->GetColor("_TintColor");
+            c = Color(c.r * t.r, c.g * t.g, c.b * t.b, std::clamp(c.a * t.a, 0.0f, 1.0f));
+        }
+        Color e = m ? m->emissionColor : Color::black;
+        glm::vec2 off = m ? m->mainTextureOffset : glm::vec2(0.0f),
+                  scale = m ? m->mainTextureScale : glm::vec2(1.0f);
+        const Pattern pattern = PatternOf(m);
+        float inst[12] = {c.r, c.g, c.b, c.a, e.r, e.g, e.b, float(pattern), off.x, off.y, scale.x, scale.y};
+        std::memcpy(in.color, inst, sizeof(inst));
+        const Bounds bounds = renderer.bounds();
+        const bool lit = ChooseLamps(bounds, in.lamps);
+        Item item;
+        item.mesh = entry;
+        item.texture = textures_.Get(m ? m->mainTexture.get() : nullptr);
+        item.queue = m ? m->RenderQueue() : Material::kOpaqueQueue;
+        item.transparent = m && m->IsTransparent();
+        item.additive = item.transparent && m->shader.find("Additive") != std::string::npos;
+        item.pattern = pattern;
+        item.lit = lit;
+        item.flat = pattern == kAsphalt || pattern == kPaving || pattern == kGrass ||
+                    (bounds.size.y < 1.0f && std::max(bounds.size.x, bounds.size.z) > 30.0f);
+        item.depth = glm::dot(glm::vec3(model[3]) - eye, forward);
+        item.instance = uint32_t(instances_.size());
+        instances_.push_back(in);
+        items_.push_back(item);
+    });
     stats_.objects += int(items_.size());
     if (items_.empty()) {
+        if (sky) DrawSky(camera);
         DrawEffects(world, camera);
         return;
     }
 
-    // Opaque by queue then batch; transparent by queue then far to near.
-    std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
-        if (a.transparent != b.transparent) return !a.transparent;
+    // Opaque first, then transparent by queue and far to near.
+    auto firstTransparentAt =
+        std::stable_partition(items_.begin(), items_.end(), [](const Item& i) { return !i.transparent; });
+    const size_t firstTransparent = size_t(firstTransparentAt - items_.begin());
+    OrderOpaque(firstTransparent);
+    std::sort(firstTransparentAt, items_.end(), [](const Item& a, const Item& b) {
         if (a.queue != b.queue) return a.queue < b.queue;
-        if (a.transparent) return a.depth > b.depth;
-        if (a.texture != b.texture) return a.texture < b.texture;
-        return a.mesh < b.mesh;
+        return a.depth > b.depth;
     });
     sorted_.resize(items_.size());
     for (size_t i = 0; i < items_.size(); ++i) sorted_[i] = instances_[items_[i].instance];
@@ -515,20 +767,30 @@ void WorldRenderer::DrawCamera(RenderWorld& world, Camera& camera, glm::ivec2 si
     }
     gl::BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), sorted_.data());
 
-    SetupFrameUniforms(camera, world);
+    // The sun's shadows once a frame, for the first camera that looks at the world in perspective.
+    if (!shadowsDrawn_ && !camera.orthographic) {
+        size_t casters = 0;
+        while (casters < firstTransparent && !items_[casters].flat) ++casters;
+        if (DrawShadows(camera, world, casters)) {
+            shadowsDrawn_ = true;
+            bindView();
+        }
+    }
+    const bool shadowsHere = shadowsDrawn_ && !camera.orthographic;
+    SetupFrameValues(camera, world, shadowsHere);
+    gl::ActiveTexture(GL_TEXTURE1);
+    gl::BindTexture(GL_TEXTURE_2D, shadowsHere ? shadowMap_ : 0);
+    gl::ActiveTexture(GL_TEXTURE0);
     gl::Enable(GL_DEPTH_TEST);
     gl::DepthFunc(GL_LEQUAL);
     gl::Enable(GL_CULL_FACE);
     gl::CullFace(GL_BACK);
     gl::FrontFace(GL_CW);
-    gl::ActiveTexture(GL_TEXTURE0);
 
-    size_t firstTransparent =
-        size_t(std::find_if(items_.begin(), items_.end(), [](const Item& i) { return i.transparent; }) -
-               items_.begin());
     gl::Disable(GL_BLEND);
     gl::DepthMask(GL_TRUE);
     DrawItems(0, firstTransparent);
+    if (sky) DrawSky(camera);
     if (firstTransparent < items_.size()) {
         gl::Enable(GL_BLEND);
         gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -537,6 +799,9 @@ void WorldRenderer::DrawCamera(RenderWorld& world, Camera& camera, glm::ivec2 si
         gl::DepthMask(GL_TRUE);
         gl::Disable(GL_BLEND);
     }
+    gl::ActiveTexture(GL_TEXTURE1);
+    gl::BindTexture(GL_TEXTURE_2D, 0);
+    gl::ActiveTexture(GL_TEXTURE0);
     gl::BindVertexArray(0);
     gl::Disable(GL_CULL_FACE);
     gl::Disable(GL_DEPTH_TEST);
@@ -550,12 +815,24 @@ void WorldRenderer::DrawEffects(RenderWorld& world, Camera& camera) {
 
 void WorldRenderer::DrawItems(size_t begin, size_t end) {
     GLuint boundTexture = 0;
+    int boundVariant = -1;
+    Program* program = nullptr;
     for (size_t i = begin; i < end;) {
         size_t j = i + 1;
         while (j < end && items_[j].mesh == items_[i].mesh && items_[j].texture == items_[i].texture &&
-               items_[j].additive == items_[i].additive)
+               items_[j].additive == items_[i].additive && items_[j].pattern == items_[i].pattern &&
+               items_[j].lit == items_[i].lit)
             ++j;
         const Item& first = items_[i];
+        const int variant = first.pattern * 2 + (first.lit ? 1 : 0);
+        if (variant != boundVariant) {
+            program = BindProgram(first.pattern, first.lit);
+            boundVariant = variant;
+        }
+        if (!program) {
+            i = j;
+            continue;
+        }
         if (first.transparent) {
             if (first.additive) {
                 gl::BlendFunc(GL_SRC_ALPHA, GL_ONE);
@@ -574,6 +851,7 @@ void WorldRenderer::DrawItems(size_t begin, size_t end) {
         gl::DrawElementsInstanced(GL_TRIANGLES, first.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
                                   GLsizei(j - i));
         ++stats_.drawCalls;
+        stats_.triangles += int64_t(first.mesh->indexCount / 3) * int64_t(j - i);
         i = j;
     }
 }

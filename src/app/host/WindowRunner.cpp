@@ -7,6 +7,7 @@
 #include "app/host/GameHost.h"
 #include "app/host/HeadlessRunner.h"
 #include "app/host/Trace.h"
+#include "performance/Vant_DynamicOcclusionSystem.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
@@ -15,6 +16,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/QualitySettings.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Screen.h"
 #include "platform/render/ScreenCapture.h"
@@ -25,6 +27,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <unordered_map>
 
@@ -290,6 +293,8 @@ int WindowRunner::Run(const AppOptions& options, bool fallBackToHeadless) {
             if (!window.fullscreen()) SDL_SetWindowSize(window.sdl(), Screen::width(), Screen::height());
         }
 
+        // The world's render scale follows the pace of the frames so far.
+        if (frame > 1) view.FrameTime(dt);
         view.Draw();
         bool done =
             (limitSeconds >= 0 && runTime >= limitSeconds) || (limitFrames >= 0 && frame >= limitFrames);
@@ -329,6 +334,53 @@ int WindowRunner::Screenshot(const AppOptions& options) {
     return ok ? 0 : 1;
 }
 
+namespace {
+
+// The software renderer's thread count as its environment sets it ("all" when unset).
+std::string SoftwareThreads() {
+    const char* n = std::getenv("LP_NUM_THREADS");
+    return n && *n ? fmt::format("{} software-GL threads", n) : "all software-GL threads";
+}
+
+struct Measured {
+    double fps = 0, ms = 0, scale = 1;
+};
+
+// The frame rate over `seconds` (at least ten frames) after `warmUp` frames not counted.
+template <typename F>
+Measured Measure(double seconds, int warmUp, F&& frame) {
+    for (int i = 0; i < warmUp; ++i) frame();
+    auto [frames, elapsed] = TimeFrames(seconds, frame);
+    Measured m;
+    m.fps = double(frames) / elapsed;
+    m.ms = 1000.0 * elapsed / double(frames);
+    return m;
+}
+
+// The 5000 bare boxes (or N) of the plain benchmark.
+Measured BenchBoxes(const AppOptions& options, AppWindow& window, double seconds,
+                    WorldRenderer::Stats& stats) {
+    Engine engine(options.seed);
+    BuildBenchScene(options.benchBoxes);
+    GameView view(window);
+    std::string error;
+    if (!view.Init(error)) {
+        Log::Error("trayek: the renderer cannot start: {}", error);
+        return {};
+    }
+    Measured m = Measure(seconds, 20, [&] {
+        engine.Step(1.0f / 60.0f);
+        view.Draw();
+        gl::Finish();  // count the drawing, not just its submission
+        window.Swap();
+        DropEvents();
+    });
+    stats = view.world().stats();
+    return m;
+}
+
+}  // namespace
+
 int WindowRunner::BenchRender(const AppOptions& options) {
     bool display = AppWindow::DisplayAvailable();
     if (!display) AppWindow::UseOffscreenDriver();
@@ -341,35 +393,26 @@ int WindowRunner::BenchRender(const AppOptions& options) {
         return 1;
     }
     if (options.benchCity) return BenchCity(options, window);
-    Engine engine(options.seed);
-    BuildBenchScene(options.benchBoxes);
-    GameView view(window);
-    if (!view.Init(error)) {
-        Log::Error("trayek: the renderer cannot start: {}", error);
-        return 1;
-    }
-    auto frameOnce = [&] {
-        engine.Step(1.0f / 60.0f);
-        view.Draw();
-        gl::Finish();  // count the drawing, not just its submission
-        window.Swap();
-        DropEvents();
-    };
-    for (int i = 0; i < 20; ++i) frameOnce();
-    auto [frames, elapsed] = TimeFrames(options.seconds ? *options.seconds : 5.0, frameOnce);
-    const auto& stats = view.world().stats();
+    WorldRenderer::Stats stats;
+    Measured m = BenchBoxes(options, window, options.seconds ? *options.seconds : 5.0, stats);
     glm::ivec2 size = window.drawableSize();
     std::printf(
-        "Renderer: %d boxes at %dx%d on %s: %.1f frames/s (%.2f ms a frame), %d objects drawn in %d draw "
+        "Renderer: %d boxes at %dx%d on %s, %s: %.1f frames/s (%.2f ms a frame), %d objects drawn in %d draw "
         "calls\n",
-        options.benchBoxes, size.x, size.y, RendererName(), double(frames) / elapsed,
-        1000.0 * elapsed / double(frames), stats.objects, stats.drawCalls);
+        options.benchBoxes, size.x, size.y, RendererName(), SoftwareThreads().c_str(), m.fps, m.ms,
+        stats.objects, stats.drawCalls);
     return 0;
 }
 
 // The demo drive through Jakarta as the renderer sees it: the city, its traffic, the lit lamps, the
-// rain and the minimap, timed frame by frame after the rain has faded in.
+// rain and the minimap, timed frame by frame after the rain has faded in, at each quality level
+// (held there: the adaptive quality is switched off) at full size and with the dynamic render
+// scale, side by side with the bare boxes.
 int WindowRunner::BenchCity(const AppOptions& options, AppWindow& window) {
+    const double seconds = options.seconds ? *options.seconds : 4.0;
+    WorldRenderer::Stats boxStats;
+    const Measured boxes = BenchBoxes(options, window, std::min(seconds, 3.0), boxStats);
+
     AppOptions run = options;
     run.mode = AppMode::Headless;
     run.demo = true;
@@ -388,32 +431,57 @@ int WindowRunner::BenchCity(const AppOptions& options, AppWindow& window) {
     GameView view(window);
     if (int failed = StartGame(host, view)) return failed;
     double runTime = 0, simSeconds = 0;
+    bool dynamic = false;
     auto frameOnce = [&](bool draw) {
-        auto simStart = Clock::now();
+        auto began = Clock::now();
         host.BeginFrame(runTime);
         host.Step(HeadlessRunner::kFrameStep);
         runTime += HeadlessRunner::kFrameStep;
         if (!draw) return;
-        simSeconds += std::chrono::duration<double>(Clock::now() - simStart).count();
+        simSeconds += std::chrono::duration<double>(Clock::now() - began).count();
         view.Draw();
         gl::Finish();
         window.Swap();
         DropEvents();
+        if (dynamic) view.FrameTime(std::chrono::duration<double>(Clock::now() - began).count());
     };
     // The drive starts and the rain fades in (about 20 s of game time) before the clock runs.
     for (int i = 0; i < 60 * 22; ++i) frameOnce(false);
-    for (int i = 0; i < 20; ++i) frameOnce(true);
-    simSeconds = 0;
-    auto [frames, elapsed] = TimeFrames(options.seconds ? *options.seconds : 8.0, [&] { frameOnce(true); });
-    const auto& stats = view.world().stats();
+    for (Vant_DynamicOcclusionSystem* o : FindObjectsOfType<Vant_DynamicOcclusionSystem>())
+        o->autoQuality = false;
+
     glm::ivec2 size = window.drawableSize();
-    std::printf(
-        "Renderer: Jakarta (%s%s) at %dx%d on %s: %.1f frames/s (%.2f ms a frame), %d objects and %d "
-        "particles "
-        "drawn in %d draw calls; the game's own step takes %.2f ms of each frame\n",
-        run.weather.c_str(), run.hour ? fmt::format(", {:.0f}:00", *run.hour).c_str() : "", size.x, size.y,
-        RendererName(), double(frames) / elapsed, 1000.0 * elapsed / double(frames), stats.objects,
-        stats.particles, stats.drawCalls, 1000.0 * simSeconds / double(frames));
+    std::printf("Renderer: Jakarta (%s%s) at %dx%d on %s, %s, %.0f s a measure:\n", run.weather.c_str(),
+                run.hour ? fmt::format(", {:.0f}:00", *run.hour).c_str() : "", size.x, size.y, RendererName(),
+                SoftwareThreads().c_str(), seconds);
+    std::printf("  %-8s %20s %28s %8s %10s %6s %8s %8s\n", "quality", "full size", "dynamic scale (scale)",
+                "objects", "particles", "calls", "shadows", "step ms");
+    const std::vector<std::string>& names = QualitySettings::names();
+    for (int q = 0; q < QualitySettings::count(); ++q) {
+        QualitySettings::SetQualityLevel(q);
+        Vant_UIManager::OnQualitySet.Raise(std::min(q, 2));
+        dynamic = false;
+        view.world().SetRenderScale(1.0f);
+        simSeconds = 0;
+        int measured = 0;
+        Measured full = Measure(seconds, 20, [&] {
+            frameOnce(true);
+            ++measured;
+        });
+        const double stepMs = 1000.0 * simSeconds / double(std::max(measured, 1));
+        const WorldRenderer::Stats stats = view.world().stats();
+        dynamic = true;
+        view.renderScale().Reset();
+        // The scale settles over a second or so before it is measured.
+        Measured scaled = Measure(seconds, 90, [&] { frameOnce(true); });
+        scaled.scale = view.world().renderScale();
+        std::printf("  %-8s %7.1f fps %6.2f ms %9.1f fps %6.2f ms (%.2f) %8d %10d %6d %8d %8.2f\n",
+                    q < int(names.size()) ? names[size_t(q)].c_str() : "?", full.fps, full.ms, scaled.fps,
+                    scaled.ms, scaled.scale, stats.objects, stats.particles, stats.drawCalls,
+                    stats.shadowCasters, stepMs);
+    }
+    std::printf("  %d bare boxes: %.1f fps (%.2f ms a frame) in %d draw calls\n", options.benchBoxes,
+                boxes.fps, boxes.ms, boxStats.drawCalls);
     Trace::Close();
     return 0;
 }

@@ -21,7 +21,7 @@ struct Settings {
     std::string interstitialAppKey, bannerSdkKey, bigBannerUnit, appOpenUnit;
     float houseAdSeconds = 5.0f;
     float adLoadSeconds = 0.5f;
-    std::vector<std::pair<std::string, std::string>> houseAds;
+    std::vector<ServiceSettings::HouseAd> houseAds;
     std::vector<int> deviceAnswers{1};
     bool signIn = true;
     bool reachable = true;
@@ -51,6 +51,21 @@ void ReadText(const nlohmann::json& object, const char* section, const char* fie
         return;
     }
     out = it->get<std::string>();
+}
+
+// A text in one language, or a non-empty list of texts per language index.
+bool Texts(const nlohmann::json& value, std::vector<std::string>& out) {
+    out.clear();
+    if (value.is_string()) {
+        out.push_back(value.get<std::string>());
+        return true;
+    }
+    if (!value.is_array() || value.empty()) return false;
+    for (const auto& t : value) {
+        if (!t.is_string()) return false;
+        out.push_back(t.get<std::string>());
+    }
+    return true;
 }
 
 void ReadNumber(const nlohmann::json& object, const char* section, const char* field, float& out) {
@@ -125,13 +140,16 @@ void Load() {
     ReadNumber(house, "houseAds", "loadSeconds", serviceSettingsFile.adLoadSeconds);
     if (auto it = house.find("ads"); it != house.end() && it->is_array()) {
         for (const auto& ad : *it) {
-            if (ad.is_object() && ad.value("title", nlohmann::json()).is_string() &&
-                ad.value("text", nlohmann::json()).is_string())
-                serviceSettingsFile.houseAds.emplace_back(ad["title"].get<std::string>(),
-                                                          ad["text"].get<std::string>());
+            ServiceSettings::HouseAd entry;
+            if (ad.is_object() && Texts(ad.value("title", nlohmann::json()), entry.title) &&
+                Texts(ad.value("text", nlohmann::json()), entry.text))
+                serviceSettingsFile.houseAds.push_back(std::move(entry));
             else
-                Log::Error("{}: an entry of \"houseAds.ads\" is not {{\"title\", \"text\"}}; skipped",
-                           Content::DisplayPath(kSettingsFile));
+                Log::Error(
+                    "{}: an entry of \"houseAds.ads\" is not {{\"title\", \"text\"}} (each a text or a list "
+                    "of "
+                    "texts per language); skipped",
+                    Content::DisplayPath(kSettingsFile));
         }
     }
     const nlohmann::json& device = Section(root, "deviceComponent");
@@ -224,7 +242,7 @@ const std::string& ServiceSettings::BigBannerUnit() { return S().bigBannerUnit; 
 const std::string& ServiceSettings::AppOpenUnit() { return S().appOpenUnit; }
 float ServiceSettings::HouseAdSeconds() { return S().houseAdSeconds; }
 float ServiceSettings::AdLoadSeconds() { return S().adLoadSeconds; }
-const std::vector<std::pair<std::string, std::string>>& ServiceSettings::HouseAds() { return S().houseAds; }
+const std::vector<ServiceSettings::HouseAd>& ServiceSettings::HouseAds() { return S().houseAds; }
 
 std::string ServiceSettings::GamesId(std::string_view name) {
     const nlohmann::json& ids = S().ids;

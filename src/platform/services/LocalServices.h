@@ -80,8 +80,13 @@ public:
     static float HouseAdSeconds();
     // Seconds the local networks take to load an ad.
     static float AdLoadSeconds();
-    // The house ads: the game's own tips and garage items, as (title, text).
-    static const std::vector<std::pair<std::string, std::string>>& HouseAds();
+    // A house ad: one of the game's own tips or garage items, its title and text per language
+    // index (0 English, 1 Indonesian).
+    struct HouseAd {
+        std::vector<std::string> title;
+        std::vector<std::string> text;
+    };
+    static const std::vector<HouseAd>& HouseAds();
     // The games service's identifier for a constant name of the game ("achievement_big_spender").
     static std::string GamesId(std::string_view name);
     static bool SignInSucceeds();

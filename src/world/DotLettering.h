@@ -1,0 +1,23 @@
+#pragma once
+// Lettering for the signs the game writes at run time (the bus's destination sign, its gear
+// read-out): text set in a 5x7 dot-matrix face and built as a flat mesh, one quad per lit run of
+// dots, so it stays sharp at any distance and glows with its material. The mesh lies in the xy
+// plane centred on the origin and faces -z (like the Quad primitive), reading along +x.
+#include "platform/render/Mesh.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace DotLettering {
+
+// The text as the sign shows it: letters upper case, anything the face has no glyph for as a
+// space, runs of spaces as one, no spaces at either end.
+std::string SignText(std::string_view text);
+
+// Writes into `mesh` `text` (through SignText) laid out on one line and scaled to fit a box of
+// `width` by `height` metres, letters at most `height` tall; an empty text leaves it empty. The
+// mesh is marked changed, so a sign keeps one mesh for all its texts.
+void Write(trayek::Mesh& mesh, std::string_view text, float width, float height);
+
+}  // namespace DotLettering
