@@ -46,9 +46,10 @@ void SkyDomeMesh::Awake() { Build(); }
 void SkyDomeMesh::Build() {
     const bool stars = kind == "Stars";
     if ((!stars && kind != "Clouds") || count <= 0 || !(radius > 0)) {
-        Log::Error("SkyDomeMesh on \"{}\": kind must be \"Stars\" or \"Clouds\", count and radius positive "
-                   "(kind \"{}\", count {}, radius {})",
-                   gameObject().name, kind, count, radius);
+        Log::Error(
+            "SkyDomeMesh on \"{}\": kind must be \"Stars\" or \"Clouds\", count and radius positive "
+            "(kind \"{}\", count {}, radius {})",
+            gameObject().name, kind, count, radius);
         return;
     }
     DomeDraws draw{uint64_t(seed) * 0x9E3779B97F4A7C15ull + 1};

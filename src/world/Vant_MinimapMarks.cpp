@@ -16,7 +16,8 @@ void Vant_MinimapMarks::Start() {
     if (!guide) return;
     for (const Ref<GameObject>& place : guide->places) {
         GameObject* p = place.Get();
-        Transform* mark = p && p->GetComponent<Vant_HalteBehaviour>() ? p->transform().Find(markName) : nullptr;
+        Transform* mark =
+            p && p->GetComponent<Vant_HalteBehaviour>() ? p->transform().Find(markName) : nullptr;
         marks_.emplace_back(mark ? &mark->gameObject() : nullptr);
     }
 }
