@@ -2,6 +2,7 @@
 
 #include "mapgen/Borders.h"
 #include "mapgen/Lessons.h"
+#include "mapgen/LevelOfDetail.h"
 #include "mapgen/MapDescription.h"
 #include "mapgen/RoadNetwork.h"
 #include "mapgen/RoadRules.h"
@@ -181,6 +182,7 @@ private:
     void AddRouteMarks(ojson& objects);
     void BendRoutes(ojson& objects);
     void AddDeveloperViews(ojson& objects);
+    void MarkForOcclusion(ojson& object, bool building) const;
     bool Has(const char* type) const { return trayek::ComponentRegistry::Find(type) != nullptr; }
     static std::string ChainId(const Road& r, bool forward, int lane) {
         return fmt::format("{}_{}{}", r.name, forward ? 'f' : 'b', lane);
@@ -990,9 +992,20 @@ void Generator::AddBuildings(ojson& objects) {
                 o["rotation"] = YawRotation(dir);
                 o["scale"] = V3({depth, height, front});
                 o["components"] = Box(fmt::format("Wall-{}", material), true);
+                MarkForOcclusion(o, true);
             }
         }
     }
+}
+
+// Buildings, trees and lamps are switched off whole while far from the camera. A building is too
+// big for the occlusion system's test by its centre (one beside the bus has its centre off
+// screen), so it is not hidden by view; a tree's or a lamp's parts are, by the tags of their
+// templates. A building is drawn as a plain block at a distance.
+void Generator::MarkForOcclusion(ojson& object, bool building) const {
+    if (!Has("Vant_DynamicOcclusionSystem")) return;
+    object["tag"] = LevelOfDetail::kFarSwitchTag;
+    if (building && Has("Vant_AddToLODList")) object["components"].push_back(LevelOfDetail::BuildingRecord());
 }
 
 // Trees along the back of the pavements and street lamps at the kerb, both kept clear of stops,
@@ -1037,6 +1050,7 @@ void Generator::AddProps(ojson& objects) {
                     o["position"] = V3(p + glm::vec3(0, r.kerb, 0));
                     // A lamp's arm reaches over the road.
                     o["rotation"] = YawRotation(lamp ? -left * sign : dir);
+                    MarkForOcclusion(o, false);
                     objects.push_back(std::move(o));
                 }
             }

@@ -12,7 +12,16 @@ namespace trayek {
 void Transform::Touch() {
     ++movedCount_;
     ++version_;
+    if (watch_)
+        for (int i = 0; i < 3; ++i)
+            if ((watch_ >> i) & 1u)
+                if (MoveHook hook = hooks_[i]) hook(*this);
     for (Transform* c : children_) c->Touch();
+}
+
+void Transform::SetMoveHook(Watcher w, MoveHook hook) {
+    for (int i = 0; i < 3; ++i)
+        if (uint8_t(w) == (1u << i)) hooks_[i] = hook;
 }
 
 glm::vec3 Transform::localEulerAngles() const { return Mathf::EulerAngles(localRotation_); }

@@ -79,6 +79,17 @@ public:
     // between. It only grows, across engines too.
     static uint64_t MovedCount() { return movedCount_; }
 
+    // Systems that keep still objects out of their per-frame walks (the render world's index,
+    // the physics world's resting colliders, the occlusion system's cached boxes) watch the
+    // transforms of those objects: a watched transform that moves, directly or through a parent,
+    // calls the hook of each watcher that set its bit. Bits are never cleared by the transform;
+    // a hook that finds nothing of its own to do simply returns.
+    enum Watcher : uint8_t { kWatchRender = 1, kWatchPhysics = 2, kWatchOcclusion = 4 };
+    using MoveHook = void (*)(Transform& moved);
+    void Watch(Watcher w) { watch_ |= uint8_t(w); }
+    bool Watched(Watcher w) const { return (watch_ & uint8_t(w)) != 0; }
+    static void SetMoveHook(Watcher w, MoveHook hook);
+
 private:
     friend class GameObject;
     friend class Engine;
@@ -90,7 +101,9 @@ private:
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     uint64_t version_ = 0;
+    uint8_t watch_ = 0;
     static inline uint64_t movedCount_ = 0;
+    static inline MoveHook hooks_[3] = {nullptr, nullptr, nullptr};
 };
 
 }  // namespace trayek
