@@ -6,6 +6,7 @@
 #include "mapgen/MapDescription.h"
 #include "mapgen/RoadNetwork.h"
 #include "mapgen/RoadRules.h"
+#include "mapgen/StopLooks.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/Content.h"
 #include "platform/data/JsonFile.h"
@@ -171,6 +172,7 @@ private:
     void AddStops(ojson& objects);
     void AddAtmosphere(ojson& objects);
     void AddTerminals(ojson& objects);
+    void AddChild(ojson& objects, const std::string& id, const std::string& parent, int index);
     void AddSpawns(ojson& objects);
     void AddTraffic(ojson& objects);
     void AddAIBuses(ojson& objects);
@@ -263,7 +265,7 @@ void Generator::Objects(ojson& objects) {
         {"Wall-0", "#d8c7a0"},   {"Wall-1", "#c2806a"},   {"Wall-2", "#9fb3c4"},  {"Wall-3", "#e6e1d6"},
         {"Wall-4", "#b3bb8c"},   {"Wall-5", "#8d8a99"},   {"Glass", "#5d7d99"},   {"Shelter", "#2f6f8f"},
         {"Terminal", "#c9b48a"}, {"Canopy", "#d9d4c7"},   {"Bench", "#7a5a3a"},   {"Shirt-0", "#e8413c"},
-        {"Shirt-1", "#f2c230"},  {"Shirt-2", "#3b8fd9"},  {"Skin", "#b07a52"}};
+        {"Shirt-1", "#f2c230"},  {"Shirt-2", "#3b8fd9"},  {"Skin", "#b07a52"},    {"BayPaint", "#e3b92b"}};
     ojson materials = ojson::array();
     for (const auto& [name, colour] : colours) {
         ojson m = {{"name", name}, {"color", colour}};
@@ -520,8 +522,6 @@ void Generator::AddStops(ojson& objects) {
             {"Roof", {0, back - 0.8f, 2.7f}, {5.5f, 2.0f, 0.12f}, "Shelter", false},
             {"Wall", {0, back, 1.35f}, {5.5f, 0.08f, 2.7f}, "Glass", true},
             {"Bench", {0, back - 0.35f, 0.45f}, {4.0f, 0.5f, 0.08f}, "Bench", false},
-            {"Pole", {3.6f, 0.5f, 1.6f}, {0.1f, 0.1f, 3.2f}, "Shelter", false},
-            {"Sign", {3.6f, 0.5f, 3.1f}, {0.7f, 0.06f, 0.7f}, "Sign", false},
         };
         for (const Piece& p : pieces) {
             ojson& g = Add(objects, fmt::format("{}_{}", id, p.name), p.name, id);
@@ -531,6 +531,7 @@ void Generator::AddStops(ojson& objects) {
             g["scale"] = V3(p.size);
             g["components"] = Box(p.material, p.collide);
         }
+        StopLooks::AddStop(objects, id, StopLooks::SignTexture(mapName_, s.name), laneW, r.kerb, back);
         ojson& mark = Add(objects, id + "_map", "Minimap Mark", id);
         mark["layer"] = "Minimap";
         mark["static"] = true;
@@ -615,7 +616,16 @@ void Generator::AddTerminals(ojson& objects) {
         canopy["position"] = V3({-r.pavement * 0.5f, 4.2f, 0});
         canopy["scale"] = V3({r.pavement + 0.5f, 0.2f, kTerminalZoneLength});
         canopy["components"] = Box("Canopy", false);
+        StopLooks::AddTerminal(objects, id, StopLooks::SignTexture(mapName_, t.name), r.kerb, r.pavement);
     }
+}
+
+// One of the children of a horn group: a child figure (its template poses it cheering), standing
+// in a row in the group's frame.
+void Generator::AddChild(ojson& objects, const std::string& id, const std::string& parent, int index) {
+    ojson& c = Add(objects, id, fmt::format("Child {}", index), parent);
+    c["template"] = fmt::format("Bocah{}", index % 3);
+    c["position"] = V3({0.35f * float(index % 2), 0, 1.1f * float(index - 1)});
 }
 
 void Generator::AddSpawns(ojson& objects) {
@@ -836,19 +846,7 @@ void Generator::AddTraffic(ojson& objects) {
                             {"figures", figures}})});
             // The children stand in a row in the group's frame; their holder turns to the bus.
             Add(objects, id + "_kids", "Children", id);
-            for (int f = 0; f < 3; ++f) {
-                const std::string kid = fmt::format("{}_kid{}", id, f);
-                ojson& c = Add(objects, kid, fmt::format("Child {}", f), id + "_kids");
-                c["position"] = V3({0.35f * float(f % 2), 0, 1.1f * float(f - 1)});
-                ojson& body = Add(objects, kid + "_body", "Body", kid);
-                body["position"] = V3({0, 0.5f, 0});
-                body["scale"] = V3({0.45f, 0.75f, 0.3f});
-                body["components"] = Box(fmt::format("Shirt-{}", f), false);
-                ojson& head = Add(objects, kid + "_head", "Head", kid);
-                head["position"] = V3({0, 1.05f, 0});
-                head["scale"] = V3({0.3f, 0.3f, 0.3f});
-                head["components"] = Box("Skin", false);
-            }
+            for (int f = 0; f < 3; ++f) AddChild(objects, fmt::format("{}_kid{}", id, f), id + "_kids", f);
         }
     }
 }
@@ -1327,6 +1325,7 @@ bool MapGenerator::GenerateFile(const std::string& descriptionPath, const std::s
     }
     ojson scene;
     if (!Generate(description, descriptionPath, scene, errors)) return false;
+    if (!mapgen::StopLooks::PaintSigns(description, errors)) return false;
     std::ofstream out(scenePath, std::ios::trunc);
     out << Format(scene);
     if (!out) {
