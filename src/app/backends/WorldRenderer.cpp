@@ -53,18 +53,19 @@ struct Costs {
     int vertexLamps;
     int shadowMap;
     float lowestScale;
+    bool groundPatterns;  // asphalt, paving and grass patterns (walls keep their windows)
 };
 
 Costs CostsOfLevel() {
     switch (std::clamp(QualitySettings::pixelLightCount(), 0, 2)) {
         case 0:
-            return {0, 2, 0, 0.5f};
+            return {0, 2, 0, 0.5f, false};
         case 1:
-            return {2, 2, 0, 0.6f};
+            return {2, 2, 0, 0.6f, true};
         default:
             // Shadows only where the level asks for all of them: a software rasteriser pays for
             // the sun's view of the street every frame.
-            return {4, 0, QualitySettings::shadows() == ShadowQuality::All ? 1024 : 0, 0.7f};
+            return {4, 0, QualitySettings::shadows() == ShadowQuality::All ? 1024 : 0, 0.7f, true};
     }
 }
 
@@ -700,6 +701,7 @@ void WorldRenderer::DrawCamera(RenderWorld& world, Camera& camera, glm::ivec4 vi
     float alpha = Time::fixedInterpolation();
     glm::vec3 eye = camera.transform().position(), forward = camera.transform().forward();
     CollectLamps(world, eye);
+    const bool groundPatterns = CostsOfLevel().groundPatterns;
     world.ForEachVisibleMesh(camera, [&](trayek::Renderer& renderer, const Mesh& mesh,
                                          const glm::mat4& placement) {
         const GlMeshCache::Entry* entry = meshes_.Get(mesh, frame_);
@@ -720,7 +722,9 @@ void WorldRenderer::DrawCamera(RenderWorld& world, Camera& camera, glm::ivec4 vi
         glm::vec2 off = m ? m->mainTextureOffset : glm::vec2(0.0f),
                   scale = m ? m->mainTextureScale : glm::vec2(1.0f);
         const Pattern pattern = PatternOf(m);
-        float inst[12] = {c.r, c.g, c.b, c.a, e.r, e.g, e.b, float(pattern), off.x, off.y, scale.x, scale.y};
+        const bool plainGround = !groundPatterns && pattern != kFacade;
+        float inst[12] = {c.r,   c.g,   c.b,     c.a,    e.r, e.g, e.b, float(plainGround ? kPlain : pattern),
+                          off.x, off.y, scale.x, scale.y};
         std::memcpy(in.color, inst, sizeof(inst));
         const Bounds bounds = renderer.bounds();
         const bool lit = ChooseLamps(bounds, in.lamps);
@@ -730,7 +734,7 @@ void WorldRenderer::DrawCamera(RenderWorld& world, Camera& camera, glm::ivec4 vi
         item.queue = m ? m->RenderQueue() : Material::kOpaqueQueue;
         item.transparent = m && m->IsTransparent();
         item.additive = item.transparent && m->shader.find("Additive") != std::string::npos;
-        item.pattern = pattern;
+        item.pattern = plainGround ? kPlain : pattern;
         item.lit = lit;
         item.flat = pattern == kAsphalt || pattern == kPaving || pattern == kGrass ||
                     (bounds.size.y < 1.0f && std::max(bounds.size.x, bounds.size.z) > 30.0f);
