@@ -69,4 +69,31 @@ BENCHMARK(BM_DelayedCallsFiring)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
+// A hierarchy built in code one level at a time (each new object parented under the last), then
+// destroyed from its root: the cost per level should not grow with the depth.
+void BM_DeepChainBuiltAndDestroyed(benchmark::State& state) {
+    Engine engine;
+    Scene s = SceneManager::CreateScene("Bench");
+    const int depth = int(state.range(0));
+    const bool keepWorld = state.range(1) != 0;
+    for (auto _ : state) {
+        GameObject& root = GameObject::Create("o", s);
+        Transform* last = &root.transform();
+        for (int i = 1; i < depth; ++i) {
+            GameObject& g = GameObject::Create("o", s);
+            g.transform().SetParent(last, keepWorld);
+            last = &g.transform();
+        }
+        Destroy(&root, 0.0f);
+        engine.Step(1.0f / 60.0f);
+    }
+    state.SetLabel(std::to_string(depth) + " levels" + (keepWorld ? ", keeping world placement" : ""));
+}
+BENCHMARK(BM_DeepChainBuiltAndDestroyed)
+    ->Args({2000, 0})
+    ->Args({8000, 0})
+    ->Args({2000, 1})
+    ->Args({8000, 1})
+    ->Unit(benchmark::kMillisecond);
+
 BENCHMARK_MAIN();

@@ -1,6 +1,7 @@
 // The whole game per 60 Hz frame: Jakarta's driving scene at quality 0, 1 and 2 with the traffic
 // the game spawns at that quality, split into logic, physics, occlusion/level of detail and render
-// submission (as counters); and the occlusion pass alone over 1 000, 10 000 and 100 000 renderers.
+// submission (as counters); the occlusion pass alone over 1 000, 10 000 and 100 000 renderers; and
+// a plain city at one and four times the area.
 // `trayek --bench` prints the same figures as a table.
 #include "performance/GameBenchmark.h"
 
@@ -42,6 +43,30 @@ BENCHMARK(BM_OcclusionPass)
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
+
+// A plain city of still blocks at one and four times the area, its blocks marked static (kept out
+// of the per-frame walks) or not: with them marked, the frame costs what the camera sees.
+void BM_CityFrame(benchmark::State& state) {
+    const int side = int(state.range(0));
+    const bool still = state.range(1) != 0;
+    CityFrameCost cost;
+    for (auto _ : state) {
+        cost = GameBenchmark::MeasureCity(side, still, 300);
+        state.SetIterationTime(cost.frameUs * 1e-6);
+    }
+    state.counters["physics_us"] = cost.physicsUs;
+    state.counters["render_submission_us"] = cost.renderUs;
+    state.counters["drawn"] = cost.drawn;
+    state.counters["blocks"] = cost.blocks;
+}
+BENCHMARK(BM_CityFrame)
+    ->Args({60, 1})
+    ->Args({120, 1})
+    ->Args({60, 0})
+    ->Args({120, 0})
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

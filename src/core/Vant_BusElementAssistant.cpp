@@ -15,6 +15,7 @@
 #include "platform/engine/Transform.h"
 #include "platform/render/Shader.h"
 #include "platform/store/SaveStore.h"
+#include "platform/store/StoreDatabase.h"
 #include "platform/ui/NumberFormat.h"
 #include "platform/ui/RefSetters.h"
 #include "stops/Vant_PassengerBehaviour.h"
@@ -375,6 +376,7 @@ void Vant_BusElementAssistant::RecycleUndroppedPassengers() {
 }
 
 void Vant_BusElementAssistant::DeleteLastSession() {
+    trayek::StoreTransaction together;  // all of the saved drive goes, or none of it
     for (std::string_view key : {Vant_EasySaveManager::LAST_POS, Vant_EasySaveManager::LAST_ROT,
                                  Vant_EasySaveManager::LAST_DISTANCE, Vant_EasySaveManager::LAST_PASSENGER,
                                  Vant_EasySaveManager::LAST_HOONKA, Vant_EasySaveManager::START_SESSION})

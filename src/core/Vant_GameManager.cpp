@@ -7,6 +7,7 @@
 #include "platform/engine/GameTrace.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Transform.h"
+#include "platform/store/StoreDatabase.h"
 #include "platform/vehicle/DrivingCamera.h"
 #include "traffic/Vant_PassengerWaypoint.h"
 
@@ -61,7 +62,13 @@ void Vant_GameManager::PaidTollPayment() {
 }
 
 void Vant_GameManager::StartTrip() { Raise(OnTripStart, "OnTripStart"); }
-void Vant_GameManager::EndTrip() { Raise(OnTripEnd, "OnTripEnd"); }
+void Vant_GameManager::EndTrip() {
+    // What the trip's end stores (the saved drive deleted, the statistics and the pending result
+    // recorded) reaches the store together: a kill part-way leaves the drive as it was before the
+    // terminal, never a drive deleted with its trip unrecorded.
+    trayek::StoreTransaction together;
+    Raise(OnTripEnd, "OnTripEnd");
+}
 
 void Vant_GameManager::StartTilang() {
     StartTransaction();

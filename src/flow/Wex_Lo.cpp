@@ -4,8 +4,6 @@
 #include "platform/data/ComponentRegistry.h"
 #include "platform/engine/Log.h"
 
-#include <fmt/format.h>
-
 using namespace trayek;
 
 REGISTER_COMPONENT(Wex_Lo, trayek::Component)
@@ -19,8 +17,7 @@ Routine Wex_Lo::Run() {
     float p = 0.0f;
     do {
         p += 0.01f;
-        if (Image* bar = fillBarImage.Get()) bar->SetFillAmount(p);
-        if (Text* label = percentageText.Get()) label->text = fmt::format("{}%", Wex_Loading::Percent(p));
+        Wex_Loading::ShowProgress(fillBarImage, percentageText, p);
         co_await Wait(Wex_Loading::kStepTime);
     } while (p < 0.9f);
     co_await Wait(2.0f);

@@ -22,9 +22,9 @@ int Wex_Loading::Percent(float fraction) {
 
 void Wex_Loading::Start() { StartCoroutine(Run()); }
 
-void Wex_Loading::Show(float value) {
-    if (Image* bar = fillBarImage.Get()) bar->SetFillAmount(value);
-    if (Text* label = percentageText.Get()) label->text = fmt::format("{}%", Percent(value));
+void Wex_Loading::ShowProgress(const Ref<Image>& bar, const Ref<Text>& label, float value) {
+    if (Image* b = bar.Get()) b->SetFillAmount(value);
+    if (Text* l = label.Get()) l->text = fmt::format("{}%", Percent(value));
 }
 
 Routine Wex_Loading::Run() {
@@ -37,7 +37,7 @@ Routine Wex_Loading::Run() {
     }
     float p = 0.01f;
     while (true) {
-        Show(std::min(p, ao->progress));
+        ShowProgress(fillBarImage, percentageText, std::min(p, ao->progress));
         co_await Wait(kStepTime);
         if (!(p < 1.0f)) break;
         p += 0.01f;

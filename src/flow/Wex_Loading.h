@@ -21,11 +21,13 @@ public:
 
     // The shown percentage for a fraction: rounded to the nearest whole number, halves to even.
     static int Percent(float fraction);
+    // A timed bar's step: the bar filled to `value` and the label showing its percentage.
+    static void ShowProgress(const trayek::Ref<trayek::Image>& bar, const trayek::Ref<trayek::Text>& label,
+                             float value);
 
 protected:
     void Start() override;
 
 private:
     trayek::Routine Run();
-    void Show(float value);
 };

@@ -14,6 +14,8 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
@@ -79,7 +81,11 @@ GameFrameCost GameBenchmark::MeasureJakarta(int quality, int frames) {
         cost.frameUs = (FrameProfile::frameMs + walkMs) * perFrame;
         cost.logicUs = cost.frameUs - cost.physicsUs - cost.renderUs - cost.occlusionUs;
         cost.realTimeFactor = wall > 0 ? (frames * kDt) / wall : 0;
-        if (RenderWorld* world = RenderWorld::Find()) cost.renderers = int(world->renderers().size());
+        if (RenderWorld* world = RenderWorld::Find()) {
+            cost.renderers = int(world->renderers().size());
+            cost.indexed = int(world->indexedCount());
+            cost.moving = int(world->movingCount());
+        }
         cost.aiCars = int(FindObjectsOfType<Vant_AIWheelDrive>().size());
         engine.reset();
     }
@@ -121,19 +127,89 @@ double GameBenchmark::MeasureOcclusionPass(int renderers, int passes) {
     return ms / passes;
 }
 
+CityFrameCost GameBenchmark::MeasureCity(int side, bool still, int frames) {
+    CityFrameCost cost;
+    cost.blocks = side * side;
+    cost.still = still;
+    LogCapture quiet;
+    auto engine = std::make_unique<Engine>(3);
+    Scene scene = SceneManager::CreateScene("City");
+    SceneManager::SetActiveScene(scene);
+    GameObject& ground = GameObject::Create("Ground");
+    ground.isStatic = true;
+    ground.transform().SetPosition({0, -0.5f, 0});
+    ground.AddComponent<BoxCollider>().size = {float(side) * 20 + 400, 1, float(side) * 20 + 400};
+    for (int i = 0; i < side * side; ++i) {
+        GameObject& g = GameObject::Create("Block");
+        g.isStatic = still;
+        // Rows of blocks either side of streets along z; the car drives up the middle street.
+        const float x = float(i % side - side / 2) * 20 + 10, z = float(i / side - side / 2) * 20;
+        g.transform().SetPosition({x, 6, z});
+        g.transform().SetLocalScale({12, 12, 12});
+        g.AddComponent<MeshFilter>(PrimitiveType::Box);
+        g.AddComponent<MeshRenderer>();
+        g.AddComponent<BoxCollider>();
+    }
+    GameObject& car = GameObject::Create("Car");
+    car.transform().SetPosition({0, 1, -100});
+    car.AddComponent<BoxCollider>().size = {2, 1.5f, 4.5f};
+    car.AddComponent<Rigidbody>().isKinematic = true;
+    car.AddComponent<MeshFilter>(PrimitiveType::Box);
+    car.AddComponent<MeshRenderer>();
+    GameObject& camObject = GameObject::Create("Camera");
+    camObject.SetTag("MainCamera");
+    camObject.transform().SetParent(&car.transform(), false);
+    camObject.transform().SetLocalPosition({0, 3, -8});
+    Camera& camera = camObject.AddComponent<Camera>();
+    camera.farClipPlane = 200;
+    engine->RunFrames(10, kDt);
+
+    FrameProfile::Reset();
+    FrameProfile::enabled = true;
+    double walkMs = 0;
+    const double began = FrameProfile::Now();
+    for (int i = 0; i < frames; ++i) {
+        // 10 m/s up the middle street, the same stretch at every size.
+        car.transform().SetPosition({0, 1, -100 + float(i) * 10 * kDt});
+        engine->Step(kDt);
+        const double w = FrameProfile::Now();
+        cost.drawn = DrawWalk();
+        walkMs += FrameProfile::Now() - w;
+    }
+    const double wall = FrameProfile::Now() - began;
+    FrameProfile::enabled = false;
+    const double perFrame = 1000.0 / frames;
+    cost.frameUs = wall * perFrame;
+    cost.physicsUs = FrameProfile::physicsMs * perFrame;
+    cost.renderUs = (FrameProfile::renderMs + walkMs) * perFrame;
+    engine.reset();
+    return cost;
+}
+
 std::string GameBenchmark::Table(int frames) {
     std::string out =
-        "| Jakarta, quality | AI cars | renderers | drawn | frame µs | logic µs | physics µs | occlusion/LOD "
-        "µs | "
-        "render submission µs | real-time factor |\n|---|---|---|---|---|---|---|---|---|---|\n";
+        "| Jakarta, quality | AI cars | renderers (in the static grid) | drawn | frame µs | logic µs | "
+        "physics µs | "
+        "occlusion/LOD µs | render submission µs | real-time factor "
+        "|\n|---|---|---|---|---|---|---|---|---|---|\n";
     for (int q = 0; q < 3; ++q) {
         const GameFrameCost c = MeasureJakarta(q, frames);
-        out += fmt::format("| {} | {} | {} | {} | {:.1f} | {:.1f} | {:.1f} | {:.1f} | {:.1f} | {:.0f}× |\n",
-                           q, c.aiCars, c.renderers, c.drawnMeshes, c.frameUs, c.logicUs, c.physicsUs,
-                           c.occlusionUs, c.renderUs, c.realTimeFactor);
+        out +=
+            fmt::format("| {} | {} | {} ({}) | {} | {:.1f} | {:.1f} | {:.1f} | {:.1f} | {:.1f} | {:.0f}× |\n",
+                        q, c.aiCars, c.renderers, c.indexed, c.drawnMeshes, c.frameUs, c.logicUs, c.physicsUs,
+                        c.occlusionUs, c.renderUs, c.realTimeFactor);
     }
     out += "\n| occlusion pass alone, renderers | ms per pass |\n|---|---|\n";
     for (int n : {1000, 10000, 100000})
         out += fmt::format("| {} | {:.3f} |\n", n, MeasureOcclusionPass(n, n >= 100000 ? 5 : 30));
+    out +=
+        "\n| plain city, blocks | marked static | drawn | frame µs | physics µs | render submission µs |\n"
+        "|---|---|---|---|---|---|\n";
+    for (bool still : {true, false})
+        for (int side : {60, 120}) {
+            const CityFrameCost c = MeasureCity(side, still, 300);
+            out += fmt::format("| {} | {} | {} | {:.1f} | {:.1f} | {:.1f} |\n", c.blocks,
+                               still ? "yes" : "no", c.drawn, c.frameUs, c.physicsUs, c.renderUs);
+        }
     return out;
 }

@@ -18,6 +18,19 @@ struct GameFrameCost {
     int renderers = 0;
     int drawnMeshes = 0;  // meshes the main camera's walk hands to the renderer, last frame
     int aiCars = 0;
+    int indexed = 0;  // renderers in the render world's static grid
+    int moving = 0;   // renderers walked every frame
+};
+
+// A frame of a plain city of still blocks (one box renderer and one box collider each, 20 m
+// apart) with a car driving through it and a camera on the car that sees 200 m ahead.
+struct CityFrameCost {
+    int blocks = 0;
+    bool still = true;   // the blocks are marked static
+    double frameUs = 0;  // a whole engine frame and the camera's draw walk
+    double physicsUs = 0;
+    double renderUs = 0;
+    int drawn = 0;  // meshes the camera's walk hands to the renderer, last frame
 };
 
 class GameBenchmark {
@@ -27,6 +40,9 @@ public:
     static GameFrameCost MeasureJakarta(int quality, int frames);
     // Mean milliseconds of one occlusion pass over `renderers` tagged boxes, a tenth of them in view.
     static double MeasureOcclusionPass(int renderers, int passes);
-    // The README's table: the three qualities and the pass over 1 000, 10 000 and 100 000 renderers.
+    // A city of `side` × `side` blocks, measured over `frames` frames.
+    static CityFrameCost MeasureCity(int side, bool still, int frames);
+    // The README's table: the three qualities, the pass over 1 000, 10 000 and 100 000 renderers,
+    // and the plain city at one and four times the area, with its blocks marked static or not.
     static std::string Table(int frames);
 };

@@ -6,6 +6,8 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
 
+#include <glm/glm.hpp>
+
 class Vant_DynamicLOD;
 
 class Vant_AddToLODList : public trayek::Component {
@@ -18,6 +20,18 @@ public:
 
     Vant_LODData lodData;
     trayek::Ref<Vant_DynamicLOD> DLOD;
+
+    // Where the renderer stands and how big its box is, kept while neither its placement nor its
+    // mesh changes, so a pass over a city of still objects costs one distance each.
+    struct Placement {
+        glm::vec3 position{0.0f};
+        int volume = 0;
+        uint64_t transformVersion = 0;
+        const trayek::Mesh* mesh = nullptr;
+        uint64_t meshVersion = 0;
+        bool valid = false;
+    };
+    Placement placement;
 
 protected:
     void Start() override;

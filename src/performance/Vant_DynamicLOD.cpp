@@ -65,7 +65,9 @@ void Vant_DynamicLOD::Restart() {
     pass_ = StartCoroutine(GestarLOD());
 }
 
-void Vant_DynamicLOD::Switch(Vant_LODData& data, float d, int level) {
+void Vant_DynamicLOD::Switch(Vant_LODData& data, float d, int level) { Switch(data, d, level, -1); }
+
+void Vant_DynamicLOD::Switch(Vant_LODData& data, float d, int level, int volume) {
     MeshFilter* filter = data.meshFilter.Get();
     MeshRenderer* renderer = data.meshRenderer.Get();
     if (!filter || !renderer) return;
@@ -90,8 +92,9 @@ void Vant_DynamicLOD::Switch(Vant_LODData& data, float d, int level) {
         else if (data.lod2)
             filter->mesh = data.lod2;
     }
-    if (renderer->enabled() && data.automaticDistance) {
-        const int v = Vant_ClassExtensions::GetBoundsVolume(renderer->bounds());
+    // -2: the caller sets the automatic distances itself.
+    if (volume != -2 && renderer->enabled() && data.automaticDistance) {
+        const int v = volume >= 0 ? volume : Vant_ClassExtensions::GetBoundsVolume(renderer->bounds());
         if (v != 0) {
             data.lodDistance1 = 2.0f * float(v);
             data.lodDistance2 = 3.0f * float(v);
@@ -106,17 +109,48 @@ void Vant_DynamicLOD::SwitchPass() {
     const int level = QualitySettings::GetQualityLevel();
     if (c) {
         const glm::vec3 eye = c->transform().position();
+        bool dead = false;
         for (const Ref<Vant_AddToLODList>& r : lodDatas) {
             Vant_AddToLODList* a = r.Get();
-            if (!a) continue;
+            if (!a) {
+                dead = true;
+                continue;
+            }
             MeshRenderer* renderer = a->lodData.meshRenderer.Get();
-            if (!renderer) continue;
-            Switch(a->lodData, Vant_ClassExtensions::GetDistanceFast(eye, renderer->transform().position()),
-                   level);
+            MeshFilter* filter = a->lodData.meshFilter.Get();
+            if (!renderer || !filter) continue;
+            // The place and size are taken again only when the placement moved or the mesh changed
+            // since they were last taken (a switch to a lower mesh counts).
+            Vant_AddToLODList::Placement& p = a->placement;
+            const Transform& t = renderer->transform();
+            const Mesh* mesh = filter->mesh.get();
+            if (!p.valid || p.transformVersion != t.Version() || p.mesh != mesh ||
+                (mesh && p.meshVersion != mesh->version())) {
+                p.position = t.position();
+                p.volume = Vant_ClassExtensions::GetBoundsVolume(renderer->bounds());
+                p.transformVersion = t.Version();
+                p.mesh = mesh;
+                p.meshVersion = mesh ? mesh->version() : 0;
+                p.valid = true;
+            }
+            Switch(a->lodData, Vant_ClassExtensions::GetDistanceFast(eye, p.position), level, -2);
+            // The automatic distances follow the box the renderer has after the switch.
+            if (renderer->enabled() && a->lodData.automaticDistance) {
+                if (filter->mesh.get() != p.mesh) {
+                    p.mesh = filter->mesh.get();
+                    p.meshVersion = p.mesh ? p.mesh->version() : 0;
+                    p.volume = Vant_ClassExtensions::GetBoundsVolume(renderer->bounds());
+                }
+                if (p.volume != 0) {
+                    a->lodData.lodDistance1 = 2.0f * float(p.volume);
+                    a->lodData.lodDistance2 = 3.0f * float(p.volume);
+                }
+            }
         }
-        lodDatas.erase(std::remove_if(lodDatas.begin(), lodDatas.end(),
-                                      [](const Ref<Vant_AddToLODList>& r) { return !r.Get(); }),
-                       lodDatas.end());
+        if (dead)
+            lodDatas.erase(std::remove_if(lodDatas.begin(), lodDatas.end(),
+                                          [](const Ref<Vant_AddToLODList>& r) { return !r.Get(); }),
+                           lodDatas.end());
     }
     if (FrameProfile::enabled) FrameProfile::occlusionMs += FrameProfile::Now() - began;
 }

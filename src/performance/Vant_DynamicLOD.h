@@ -33,6 +33,9 @@ public:
     void SwitchPass();
     // The switch of one record at distance d and engine quality level L.
     static void Switch(Vant_LODData& data, float d, int level);
+    // The same with the renderer's bounds volume already known (after the switch, for the
+    // automatic distances): -1 works it out from the renderer's box.
+    static void Switch(Vant_LODData& data, float d, int level, int volume);
 
 protected:
     void Awake() override;

@@ -8,6 +8,7 @@
 #include "platform/engine/FrameProfile.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/RaycastHit.h"
 #include "platform/render/Camera.h"
@@ -60,14 +61,46 @@ void Compact(std::vector<Ref<T>>& list) {
                list.end());
 }
 
-// A line from the camera to an object's own centre always meets the object's own collider first:
-// only a collider of another object in between hides it.
-bool HiddenBehindOther(const glm::vec3& point, const Camera& camera, const GameObject& own) {
+// Drops the entries whose object no longer exists together with their cached places and marks,
+// keeping the order, in one pass.
+template <typename T>
+void CompactWith(std::vector<Ref<T>>& list, std::vector<glm::vec3>& place, std::vector<char>& still,
+                 std::vector<char>* mark = nullptr) {
+    size_t kept = 0;
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i].Get()) {
+            list[kept] = list[i];
+            place[kept] = place[i];
+            still[kept] = still[i];
+            if (mark) (*mark)[kept] = (*mark)[i];
+            ++kept;
+        }
+    list.resize(kept);
+    place.resize(kept);
+    still.resize(kept);
+    if (mark) mark->resize(kept);
+}
+
+// A line from the camera to an object's own centre always meets the object's own collider first,
+// or one of the whole it belongs to (a tree, a lamp: the nearest object up its parents that has a
+// collider, with everything below it): only a collider of something else in between hides it.
+// Moving bodies (the player's bus right in front of the chase camera, traffic, people) never
+// hide the world: they would make everything behind them blink.
+uint32_t OccluderLayers() {
+    return Vant_ClassExtensions::DefaultRaycastLayers() & ~LayerMask::GetMask("Player") &
+           ~LayerMask::GetMask("Vehicle") & ~LayerMask::GetMask("Passenger");
+}
+
+bool HiddenBehindOther(const glm::vec3& point, const glm::vec3& eye, const GameObject& own, uint32_t layers) {
     RaycastHit hit;
-    if (!Physics::Linecast(camera.transform().position(), point, hit,
-                           Vant_ClassExtensions::DefaultRaycastLayers()))
-        return false;
-    return hit.gameObject != &own;
+    if (!Physics::Linecast(eye, point, hit, layers) || !hit.gameObject) return false;
+    const Transform* whole = &own.transform();
+    for (const Transform* t = whole; t; t = t->parent())
+        if (t->gameObject().GetComponent<Collider>()) {
+            whole = t;
+            break;
+        }
+    return !hit.gameObject->transform().IsChildOf(*whole);
 }
 
 int ActiveTerrainCount() {
@@ -78,7 +111,12 @@ int ActiveTerrainCount() {
 }
 }  // namespace
 
+void Vant_DynamicOcclusionSystem::OnStillMoved(Transform&) {
+    if (Vant_DynamicOcclusionSystem* system = _Instance.Get()) system->stillMoved_ = true;
+}
+
 void Vant_DynamicOcclusionSystem::Awake() {
+    Transform::SetMoveHook(Transform::kWatchOcclusion, &Vant_DynamicOcclusionSystem::OnStillMoved);
     Vant_DynamicOcclusionSystem* running = _Instance.Get();
     if (running && running != this) {
         // One system per run: the one that came first keeps its lists and its sequences. Each new
@@ -151,6 +189,10 @@ void Vant_DynamicOcclusionSystem::ClearRenderersList() {
     terrains.clear();
     gObjectsForDisable.clear();
     farOff_.clear();
+    farPlace_.clear();
+    farStill_.clear();
+    rendererCentre_.clear();
+    rendererStill_.clear();
     gObjectsFiltered.clear();
     gRenderersFiltered.clear();
     aSourcesFiltered.clear();
@@ -188,6 +230,31 @@ void Vant_DynamicOcclusionSystem::UpdateRenderersList() {
             if (Light* l = g->GetComponent<Light>(); l && l->type != LightType::Directional)
                 rLightsFiltered.push_back(l);
     }
+    CacheStillPlaces();
+}
+
+void Vant_DynamicOcclusionSystem::CacheStillPlaces() {
+    // A static object does not move by itself; should something move it anyway, its transform's
+    // watch brings it back here.
+    rendererCentre_.resize(gRenderersFiltered.size());
+    rendererStill_.resize(gRenderersFiltered.size());
+    for (size_t i = 0; i < gRenderersFiltered.size(); ++i) {
+        Renderer* r = gRenderersFiltered[i].Get();
+        rendererStill_[i] = r && r->gameObject().isStatic;
+        if (!rendererStill_[i]) continue;
+        rendererCentre_[i] = r->bounds().center;
+        r->transform().Watch(Transform::kWatchOcclusion);
+    }
+    farPlace_.resize(gObjectsForDisable.size());
+    farStill_.resize(gObjectsForDisable.size());
+    for (size_t i = 0; i < gObjectsForDisable.size(); ++i) {
+        GameObject* g = gObjectsForDisable[i].Get();
+        farStill_[i] = g && g->isStatic;
+        if (!farStill_[i]) continue;
+        farPlace_[i] = g->transform().position();
+        g->transform().Watch(Transform::kWatchOcclusion);
+    }
+    stillMoved_ = false;
 }
 
 void Vant_DynamicOcclusionSystem::SetVisibleRenderer(Renderer& renderer, bool visible) const {
@@ -210,38 +277,49 @@ void Vant_DynamicOcclusionSystem::OcclusionPass() {
     const auto began = std::chrono::steady_clock::now();
     Camera* c = Cam();
     if (c && enabled()) {
+        // Lists filled or emptied from outside get their places here.
+        if (stillMoved_ || rendererStill_.size() != gRenderersFiltered.size() ||
+            farStill_.size() != gObjectsForDisable.size())
+            CacheStillPlaces();
+        farOff_.resize(gObjectsForDisable.size(), 0);
         const glm::vec3 eye = c->transform().position();
         if (!gObjectsFiltered.empty()) {
             const float reach = c->farClipPlane * 0.5f;
+            bool dead = false;
             for (size_t i = 0; i < gObjectsForDisable.size(); ++i) {
                 GameObject* g = gObjectsForDisable[i].Get();
-                if (!g) continue;
-                const bool near =
-                    Vant_ClassExtensions::GetDistanceFast(eye, g->transform().position()) <= reach;
+                if (!g) {
+                    dead = true;
+                    continue;
+                }
+                const glm::vec3 p = farStill_[i] ? farPlace_[i] : g->transform().position();
+                const bool near = Vant_ClassExtensions::GetDistanceFast(eye, p) <= reach;
                 g->SetActive(near);
                 farOff_[i] = !near;
             }
-            // One order-keeping compaction, the switch-off marks following their objects.
-            size_t kept = 0;
-            for (size_t i = 0; i < gObjectsForDisable.size(); ++i)
-                if (gObjectsForDisable[i].Get()) {
-                    gObjectsForDisable[kept] = gObjectsForDisable[i];
-                    farOff_[kept++] = farOff_[i];
-                }
-            gObjectsForDisable.resize(kept);
-            farOff_.resize(kept);
+            // One order-keeping compaction, the places and switch-off marks following their objects.
+            if (dead) CompactWith(gObjectsForDisable, farPlace_, farStill_, &farOff_);
         }
         if (!gRenderersFiltered.empty()) {
-            for (const Ref<Renderer>& ref : gRenderersFiltered) {
-                Renderer* r = ref.Get();
-                if (!r) continue;
-                const glm::vec3 centre = r->bounds().center;
+            // The camera is taken once; each renderer then costs one projection of its centre.
+            const Camera::ViewportMap view = c->ViewportMapping();
+            const uint32_t occluders = OccluderLayers();
+            bool dead = false;
+            for (size_t i = 0; i < gRenderersFiltered.size(); ++i) {
+                Renderer* r = gRenderersFiltered[i].Get();
+                if (!r) {
+                    dead = true;
+                    continue;
+                }
+                const glm::vec3 centre = rendererStill_[i] ? rendererCentre_[i] : r->bounds().center;
+                const glm::vec3 v = view.Map(centre);
                 // The cheap view test first: only what is on screen pays for a line test.
-                bool visible = Vant_ClassExtensions::IsVisibleFromViewport(centre, *c);
-                if (visible && hideBehind) visible = !HiddenBehindOther(centre, *c, r->gameObject());
+                bool visible = v.x > 0 && v.x < 1 && v.y > 0 && v.y < 1 && v.z > 0;
+                if (visible && hideBehind)
+                    visible = !HiddenBehindOther(centre, eye, r->gameObject(), occluders);
                 SetVisibleRenderer(*r, visible);
             }
-            Compact(gRenderersFiltered);
+            if (dead) CompactWith(gRenderersFiltered, rendererCentre_, rendererStill_);
         }
         for (const Ref<AudioSource>& ref : aSourcesFiltered) {
             AudioSource* a = ref.Get();

@@ -10,6 +10,8 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/StaticState.h"
 
+#include <glm/glm.hpp>
+
 #include <string>
 #include <vector>
 
@@ -106,8 +108,17 @@ private:
     trayek::Camera* Cam();
     void RestoreFarObjects();
 
+    // Called when a still object of the lists moves: its cached place is taken again.
+    static void OnStillMoved(trayek::Transform& moved);
+    void CacheStillPlaces();
+
     bool listening_ = false;
     bool refused_ = false;
     trayek::Coroutine pass_, fps_;
     std::vector<char> farOff_;  // per far-switch object: this system switched it off
+    // Beside gRenderersFiltered and gObjectsForDisable, index for index: the pass reads the
+    // place of a still (static) object from here instead of working out its box each time.
+    std::vector<glm::vec3> rendererCentre_, farPlace_;
+    std::vector<char> rendererStill_, farStill_;
+    bool stillMoved_ = false;
 };

@@ -8,6 +8,7 @@
 #include "platform/engine/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/store/SaveStore.h"
+#include "platform/store/StoreDatabase.h"
 
 REGISTER_COMPONENT(Vant_CheckPoint, Vant_PlayerDetector)
     .Field("map", &Vant_CheckPoint::map)
@@ -31,6 +32,8 @@ void Vant_CheckPoint::SaveLocation() {
         trayek::Log::Error("Vant_CheckPoint on \"{}\": map is empty; the drive is stored without its map",
                            gameObject().name);
     const trayek::Transform& t = bus->transform();
+    // The drive's keys are one checkpoint: a kill part-way keeps the previous one whole.
+    trayek::StoreTransaction together;
     Vant_EasySaveManager::SetLastPosition(t.position());
     Vant_EasySaveManager::SetLastRotation(t.rotation());
     trayek::SaveStore::Save(Vant_EasySaveManager::LAST_DISTANCE, Vant_BusElementAssistant::Distance());

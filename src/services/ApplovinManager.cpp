@@ -65,18 +65,13 @@ void ApplovinManager::RequestAppLovinBigBanner() {
 void ApplovinManager::LoadApplovinBigBanner() {
     Log::Info("ApplovinManager: loading the big banner");
     if (!bannerNet.initialized || !bannerNet.bannerCreated) return;
-    trayek::ServiceFaults& faults = ServiceSettings::Faults();
-    const bool fails = faults.bannerLoadFailures > 0;
-    if (fails) --faults.bannerLoadFailures;
-    ServiceQueue::Post(
-        [fails] {
-            const std::string& unit = ServiceSettings::BigBannerUnit();
-            if (fails)
-                OnMRecAdLoadFailedEvent(unit, 204, "no fill");
-            else
-                OnMRecAdLoadedEvent(unit, kBannerInfo);
-        },
-        ServiceSettings::AdLoadSeconds());
+    ServiceQueue::PostAdLoad(ServiceSettings::Faults().bannerLoadFailures, [](bool failed) {
+        const std::string& unit = ServiceSettings::BigBannerUnit();
+        if (failed)
+            OnMRecAdLoadFailedEvent(unit, 204, "no fill");
+        else
+            OnMRecAdLoadedEvent(unit, kBannerInfo);
+    });
 }
 
 void ApplovinManager::ShowAppLovinBigBanner() {
@@ -123,18 +118,13 @@ void ApplovinManager::LoadAppLovinOpenAd() {
     ++bannerNet.appOpenLoads;
     Log::Info("ApplovinManager: loading an app-open ad");
     if (!bannerNet.initialized) return;
-    trayek::ServiceFaults& faults = ServiceSettings::Faults();
-    const bool fails = faults.appOpenLoadFailures > 0;
-    if (fails) --faults.appOpenLoadFailures;
-    ServiceQueue::Post(
-        [fails] {
-            const std::string& unit = ServiceSettings::AppOpenUnit();
-            if (fails)
-                OnAppOpenFailedEvent(unit, 204, "no fill");
-            else
-                OnAppOpenLoadedEvent(unit, kBannerInfo);
-        },
-        ServiceSettings::AdLoadSeconds());
+    ServiceQueue::PostAdLoad(ServiceSettings::Faults().appOpenLoadFailures, [](bool failed) {
+        const std::string& unit = ServiceSettings::AppOpenUnit();
+        if (failed)
+            OnAppOpenFailedEvent(unit, 204, "no fill");
+        else
+            OnAppOpenLoadedEvent(unit, kBannerInfo);
+    });
 }
 
 void ApplovinManager::ShowApllovinOpenAd() {

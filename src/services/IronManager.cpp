@@ -52,16 +52,12 @@ void IronManager::LoadInterstitial() {
         return;
     interstitialNet.loading = true;
     trayek::ServiceFaults& faults = ServiceSettings::Faults();
-    const bool fails = faults.interstitialLoadFailures > 0;
-    if (fails) --faults.interstitialLoadFailures;
-    ServiceQueue::Post(
-        [fails] {
-            if (fails)
-                InterstitialOnAdLoadFailed("no fill");
-            else
-                InterstitialOnAdReadyEvent(kInterstitialInfo);
-        },
-        ServiceSettings::AdLoadSeconds());
+    ServiceQueue::PostAdLoad(faults.interstitialLoadFailures, [](bool failed) {
+        if (failed)
+            InterstitialOnAdLoadFailed("no fill");
+        else
+            InterstitialOnAdReadyEvent(kInterstitialInfo);
+    });
 }
 
 bool IronManager::ShowIronInterstitial() {

@@ -1,8 +1,10 @@
 #include "traffic/Vant_HoonkaGroup.h"
 
 #include "core/Vant_BusElementAssistant.h"
+#include "platform/anim/Animator.h"
 #include "platform/audio/AudioManager.h"
 #include "platform/data/ComponentRegistry.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Mathf.h"
 #include "platform/engine/Time.h"
 #include "platform/vehicle/VehicleController.h"
@@ -59,6 +61,15 @@ void Vant_HoonkaGroup::HearHoonka() {
     isActive = false;
     if (trayek::AudioSource* a = audio.Get()) a->Stop();
     cheer_ = cheerTime;
+    SetCheering(true);
+}
+
+void Vant_HoonkaGroup::SetCheering(bool on) {
+    // Figures with a cheering pose raise their arms and wave while the group hops them.
+    for (const auto& f : figures)
+        if (trayek::Transform* t = f.Get())
+            if (auto* a = t->gameObject().GetComponent<trayek::Animator>(); a && a->HasParameter("cheer"))
+                a->SetBool("cheer", on);
 }
 
 void Vant_HoonkaGroup::Update() {
@@ -70,6 +81,7 @@ void Vant_HoonkaGroup::Update() {
     }
     if (cheer_ <= 0) return;
     cheer_ = std::max(0.0f, cheer_ - trayek::Time::deltaTime());
+    if (cheer_ <= 0) SetCheering(false);
     const float t = cheerTime - cheer_;
     for (size_t i = 0; i < figures.size() && i < rest_.size(); ++i) {
         trayek::Transform* f = figures[i].Get();

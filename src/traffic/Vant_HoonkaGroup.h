@@ -31,6 +31,8 @@ protected:
     void Update() override;
 
 private:
+    void SetCheering(bool on);
+
     float cheer_ = 0;
     std::vector<glm::vec3> rest_;  // the figures' local positions at rest
 };

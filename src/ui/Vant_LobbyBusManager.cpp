@@ -322,34 +322,37 @@ void Vant_LobbyBusManager::PopulateFrontBumper() { Populate(FBUMPER); }
 void Vant_LobbyBusManager::PopulateRearBumper() { Populate(RBUMPER); }
 void Vant_LobbyBusManager::PopulateStrobo() { Populate(STROBO); }
 
-void Vant_LobbyBusManager::ClearList(Catalogue c) {
-    GameObject* container = nullptr;
-    GameObject* outline = nullptr;
+Vant_LobbyBusManager::ListWidgets Vant_LobbyBusManager::WidgetsOf(Catalogue c) const {
     switch (c) {
         case LIVERY:
-            container = liveryList.Get(), outline = liveryOutline.Get();
-            break;
+            return {liveryBtnTemplate.Get(), liveryList.Get(), liveryOutline.Get(),
+                    Vant_eGroupOutline::LIVERY};
         case VELG:
-            container = velgList.Get(), outline = velgOutline.Get();
-            break;
+            return {velgBtnTemplate.Get(), velgList.Get(), velgOutline.Get(), Vant_eGroupOutline::VELG};
         case KLAKSON:
-            container = klaksonList.Get(), outline = klaksonOutline.Get();
-            break;
+            return {klaksonBtnTemplate.Get(), klaksonList.Get(), klaksonOutline.Get(),
+                    Vant_eGroupOutline::KLAKSON};
         case HOONKA:
-            container = hoonkaList.Get(), outline = hoonkaOutline.Get();
-            break;
+            return {hoonkaBtnTemplate.Get(), hoonkaList.Get(), hoonkaOutline.Get(),
+                    Vant_eGroupOutline::HOONKA};
         case FBUMPER:
-            container = fBumperList.Get(), outline = fBumpOutline.Get();
-            break;
+            return {bumperTemplate.Get(), fBumperList.Get(), fBumpOutline.Get(), Vant_eGroupOutline::FBUMPER};
         case RBUMPER:
-            container = rBumperList.Get(), outline = rBumpOutline.Get();
-            break;
+            return {bumperTemplate.Get(), rBumperList.Get(), rBumpOutline.Get(), Vant_eGroupOutline::RBUMPER};
         case STROBO:
-            container = stroboList.Get(), outline = stroboOutline.Get();
-            break;
+            return {stroboBtnTemplate.Get(), stroboList.Get(), stroboOutline.Get(),
+                    Vant_eGroupOutline::STROBO};
         case kCatalogues:
-            return;
+            break;
     }
+    return {};
+}
+
+void Vant_LobbyBusManager::ClearList(Catalogue c) {
+    if (c == kCatalogues) return;
+    const ListWidgets w = WidgetsOf(c);
+    GameObject* container = w.container;
+    GameObject* outline = w.outline;
     std::vector<GameObject*> parked = {outline};
     if (c == HOONKA) parked = {outline, hoonkaIndex1.Get(), hoonkaIndex2.Get()};
     for (auto& ref : buttons_[c]) {
@@ -367,42 +370,12 @@ void Vant_LobbyBusManager::ClearList(Catalogue c) {
 }
 
 void Vant_LobbyBusManager::Populate(Catalogue c) {
-    Vant_AccesoryButton* tmpl = nullptr;
-    GameObject* container = nullptr;
-    GameObject* outline = nullptr;
-    Vant_eGroupOutline group = Vant_eGroupOutline::NONE;
-    switch (c) {
-        case LIVERY:
-            tmpl = liveryBtnTemplate.Get(), container = liveryList.Get(), outline = liveryOutline.Get();
-            group = Vant_eGroupOutline::LIVERY;
-            break;
-        case VELG:
-            tmpl = velgBtnTemplate.Get(), container = velgList.Get(), outline = velgOutline.Get();
-            group = Vant_eGroupOutline::VELG;
-            break;
-        case KLAKSON:
-            tmpl = klaksonBtnTemplate.Get(), container = klaksonList.Get(), outline = klaksonOutline.Get();
-            group = Vant_eGroupOutline::KLAKSON;
-            break;
-        case HOONKA:
-            tmpl = hoonkaBtnTemplate.Get(), container = hoonkaList.Get(), outline = hoonkaOutline.Get();
-            group = Vant_eGroupOutline::HOONKA;
-            break;
-        case FBUMPER:
-            tmpl = bumperTemplate.Get(), container = fBumperList.Get(), outline = fBumpOutline.Get();
-            group = Vant_eGroupOutline::FBUMPER;
-            break;
-        case RBUMPER:
-            tmpl = bumperTemplate.Get(), container = rBumperList.Get(), outline = rBumpOutline.Get();
-            group = Vant_eGroupOutline::RBUMPER;
-            break;
-        case STROBO:
-            tmpl = stroboBtnTemplate.Get(), container = stroboList.Get(), outline = stroboOutline.Get();
-            group = Vant_eGroupOutline::STROBO;
-            break;
-        case kCatalogues:
-            return;
-    }
+    if (c == kCatalogues) return;
+    const ListWidgets w = WidgetsOf(c);
+    Vant_AccesoryButton* tmpl = w.tmpl;
+    GameObject* container = w.container;
+    GameObject* outline = w.outline;
+    const Vant_eGroupOutline group = w.group;
     // Activating the garage again must not add a second set of buttons behind the first.
     ClearList(c);
     if (!tmpl || !container) {

@@ -14,6 +14,7 @@
 #include "platform/render/MeshFilter.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/Text.h"
+#include "ui/Vant_eGroupOutline.h"
 
 #include <glm/glm.hpp>
 
@@ -134,6 +135,14 @@ private:
     void Buy(Catalogue c);
     void Click(Catalogue c, int id);
     bool InCatalogue(Catalogue c, int id) const;
+    // A catalogue's widgets from the scene: its button template, its list, its selection outline.
+    struct ListWidgets {
+        Vant_AccesoryButton* tmpl = nullptr;
+        trayek::GameObject* container = nullptr;
+        trayek::GameObject* outline = nullptr;
+        Vant_eGroupOutline group = Vant_eGroupOutline::NONE;
+    };
+    ListWidgets WidgetsOf(Catalogue c) const;
     // Buttons made earlier go back to the pool; outlines and markers parked on them come off first.
     void ClearList(Catalogue c);
     void PlaceMarker(trayek::GameObject* marker, int id);

@@ -344,35 +344,25 @@ void Vant_LobbyManager::OpenScreen(const Ref<GameObject>& screen) {
     trayek::SetActive(screen, true);
 }
 
-void Vant_LobbyManager::ToggleBottomMenu(int id) {
-    ++TBM;
+void Vant_LobbyManager::ToggleMenu(trayek::Static<int>& opened, int interstitialEvery,
+                                   const std::vector<Ref<GameObject>>& screens, int id, const char* bar) {
+    ++opened;
     trayek::SetActive(activatedScreen, false);
-    if (TBM == 3) {
+    if (opened == interstitialEvery) {
         Show_Int();
-        TBM = 0;
+        opened = 0;
     }
-    if (id < 0 || id >= int(bottomMenusScreen.size())) {
-        Log::Error("Vant_LobbyManager: no bottom menu screen {}", id);
+    if (id < 0 || id >= int(screens.size())) {
+        Log::Error("Vant_LobbyManager: no {} menu screen {}", bar, id);
         activatedScreen = nullptr;
         return;
     }
-    OpenScreen(bottomMenusScreen[size_t(id)]);
+    OpenScreen(screens[size_t(id)]);
 }
 
-void Vant_LobbyManager::ToggleRightMenu(int id) {
-    ++TRM;
-    trayek::SetActive(activatedScreen, false);
-    if (TRM == 2) {
-        Show_Int();
-        TRM = 0;
-    }
-    if (id < 0 || id >= int(rightMenusScreen.size())) {
-        Log::Error("Vant_LobbyManager: no right menu screen {}", id);
-        activatedScreen = nullptr;
-        return;
-    }
-    OpenScreen(rightMenusScreen[size_t(id)]);
-}
+void Vant_LobbyManager::ToggleBottomMenu(int id) { ToggleMenu(TBM, 3, bottomMenusScreen, id, "bottom"); }
+
+void Vant_LobbyManager::ToggleRightMenu(int id) { ToggleMenu(TRM, 2, rightMenusScreen, id, "right"); }
 
 void Vant_LobbyManager::ToggleAccList(int id) {
     trayek::SetActive(activatedAccList, false);

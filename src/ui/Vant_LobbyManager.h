@@ -113,4 +113,8 @@ protected:
 
 private:
     void OpenScreen(const trayek::Ref<trayek::GameObject>& screen);
+    // A menu bar's button: closes the open screen, opens screen `id` of the bar, and asks for an
+    // interstitial every `interstitialEvery` openings of that bar.
+    void ToggleMenu(trayek::Static<int>& opened, int interstitialEvery,
+                    const std::vector<trayek::Ref<trayek::GameObject>>& screens, int id, const char* bar);
 };

@@ -544,14 +544,19 @@ bool Vant_UIManager::ResultOpen() const { return IsShown(resultGO); }
 
 // ---- Fine ---------------------------------------------------------------------------------------
 
-void Vant_UIManager::ShowTilang() {
+void Vant_UIManager::ShowCharge(const Ref<GameObject>& adsPanel, const Ref<Text>& label,
+                                const Ref<GameObject>& dialog, const char* name, int amount) {
     Ads().ShowBigBanner();
-    SetActive(tilangAds, true);
-    int fine = PlayerPrefs::GetInt(DENDA_TILANG, DEFAULT_DENDA_TILANG);
-    SetText(tilangLabel, NumberFormat::Format(fine, "N0"));
-    SetActive(tilangGO, true);
+    SetActive(adsPanel, true);
+    SetText(label, NumberFormat::Format(amount, "N0"));
+    SetActive(dialog, true);
     if (GameTrace::Enabled())
-        GameTrace::Write("dialog", {{"dialog", "Tilang"}, {"action", "shown"}, {"amount", fine}});
+        GameTrace::Write("dialog", {{"dialog", name}, {"action", "shown"}, {"amount", amount}});
+}
+
+void Vant_UIManager::ShowTilang() {
+    ShowCharge(tilangAds, tilangLabel, tilangGO, "Tilang",
+               PlayerPrefs::GetInt(DENDA_TILANG, DEFAULT_DENDA_TILANG));
 }
 
 void Vant_UIManager::BayarTilang() {
@@ -669,13 +674,8 @@ bool Vant_UIManager::EmptyFuelOpen() const { return IsShown(emptyFuelGo); }
 // ---- Toll ---------------------------------------------------------------------------------------
 
 void Vant_UIManager::ShowTollPayment() {
-    Ads().ShowBigBanner();
-    SetActive(tollAds, true);
-    int toll = PlayerPrefs::GetInt(BIAYA_TOLL, DEFAULT_BIAYA_TOLL);
-    SetText(tollLabel, NumberFormat::Format(toll, "N0"));
-    SetActive(tollPaymentGo, true);
-    if (GameTrace::Enabled())
-        GameTrace::Write("dialog", {{"dialog", "Toll Payment"}, {"action", "shown"}, {"amount", toll}});
+    ShowCharge(tollAds, tollLabel, tollPaymentGo, "Toll Payment",
+               PlayerPrefs::GetInt(BIAYA_TOLL, DEFAULT_BIAYA_TOLL));
 }
 
 void Vant_UIManager::BayarToll() {

@@ -236,6 +236,10 @@ private:
     // Gives the bus back to the player after a fine or an empty tank.
     static void ReleaseBus();
     void HideFuelDialog(const char* how);
+    // A dialog that asks for money (fine, toll): the big banner and the dialog's ad panel, the amount,
+    // the dialog, and its line in the trace.
+    void ShowCharge(const trayek::Ref<trayek::GameObject>& adsPanel, const trayek::Ref<trayek::Text>& label,
+                    const trayek::Ref<trayek::GameObject>& dialog, const char* name, int amount);
     void CloseTilang(const char* how);
     void CloseToll(const char* how);
 

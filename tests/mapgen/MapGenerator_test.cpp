@@ -365,6 +365,17 @@ TEST(MapGeneratorTest, AMistakeInTheDescriptionIsNamedAndMakesNoScene) {
         {"a terminal's empty map", [](json& d) { d["terminals"][0]["map"] = ""; },
          "terminals[0] \"Blok_M\": \"map\" must be a non-empty name: the place a trip from this terminal "
          "counts as starting at (without it, the terminal's own name)"},
+        // Hostile values: a road of unbounded length would need endless waypoints.
+        {"a node far beyond the city",
+         [](json& d) {
+             d["nodes"]["B1"] = {1.7e28, 0};
+         },
+         "nodes \"B1\": the point [1.7e+28, 0] is more than 100000 m from the origin"},
+        {"a bend far beyond the city",
+         [](json& d) {
+             d["roads"][0]["via"] = {{-3e38, 5}};
+         },
+         "is more than 100000 m from the origin"},
     };
     for (const Case& c : cases) {
         json d = Description("Jakarta");

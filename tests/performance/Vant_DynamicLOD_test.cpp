@@ -111,6 +111,16 @@ TEST_F(LODFixture, RegistrationFollowsTheObjectsLife) {
     engine.RunFrames(3);
     ASSERT_EQ(manager.lodDatas.size(), 1u);
     EXPECT_EQ(filter.mesh, m2) << "20 m away, beyond 9 m";
+    // A still object moved, by itself or through a parent, is measured where it now is.
+    object.isStatic = true;
+    object.transform().SetPosition({0, 0, 3});
+    engine.RunFrames(2);
+    EXPECT_EQ(filter.mesh, m0) << "moved to 3 m";
+    GameObject& parent = GameObject::Create("parent", scene);
+    object.transform().SetParent(&parent.transform());
+    parent.transform().SetPosition({0, 0, 4});
+    engine.RunFrames(2);
+    EXPECT_EQ(filter.mesh, m1) << "carried to 7 m";
     DestroyImmediate(&object);
     engine.RunFrames(2);
     EXPECT_TRUE(manager.lodDatas.empty());

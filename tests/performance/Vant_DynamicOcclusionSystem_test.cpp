@@ -196,6 +196,50 @@ TEST_F(OcclusionFixture, WhatThePassDecides) {
     EXPECT_EQ(s.gRenderersFiltered.size(), 4u) << "a destroyed entry leaves the list";
 }
 
+TEST_F(OcclusionFixture, StillObjectsMovedAreFollowedAndNeitherTheirWholeNorTrafficHidesThem) {
+    // A tree: the collider on the whole, the crown a tagged child.
+    GameObject& tree = GameObject::Create("tree", scene);
+    tree.isStatic = true;
+    tree.transform().SetPosition({0, 0, 15});
+    tree.AddComponent<BoxCollider>().size = {4, 8, 4};
+    MeshRenderer& crown = Box("crown", {0, 1, 15});
+    crown.gameObject().isStatic = true;
+    crown.transform().SetParent(&tree.transform());
+    // A post: a solid sibling of the pole around the pole's centre, under a whole with a trigger.
+    GameObject& post = GameObject::Create("post", scene);
+    post.transform().SetParent(&tree.transform());
+    post.transform().SetLocalPosition({2, 0, 0});
+    post.AddComponent<BoxCollider>().size = {0.5f, 6, 0.5f};
+    MeshRenderer& pole = Box("pole", {2, 0, 15});
+    pole.transform().SetParent(&tree.transform());
+    // A still sign, and a far-switch lamp, both moved after the lists are built.
+    MeshRenderer& sign = Box("sign", {0, 0, 8});
+    sign.gameObject().isStatic = true;
+    GameObject& lamp = Tagged("lamp", "Far", {0, 0, 10});
+    lamp.isStatic = true;
+    // A bus right in front of the camera.
+    GameObject& bus = GameObject::Create("bus", scene);
+    bus.SetLayer(LayerMask::NameToLayer("Player"));
+    bus.transform().SetPosition({0, 0, 4});
+    bus.AddComponent<BoxCollider>().size = {3, 3, 2};
+
+    camera.farClipPlane = 100;
+    Vant_DynamicOcclusionSystem& s = System();
+    s.OcclusionPass();
+    EXPECT_TRUE(crown.enabled()) << "the collider of its own tree does not hide it";
+    EXPECT_TRUE(pole.enabled()) << "nor one of another part of its whole";
+    EXPECT_TRUE(sign.enabled()) << "the player's bus does not hide the world";
+    EXPECT_TRUE(lamp.activeSelf());
+
+    sign.transform().SetPosition({0, 0, -8});
+    tree.transform().SetPosition({60, 0, 15});
+    lamp.transform().SetPosition({0, 0, 70});
+    s.OcclusionPass();
+    EXPECT_FALSE(sign.enabled()) << "moved behind the camera";
+    EXPECT_FALSE(crown.enabled()) << "moved off screen with its tree";
+    EXPECT_FALSE(lamp.activeSelf()) << "moved beyond half the far plane";
+}
+
 TEST_F(OcclusionFixture, FarObjectsSurviveLoadsAndDeactivation) {
     Box("anchor", {0, 0, 10});  // the far switch runs only with managed objects
     GameObject& farObject = Tagged("far", "Far", {0, 0, 900});

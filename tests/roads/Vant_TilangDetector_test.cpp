@@ -177,7 +177,9 @@ TEST_F(TilangTest, TheOfficerWalksToTheDriverAndStops) {
     ASSERT_TRUE(police.canMove);
     float before = glm::distance(officer->transform().position(), seat);
     engine.Step(kDt);
-    EXPECT_TRUE(officer->GetComponent<Animator>()->GetCurrentAnimatorStateInfo().IsName("Walk"));
+    EXPECT_TRUE(officer->GetComponent<Animator>()->GetCurrentAnimatorStateInfo().IsName(
+        officer->GetComponent<Vant_NPCAnimation>()->clipName[1]))
+        << "walking";
     float after = glm::distance(officer->transform().position(), seat);
     EXPECT_NEAR(before - after, 0.05f, 1e-3f) << "one step per frame";
     // He turns to the seat about the vertical axis only.

@@ -187,6 +187,14 @@ bool DescriptionReader::Point(const json& j, const std::string& where, glm::vec3
         Error(where, fmt::format("expected a point [x, z], found {}", trayek::DescribeJson(j)));
         return false;
     }
+    // A city is a few kilometres across; a point far beyond would make roads of unbounded length
+    // (and endless waypoints along them).
+    constexpr float kMaxCoordinate = 100000.0f;
+    if (std::abs(x) > kMaxCoordinate || std::abs(z) > kMaxCoordinate) {
+        Error(where,
+              fmt::format("the point [{}, {}] is more than {} m from the origin", x, z, kMaxCoordinate));
+        return false;
+    }
     out = glm::vec3(x, 0, z);
     return true;
 }

@@ -2,9 +2,11 @@
 
 #include "mapgen/Borders.h"
 #include "mapgen/Lessons.h"
+#include "mapgen/LevelOfDetail.h"
 #include "mapgen/MapDescription.h"
 #include "mapgen/RoadNetwork.h"
 #include "mapgen/RoadRules.h"
+#include "mapgen/StopLooks.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/Content.h"
 #include "platform/data/JsonFile.h"
@@ -170,6 +172,7 @@ private:
     void AddStops(ojson& objects);
     void AddAtmosphere(ojson& objects);
     void AddTerminals(ojson& objects);
+    void AddChild(ojson& objects, const std::string& id, const std::string& parent, int index);
     void AddSpawns(ojson& objects);
     void AddTraffic(ojson& objects);
     void AddAIBuses(ojson& objects);
@@ -177,6 +180,7 @@ private:
     void AddRoutes(ojson& objects);
     void AddBuildings(ojson& objects);
     void AddProps(ojson& objects);
+    void MarkForOcclusion(ojson& object, bool building) const;
     bool Has(const char* type) const { return trayek::ComponentRegistry::Find(type) != nullptr; }
     static std::string ChainId(const Road& r, bool forward, int lane) {
         return fmt::format("{}_{}{}", r.name, forward ? 'f' : 'b', lane);
@@ -257,7 +261,7 @@ void Generator::Objects(ojson& objects) {
         {"Wall-0", "#d8c7a0"},   {"Wall-1", "#c2806a"},   {"Wall-2", "#9fb3c4"},  {"Wall-3", "#e6e1d6"},
         {"Wall-4", "#b3bb8c"},   {"Wall-5", "#8d8a99"},   {"Glass", "#5d7d99"},   {"Shelter", "#2f6f8f"},
         {"Terminal", "#c9b48a"}, {"Canopy", "#d9d4c7"},   {"Bench", "#7a5a3a"},   {"Shirt-0", "#e8413c"},
-        {"Shirt-1", "#f2c230"},  {"Shirt-2", "#3b8fd9"},  {"Skin", "#b07a52"}};
+        {"Shirt-1", "#f2c230"},  {"Shirt-2", "#3b8fd9"},  {"Skin", "#b07a52"},    {"BayPaint", "#e3b92b"}};
     ojson materials = ojson::array();
     for (const auto& [name, colour] : colours) {
         ojson m = {{"name", name}, {"color", colour}};
@@ -510,8 +514,6 @@ void Generator::AddStops(ojson& objects) {
             {"Roof", {0, back - 0.8f, 2.7f}, {5.5f, 2.0f, 0.12f}, "Shelter", false},
             {"Wall", {0, back, 1.35f}, {5.5f, 0.08f, 2.7f}, "Glass", true},
             {"Bench", {0, back - 0.35f, 0.45f}, {4.0f, 0.5f, 0.08f}, "Bench", false},
-            {"Pole", {3.6f, 0.5f, 1.6f}, {0.1f, 0.1f, 3.2f}, "Shelter", false},
-            {"Sign", {3.6f, 0.5f, 3.1f}, {0.7f, 0.06f, 0.7f}, "Sign", false},
         };
         for (const Piece& p : pieces) {
             ojson& g = Add(objects, fmt::format("{}_{}", id, p.name), p.name, id);
@@ -521,6 +523,7 @@ void Generator::AddStops(ojson& objects) {
             g["scale"] = V3(p.size);
             g["components"] = Box(p.material, p.collide);
         }
+        StopLooks::AddStop(objects, id, StopLooks::SignTexture(mapName_, s.name), laneW, r.kerb, back);
         ojson& mark = Add(objects, id + "_map", "Minimap Mark", id);
         mark["layer"] = "Minimap";
         mark["static"] = true;
@@ -605,7 +608,16 @@ void Generator::AddTerminals(ojson& objects) {
         canopy["position"] = V3({-r.pavement * 0.5f, 4.2f, 0});
         canopy["scale"] = V3({r.pavement + 0.5f, 0.2f, kTerminalZoneLength});
         canopy["components"] = Box("Canopy", false);
+        StopLooks::AddTerminal(objects, id, StopLooks::SignTexture(mapName_, t.name), r.kerb, r.pavement);
     }
+}
+
+// One of the children of a horn group: a child figure (its template poses it cheering), standing
+// in a row in the group's frame.
+void Generator::AddChild(ojson& objects, const std::string& id, const std::string& parent, int index) {
+    ojson& c = Add(objects, id, fmt::format("Child {}", index), parent);
+    c["template"] = fmt::format("Bocah{}", index % 3);
+    c["position"] = V3({0.35f * float(index % 2), 0, 1.1f * float(index - 1)});
 }
 
 void Generator::AddSpawns(ojson& objects) {
@@ -826,19 +838,7 @@ void Generator::AddTraffic(ojson& objects) {
                             {"figures", figures}})});
             // The children stand in a row in the group's frame; their holder turns to the bus.
             Add(objects, id + "_kids", "Children", id);
-            for (int f = 0; f < 3; ++f) {
-                const std::string kid = fmt::format("{}_kid{}", id, f);
-                ojson& c = Add(objects, kid, fmt::format("Child {}", f), id + "_kids");
-                c["position"] = V3({0.35f * float(f % 2), 0, 1.1f * float(f - 1)});
-                ojson& body = Add(objects, kid + "_body", "Body", kid);
-                body["position"] = V3({0, 0.5f, 0});
-                body["scale"] = V3({0.45f, 0.75f, 0.3f});
-                body["components"] = Box(fmt::format("Shirt-{}", f), false);
-                ojson& head = Add(objects, kid + "_head", "Head", kid);
-                head["position"] = V3({0, 1.05f, 0});
-                head["scale"] = V3({0.3f, 0.3f, 0.3f});
-                head["components"] = Box("Skin", false);
-            }
+            for (int f = 0; f < 3; ++f) AddChild(objects, fmt::format("{}_kid{}", id, f), id + "_kids", f);
         }
     }
 }
@@ -982,9 +982,20 @@ void Generator::AddBuildings(ojson& objects) {
                 o["rotation"] = YawRotation(dir);
                 o["scale"] = V3({depth, height, front});
                 o["components"] = Box(fmt::format("Wall-{}", material), true);
+                MarkForOcclusion(o, true);
             }
         }
     }
+}
+
+// Buildings, trees and lamps are switched off whole while far from the camera. A building is too
+// big for the occlusion system's test by its centre (one beside the bus has its centre off
+// screen), so it is not hidden by view; a tree's or a lamp's parts are, by the tags of their
+// templates. A building is drawn as a plain block at a distance.
+void Generator::MarkForOcclusion(ojson& object, bool building) const {
+    if (!Has("Vant_DynamicOcclusionSystem")) return;
+    object["tag"] = LevelOfDetail::kFarSwitchTag;
+    if (building && Has("Vant_AddToLODList")) object["components"].push_back(LevelOfDetail::BuildingRecord());
 }
 
 // Trees along the back of the pavements and street lamps at the kerb, both kept clear of stops,
@@ -1029,6 +1040,7 @@ void Generator::AddProps(ojson& objects) {
                     o["position"] = V3(p + glm::vec3(0, r.kerb, 0));
                     // A lamp's arm reaches over the road.
                     o["rotation"] = YawRotation(lamp ? -left * sign : dir);
+                    MarkForOcclusion(o, false);
                     objects.push_back(std::move(o));
                 }
             }
@@ -1077,6 +1089,7 @@ bool MapGenerator::GenerateFile(const std::string& descriptionPath, const std::s
     }
     ojson scene;
     if (!Generate(description, descriptionPath, scene, errors)) return false;
+    if (!mapgen::StopLooks::PaintSigns(description, errors)) return false;
     std::ofstream out(scenePath, std::ios::trunc);
     out << Format(scene);
     if (!out) {

@@ -1,6 +1,7 @@
 // trayek_mapgen: builds city map scenes from their compact descriptions.
 //   trayek_mapgen <description.json> <scene.json>    one map
 //   trayek_mapgen --content <content dir>             every content/maps/src/<City>.json
+#include "mapgen/LevelOfDetail.h"
 #include "mapgen/MapGenerator.h"
 #include "platform/data/Content.h"
 #include "platform/engine/Engine.h"
@@ -49,7 +50,9 @@ int main(int argc, char** argv) {
             std::cerr << (content / "maps" / "src").string() << ": no map descriptions\n";
             return 1;
         }
-        bool ok = true;
+        std::vector<std::string> meshErrors;
+        bool ok = mapgen::LevelOfDetail::WriteMeshes(content.string(), meshErrors);
+        for (const auto& e : meshErrors) std::cerr << e << "\n";
         for (const auto& s : sources)
             ok = One(s.string(), (content / "scenes" / (s.stem().string() + ".json")).string()) && ok;
         return ok ? 0 : 1;

@@ -23,11 +23,12 @@ namespace {
 
 // What only the game knows of its content: the default bindings, and that maps.json lists the
 // city a drive starts in.
-int CheckGameFiles(const std::string& dir) {
+int CheckGameFiles(const std::string& dir, int& files) {
     int errors = 0;
     const std::string bindings = dir + "/settings/bindings.json";
     std::error_code ec;
     if (std::filesystem::exists(bindings, ec)) {
+        ++files;
         InputBindings b = InputBindings::BuiltIn();
         std::string error;
         if (!b.ApplyFile(bindings, error)) {
@@ -64,8 +65,7 @@ int App::Main(const std::vector<std::string>& args) {
             return 0;
         case AppMode::CheckContent: {
             std::string dir = options.contentDir.empty() ? Content::Dir() : options.contentDir;
-            int errors = RunContentCheck(dir);
-            if (errors == 0 || std::filesystem::is_directory(dir)) errors += CheckGameFiles(dir);
+            const int errors = RunContentCheck(dir, [&](int& files) { return CheckGameFiles(dir, files); });
             return errors == 0 ? 0 : 1;
         }
         case AppMode::BenchRender:

@@ -2,6 +2,7 @@
 
 #include "app/host/Trace.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/SceneManager.h"
 
 #include <chrono>
 #include <cmath>
@@ -13,6 +14,10 @@ namespace {
 // its last frame: fuel, play time and the trace are saved.
 volatile std::sig_atomic_t stopAsked = 0;
 extern "C" void AskStop(int) { stopAsked = 1; }
+
+// Scene loads seen while frames run: the frames that load a map are not the game's steady pace.
+int64_t scenesLoaded = 0;
+void CountLoad(Scene, LoadSceneMode) { ++scenesLoaded; }
 }  // namespace
 
 int64_t HeadlessRunner::FrameLimit(const AppOptions& o) {
@@ -29,8 +34,9 @@ int64_t HeadlessRunner::FrameLimit(const AppOptions& o) {
     return limit;
 }
 
-int64_t HeadlessRunner::RunFrames(GameHost& host, int64_t limit) {
+int64_t HeadlessRunner::RunFrames(GameHost& host, int64_t limit, Steady* steady) {
     int64_t frame = 0;
+    SceneManager::sceneLoaded.Add(&CountLoad);
     for (; frame < limit; ++frame) {
         if (stopAsked) {
             Log::Info("Stopped by a signal after {} frames", frame);
@@ -40,8 +46,14 @@ int64_t HeadlessRunner::RunFrames(GameHost& host, int64_t limit) {
         if (frame == 2 && !host.startSceneLoaded()) break;
         host.BeginFrame(double(frame) * double(kFrameStep));
         if (host.quitRequested()) break;
+        const int64_t loadsBefore = scenesLoaded;
         host.Step(kFrameStep);
+        if (steady && scenesLoaded != loadsBefore) {
+            steady->frame = frame + 1;
+            steady->since = std::chrono::steady_clock::now();
+        }
     }
+    SceneManager::sceneLoaded.Remove(&CountLoad);
     return frame;
 }
 
@@ -60,14 +72,27 @@ int HeadlessRunner::Run(const AppOptions& given) {
     std::signal(SIGTERM, AskStop);
     std::signal(SIGINT, AskStop);
     auto start = std::chrono::steady_clock::now();
-    int64_t frames = RunFrames(host, FrameLimit(options));
+    Steady steady{0, start};
+    int64_t frames = RunFrames(host, FrameLimit(options), &steady);
+    const auto end = std::chrono::steady_clock::now();
     std::signal(SIGTERM, SIG_DFL);
     std::signal(SIGINT, SIG_DFL);
-    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    double wall = std::chrono::duration<double>(end - start).count();
+    // The rate counts the frames after the last scene load, so loading a map does not lower it;
+    // a run that never stops loading is measured whole.
+    int64_t steadyFrames = frames - steady.frame;
+    double steadyWall = std::chrono::duration<double>(end - steady.since).count();
+    if (steadyFrames <= 0 || steadyWall <= 0) {
+        steadyFrames = frames;
+        steadyWall = wall;
+    }
     // The summary names the machine's speed, so it stays out of the trace.
     Trace::Close();
-    Log::Info("Ran {} frames ({:.2f} s of game time) of \"{}\" headless in {:.2f} s ({:.0f} frames/s)",
-              frames, Time::timeAsDouble(), host.startScene(), wall, wall > 0 ? double(frames) / wall : 0.0);
+    Log::Info(
+        "Ran {} frames ({:.2f} s of game time) of \"{}\" headless in {:.2f} s ({:.0f} frames/s steady, "
+        "over the {} frames after the last scene load)",
+        frames, Time::timeAsDouble(), host.startScene(), wall,
+        steadyWall > 0 ? double(steadyFrames) / steadyWall : 0.0, steadyFrames);
     if (frames >= 2 && !host.startSceneLoaded()) {
         Log::Error("trayek: the start scene \"{}\" could not be loaded", host.startScene());
         return 1;

@@ -4,6 +4,8 @@
 #include "app/host/CommandLine.h"
 #include "app/host/GameHost.h"
 
+#include <chrono>
+
 namespace trayek {
 
 class HeadlessRunner {
@@ -18,8 +20,13 @@ public:
 
     // How many frames a run of these options lasts at most.
     static int64_t FrameLimit(const AppOptions& options);
+    // Where the steady part of a run begins: after the last frame that finished a scene load.
+    struct Steady {
+        int64_t frame = 0;
+        std::chrono::steady_clock::time_point since;
+    };
     // Steps `host` frame by frame up to `limit` frames; returns the frames run.
-    static int64_t RunFrames(GameHost& host, int64_t limit);
+    static int64_t RunFrames(GameHost& host, int64_t limit, Steady* steady = nullptr);
 };
 
 }  // namespace trayek

@@ -4,6 +4,7 @@
 #include "platform/data/JsonFile.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/NamedList.h"
 
 #include <nlohmann/json.hpp>
 
@@ -357,16 +358,10 @@ AnimatorController::Transition& AnimatorController::AddTransition(std::string fr
 }
 
 int AnimatorController::FindParameter(std::string_view parameter) const {
-    for (size_t i = 0; i < parameters.size(); ++i)
-        if (parameters[i].name == parameter) return int(i);
-    return -1;
+    return IndexOfName(parameters, parameter);
 }
 
-int AnimatorController::FindState(std::string_view state) const {
-    for (size_t i = 0; i < states.size(); ++i)
-        if (states[i].name == state) return int(i);
-    return -1;
-}
+int AnimatorController::FindState(std::string_view state) const { return IndexOfName(states, state); }
 
 bool AnimatorController::Compile(std::string& error) {
     compiled_ = false;

@@ -3,6 +3,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/data/Content.h"
 #include "platform/data/JsonFile.h"
+#include "platform/engine/NamedList.h"
 
 #include <nlohmann/json.hpp>
 
@@ -45,17 +46,9 @@ std::string Label(const json& e, const char* kind, size_t index) {
 
 }  // namespace
 
-int AudioList::FindItem(std::string_view name) const {
-    for (size_t i = 0; i < items.size(); ++i)
-        if (items[i].name == name) return int(i);
-    return -1;
-}
+int AudioList::FindItem(std::string_view name) const { return IndexOfName(items, name); }
 
-int AudioList::FindCategory(std::string_view name) const {
-    for (size_t i = 0; i < categories.size(); ++i)
-        if (categories[i].name == name) return int(i);
-    return -1;
-}
+int AudioList::FindCategory(std::string_view name) const { return IndexOfName(categories, name); }
 
 AudioList AudioList::FromJson(const json& j, const std::string& file, const std::string& folder,
                               std::vector<std::string>& errors) {

@@ -43,7 +43,7 @@ int InFreshEngine(const std::string& contentDir,
 
 }  // namespace
 
-int RunContentCheck(const std::string& contentDir) {
+int RunContentCheck(const std::string& contentDir, const std::function<int(int& files)>& more) {
     if (Engine::CurrentOrNull()) {
         Log::Error("The content check runs with no engine running");
         return 1;
@@ -93,27 +93,25 @@ int RunContentCheck(const std::string& contentDir) {
             TemplateLibrary::Document(stem, file, lines);
         }
     });
-    // The engine's own files: the audio list, the physics layers and the animators.
+    // The engine's own files: the audio list and the physics layers, which the game needs (a
+    // missing one is an error naming it), and the animators.
+    files += 2;
     errors += InFreshEngine(contentDir, [&](std::vector<std::string>& lines) {
-        if (Content::FileExists("audio/audio.json")) {
-            ++files;
-            AudioList::LoadFile(Content::Path("audio/audio.json"), lines);
-        }
+        AudioList::LoadFile(Content::Path("audio/audio.json"), lines);
     });
     {
         Engine engine;
         Content::SetDir(contentDir);
         LogCapture log;  // these two readers log their errors themselves
-        if (Content::FileExists("physics.json")) {
-            ++files;
-            LayerCollisionMatrix::Load(Content::Path("physics.json"));
-        }
+        LayerCollisionMatrix::Load(Content::Path("physics.json"));
         for (const std::string& f : JsonFiles(contentDir, "animators")) {
             ++files;
             AnimatorController::LoadFile(Content::Path("animators/" + f));
         }
         errors += int(log.Errors().size());
     }
+    // What the caller checks beyond the engine's files, counted in the same summary.
+    if (more) errors += more(files);
     Log::Info("Content check: {} files, {} errors", files, errors);
     return errors;
 }

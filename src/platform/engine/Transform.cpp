@@ -9,10 +9,39 @@
 
 namespace trayek {
 
+void Transform::CallHooks() {
+    if (watch_)
+        for (int i = 0; i < 3; ++i)
+            if ((watch_ >> i) & 1u)
+                if (MoveHook hook = hooks_[i]) hook(*this);
+}
+
 void Transform::Touch() {
     ++movedCount_;
     ++version_;
-    for (Transform* c : children_) c->Touch();
+    if (children_.empty()) {
+        CallHooks();
+        return;
+    }
+    // The whole subtree, parents before children in child order, gathered with a stack of its
+    // own (a deep hierarchy cannot overflow the call stack). Every version is bumped before any
+    // hook runs, so a hook reads the new world placement of any transform in the subtree.
+    std::vector<Transform*> tree{this};
+    std::vector<Transform*> stack(children_.rbegin(), children_.rend());
+    while (!stack.empty()) {
+        Transform* t = stack.back();
+        stack.pop_back();
+        ++movedCount_;
+        ++t->version_;
+        tree.push_back(t);
+        stack.insert(stack.end(), t->children_.rbegin(), t->children_.rend());
+    }
+    for (Transform* t : tree) t->CallHooks();
+}
+
+void Transform::SetMoveHook(Watcher w, MoveHook hook) {
+    for (int i = 0; i < 3; ++i)
+        if (uint8_t(w) == (1u << i)) hooks_[i] = hook;
 }
 
 glm::vec3 Transform::localEulerAngles() const { return Mathf::EulerAngles(localRotation_); }
@@ -33,12 +62,49 @@ void Transform::SetLocalEulerAngles(const glm::vec3& d) { SetLocalRotation(Mathf
 glm::vec3 Transform::position() const {
     return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
 }
+// The world rotation and scale are products down the chain, kept per transform. A stale value is
+// recomputed from the nearest known one above, filling in those between on the way down (no
+// recursion: a deep chain cannot overflow the call stack).
 glm::quat Transform::rotation() const {
-    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+    if (!parent_) return localRotation_;
+    if (worldRotationVersion_ == version_) return worldRotation_;
+    const Transform* p = parent_;
+    if (!p->parent_ || p->worldRotationVersion_ == p->version_) {
+        worldRotation_ = p->rotation() * localRotation_;
+    } else {
+        std::vector<const Transform*> stale;
+        for (; p->parent_ && p->worldRotationVersion_ != p->version_; p = p->parent_) stale.push_back(p);
+        glm::quat r = p->rotation();
+        for (auto it = stale.rbegin(); it != stale.rend(); ++it) {
+            r = r * (*it)->localRotation_;
+            (*it)->worldRotation_ = r;
+            (*it)->worldRotationVersion_ = (*it)->version_;
+        }
+        worldRotation_ = r * localRotation_;
+    }
+    worldRotationVersion_ = version_;
+    return worldRotation_;
 }
 glm::vec3 Transform::eulerAngles() const { return Mathf::EulerAngles(rotation()); }
 glm::vec3 Transform::lossyScale() const {
-    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+    if (!parent_) return localScale_;
+    if (worldScaleVersion_ == version_) return worldScale_;
+    const Transform* p = parent_;
+    if (!p->parent_ || p->worldScaleVersion_ == p->version_) {
+        worldScale_ = p->lossyScale() * localScale_;
+    } else {
+        std::vector<const Transform*> stale;
+        for (; p->parent_ && p->worldScaleVersion_ != p->version_; p = p->parent_) stale.push_back(p);
+        glm::vec3 s = p->lossyScale();
+        for (auto it = stale.rbegin(); it != stale.rend(); ++it) {
+            s = s * (*it)->localScale_;
+            (*it)->worldScale_ = s;
+            (*it)->worldScaleVersion_ = (*it)->version_;
+        }
+        worldScale_ = s * localScale_;
+    }
+    worldScaleVersion_ = version_;
+    return worldScale_;
 }
 
 void Transform::SetPosition(const glm::vec3& p) {
@@ -71,8 +137,10 @@ glm::mat4 Transform::localToWorldMatrix() const {
 glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& p) const {
-    glm::vec3 local = localRotation_ * (localScale_ * p) + localPosition_;
-    return parent_ ? parent_->TransformPoint(local) : local;
+    glm::vec3 v = p;
+    for (const Transform* t = this; t; t = t->parent_)
+        v = t->localRotation_ * (t->localScale_ * v) + t->localPosition_;
+    return v;
 }
 glm::vec3 Transform::InverseTransformPoint(const glm::vec3& p) const {
     glm::vec3 inParent = parent_ ? parent_->InverseTransformPoint(p) : p;
@@ -142,16 +210,19 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
                    newParent->gameObject().name);
         return;
     }
-    for (Transform* t = newParent; t; t = t->parent_)
+    // Only an object with children can be above the new parent.
+    for (Transform* t = children_.empty() ? (newParent == this ? this : nullptr) : newParent; t;
+         t = t->parent_)
         if (t == this) {
             Log::Error("\"{}\" cannot be parented under its own child \"{}\"", gameObject().name,
                        newParent->gameObject().name);
             return;
         }
     Engine& e = Engine::Current();
-    glm::vec3 wp = position();
-    glm::quat wr = rotation();
-    glm::vec3 ws = lossyScale();
+    // The world placement to keep; without keepWorld nothing reads it (each is a walk up).
+    const glm::vec3 wp = keepWorld ? position() : glm::vec3(0.0f);
+    const glm::quat wr = keepWorld ? rotation() : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    const glm::vec3 ws = keepWorld ? lossyScale() : glm::vec3(0.0f);
 
     if (parent_) {
         auto& sib = parent_->children_;

@@ -3,6 +3,8 @@
 // world placement they give, and the ordered children. Left-handed, y up, +z forward.
 #include "platform/engine/Component.h"
 
+#include <cstdint>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -79,10 +81,22 @@ public:
     // between. It only grows, across engines too.
     static uint64_t MovedCount() { return movedCount_; }
 
+    // Systems that keep still objects out of their per-frame walks (the render world's index,
+    // the physics world's resting colliders, the occlusion system's cached boxes) watch the
+    // transforms of those objects: a watched transform that moves, directly or through a parent,
+    // calls the hook of each watcher that set its bit. Bits are never cleared by the transform;
+    // a hook that finds nothing of its own to do simply returns.
+    enum Watcher : uint8_t { kWatchRender = 1, kWatchPhysics = 2, kWatchOcclusion = 4 };
+    using MoveHook = void (*)(Transform& moved);
+    void Watch(Watcher w) { watch_ |= uint8_t(w); }
+    bool Watched(Watcher w) const { return (watch_ & uint8_t(w)) != 0; }
+    static void SetMoveHook(Watcher w, MoveHook hook);
+
 private:
     friend class GameObject;
     friend class Engine;
     void Touch();
+    void CallHooks();  // the hooks of the watchers of this transform
 
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
@@ -90,7 +104,16 @@ private:
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     uint64_t version_ = 0;
+    uint8_t watch_ = 0;
+    // The world rotation and scale as last computed, valid while version_ is what it was then
+    // (a change here or above bumps it): a read costs one step, not a walk to the root, once the
+    // parent's are known. The values are those the walk gives, to the bit.
+    mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable glm::vec3 worldScale_{1.0f};
+    mutable uint64_t worldRotationVersion_ = UINT64_MAX;
+    mutable uint64_t worldScaleVersion_ = UINT64_MAX;
     static inline uint64_t movedCount_ = 0;
+    static inline MoveHook hooks_[3] = {nullptr, nullptr, nullptr};
 };
 
 }  // namespace trayek

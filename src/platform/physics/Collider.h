@@ -79,6 +79,8 @@ private:
         glm::vec3 localPos{0.0f};  // pose relative to the body's object (body colliders)
         glm::quat localRot{1.0f, 0.0f, 0.0f, 0.0f};
         float friction = -1, bounciness = -1;
+        bool resting = false;  // a still fixed collider, left out of the per-step sync
+        bool awake = false;    // listed among the colliders synced every step
     };
     State state_;
 };

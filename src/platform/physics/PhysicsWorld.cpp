@@ -74,7 +74,34 @@ bool PhysicsPairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadph
 
 // ---------------------------------------------------------------------------------------------
 
+void PhysicsDynamicsWorld::updateAabbs() {
+    if (!bodies || m_forceUpdateAllAabbs) {
+        btDiscreteDynamicsWorld::updateAabbs();
+        return;
+    }
+    auto update = [this](btCollisionObject* o) {
+        if (o && o->getBroadphaseHandle() && o->isActive()) updateSingleAabb(o);
+    };
+    for (Rigidbody* b : *bodies) {
+        update(b->body_);
+        for (Collider* c : b->triggers_) update(PhysicsWorldImpl::ObjectOf(*c));
+    }
+}
+
+void PhysicsDynamicsWorld::saveKinematicState(btScalar timeStep) {
+    if (!bodies) {
+        btDiscreteDynamicsWorld::saveKinematicState(timeStep);
+        return;
+    }
+    for (Rigidbody* b : *bodies)
+        if (btRigidBody* body = b->body_;
+            body && body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject())
+            body->saveKinematicState(timeStep);
+}
+
 PhysicsWorldImpl::PhysicsWorldImpl() {
+    world.bodies = &bodies;
+    Transform::SetMoveHook(Transform::kWatchPhysics, &PhysicsWorldImpl::OnWatchedMoved);
     gCalculateCombinedFrictionCallback = &AverageFriction;
     gCalculateCombinedRestitutionCallback = &AverageRestitution;
     gContactAddedCallback = &AdjustMeshContact;

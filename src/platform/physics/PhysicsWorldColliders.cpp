@@ -1,5 +1,8 @@
 #include "platform/physics/PhysicsWorldImpl.h"
 
+#include "platform/engine/GameObject.h"
+#include "platform/physics/PhysicsWorld.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -25,6 +28,22 @@ void PhysicsWorldImpl::AddCollider(Collider& c) {
     c.state_.transform = &c.transform();
     c.state_.pendingBind = true;
     pendingColliders.push_back(&c);
+    Wake(c);
+}
+
+void PhysicsWorldImpl::Wake(Collider& c) {
+    c.state_.resting = false;
+    if (c.state_.awake) return;
+    c.state_.awake = true;
+    if (!awake.empty() && awake.back() >= c.state_.id) awakeSorted = false;
+    awake.push_back(c.state_.id);
+}
+
+void PhysicsWorldImpl::OnWatchedMoved(Transform& moved) {
+    PhysicsWorld* w = PhysicsWorld::Find();
+    if (!w) return;
+    for (const auto& comp : moved.gameObject().components())
+        if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->state_.id) w->impl().Wake(*c);
 }
 
 void PhysicsWorldImpl::RemoveCollider(Collider& c, bool notify) {
@@ -190,6 +209,14 @@ void PhysicsWorldImpl::SetColliderPose(Collider& c) {
 void PhysicsWorldImpl::SyncCollider(Collider& c) {
     Collider::State& s = c.state_;
     if (s.pendingBind) return;
+    SyncColliderFields(c);
+    // A fixed collider of a static object that is in the world as it should be rests from now on.
+    s.resting = !s.pendingBind && !s.body && c.gameObject().isStatic;
+    if (s.resting) s.transform->Watch(Transform::kWatchPhysics);
+}
+
+void PhysicsWorldImpl::SyncColliderFields(Collider& c) {
+    Collider::State& s = c.state_;
     Transform& t = *s.transform;
     bool rebind = s.trigger != c.isTrigger || s.layer != c.gameObject().layer() || !(s.key == c.Key());
     if (!rebind && t.Version() != s.version) {

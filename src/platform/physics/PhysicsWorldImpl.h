@@ -28,6 +28,16 @@ struct PhysicsPairFilter final : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
 };
 
+// The dynamics world, told which objects can move: the per-step box update and the kinematic
+// bodies' velocities visit the bodies and the triggers they carry, not every fixed collider of
+// the city (those are updated one by one when they move, and sleep otherwise).
+struct PhysicsDynamicsWorld final : btDiscreteDynamicsWorld {
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    const std::vector<Rigidbody*>* bodies = nullptr;
+    void updateAabbs() override;
+    void saveKinematicState(btScalar timeStep) override;
+};
+
 struct PhysicsPair {
     uint64_t key = 0;  // lower collider id << 32 | higher id
     bool trigger = false;
@@ -50,7 +60,7 @@ struct PhysicsWorldImpl {
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    PhysicsDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     PhysicsPairFilter filter;
     PhysicsQueryIndex index;  // what rays and overlaps search
     btVector3 gravity{0, -9.81f, 0};
@@ -60,6 +70,16 @@ struct PhysicsWorldImpl {
     std::vector<Rigidbody*> bodies;  // registered bodies, in registration order
     std::vector<WheelCollider*> wheels;
     std::vector<Collider*> pendingColliders;
+    // The colliders synced every step, by id: all but the still ones. A fixed collider of a static
+    // object rests once synced; its transform's watch wakes it when it moves, and a few resting
+    // colliders are looked at each step (a rolling check), so a change to their fields is still
+    // taken up within a few steps.
+    std::vector<uint32_t> awake;
+    bool awakeSorted = true;
+    uint32_t restCursor = 1;
+    static constexpr int kRestChecksPerStep = 16;
+    void Wake(Collider& c);
+    static void OnWatchedMoved(Transform& moved);
     std::vector<WheelCollider*> pendingWheels;
     uint64_t matrixRevision = 0;
     int addedSinceOptimize = 0;  // fixed objects added since the broadphase trees were rebuilt
@@ -80,6 +100,7 @@ struct PhysicsWorldImpl {
     Rigidbody* FindBody(const Collider& c) const;
     Rigidbody* FindBody(const Transform& t) const;
     void SyncCollider(Collider& c);
+    void SyncColliderFields(Collider& c);
     void SetColliderPose(Collider& c);
     void WakeBodiesIn(const btCollisionObject& object);
     void AddWheel(WheelCollider& w);
@@ -130,6 +151,7 @@ struct PhysicsWorldImpl {
     static int LayerOf(const Collider& c) { return c.state_.layer; }
     static bool IsTrigger(const Collider& c) { return c.state_.trigger; }
     static const btCollisionShape* ShapeOf(const Collider& c) { return c.state_.shape; }
+    static btCollisionObject* ObjectOf(const Collider& c) { return c.state_.object; }
     static const std::vector<Collider*>& PartsOf(const Rigidbody& b) { return b.children_; }
     static const btCompoundShape* CompoundOf(const Rigidbody& b) { return b.compound_; }
     // The world placement of a collider's shape as Bullet holds it.

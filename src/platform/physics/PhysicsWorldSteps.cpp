@@ -52,8 +52,34 @@ void PhysicsWorldImpl::FilterPairsAfterMatrixChange() {
 void PhysicsWorldImpl::SyncAll() {
     FlushPending();
     if (matrixRevision != LayerCollisionMatrix::Revision()) FilterPairsAfterMatrixChange();
-    for (size_t i = 1; i < colliders.size(); ++i)
-        if (Collider* c = colliders[i]) SyncCollider(*c);
+    // In id order, as a walk over every collider would go.
+    if (!awakeSorted) {
+        std::sort(awake.begin(), awake.end());
+        awake.erase(std::unique(awake.begin(), awake.end()), awake.end());
+        awakeSorted = true;
+    }
+    size_t kept = 0;
+    for (size_t i = 0; i < awake.size(); ++i) {
+        const uint32_t id = awake[i];
+        Collider* c = id < colliders.size() ? colliders[id] : nullptr;
+        if (!c || c->state_.id != id || !c->state_.awake) continue;  // gone, or its id reused
+        SyncCollider(*c);
+        if (c->state_.id != id) continue;
+        if (c->state_.resting)
+            c->state_.awake = false;
+        else
+            awake[kept++] = id;
+    }
+    awake.resize(kept);
+    // The rolling check of resting colliders.
+    const uint32_t n = uint32_t(colliders.size());
+    for (int k = 0; k < kRestChecksPerStep && n > 1; ++k) {
+        if (restCursor >= n) restCursor = 1;
+        Collider* c = colliders[restCursor++];
+        if (!c || !c->state_.resting) continue;
+        SyncCollider(*c);
+        if (c->state_.id && !c->state_.resting) Wake(*c);
+    }
     for (Rigidbody* b : bodies) SyncBody(*b);
 }
 

@@ -106,6 +106,7 @@ protected:
 private:
     friend class PhysicsWorld;
     friend struct PhysicsWorldImpl;
+    friend struct PhysicsDynamicsWorld;
     friend class PhysicsVehicle;
     friend class Physics;
     friend class Collider;

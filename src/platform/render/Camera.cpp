@@ -68,15 +68,20 @@ glm::vec2 Camera::HalfExtent() const {
 float Camera::NearPlane() const { return orthographic ? nearClipPlane : std::max(nearClipPlane, 0.001f); }
 float Camera::FarPlane() const { return std::max(farClipPlane, NearPlane() + 0.001f); }
 
-glm::vec3 Camera::WorldToViewportPoint(const glm::vec3& world) const {
+Camera::ViewportMap Camera::ViewportMapping() const {
     const Transform& t = transform();
-    glm::vec3 q = glm::conjugate(t.rotation()) * (world - t.position());
-    glm::vec2 h = HalfExtent();
-    if (orthographic) return {0.5f + 0.5f * q.x / h.x, 0.5f + 0.5f * q.y / h.y, q.z};
+    return {glm::conjugate(t.rotation()), t.position(), HalfExtent(), orthographic};
+}
+
+glm::vec3 Camera::ViewportMap::Map(const glm::vec3& world) const {
+    glm::vec3 q = inverseRotation * (world - position);
+    if (orthographic) return {0.5f + 0.5f * q.x / half.x, 0.5f + 0.5f * q.y / half.y, q.z};
     // A point in the camera's own plane has no projection; it goes very far out on its side.
     float z = std::abs(q.z) < 1e-7f ? (q.z < 0 ? -1e-7f : 1e-7f) : q.z;
-    return {0.5f + 0.5f * q.x / (z * h.x), 0.5f + 0.5f * q.y / (z * h.y), q.z};
+    return {0.5f + 0.5f * q.x / (z * half.x), 0.5f + 0.5f * q.y / (z * half.y), q.z};
 }
+
+glm::vec3 Camera::WorldToViewportPoint(const glm::vec3& world) const { return ViewportMapping().Map(world); }
 
 glm::vec3 Camera::ViewportToWorldPoint(const glm::vec3& v) const {
     const Transform& t = transform();

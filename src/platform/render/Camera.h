@@ -21,6 +21,7 @@
 #include "platform/render/Texture.h"
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include <memory>
 #include <vector>
@@ -61,6 +62,16 @@ public:
     float LayerCullDistance(int layer) const;
 
     glm::vec3 WorldToViewportPoint(const glm::vec3& world) const;
+    // The camera's placement and lens taken once, to map many points exactly as
+    // WorldToViewportPoint does without walking the transform for each.
+    struct ViewportMap {
+        glm::quat inverseRotation{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::vec3 position{0.0f};
+        glm::vec2 half{1.0f};
+        bool orthographic = false;
+        glm::vec3 Map(const glm::vec3& world) const;
+    };
+    ViewportMap ViewportMapping() const;
     glm::vec3 WorldToScreenPoint(const glm::vec3& world) const;
     // z of the argument is the distance in front of the camera.
     glm::vec3 ViewportToWorldPoint(const glm::vec3& viewport) const;

@@ -12,8 +12,26 @@ RenderWorld* RenderWorld::Find() {
     return e ? e->FindSystem<RenderWorld>() : nullptr;
 }
 
+RenderWorld::RenderWorld() { Transform::SetMoveHook(Transform::kWatchRender, &RenderWorld::OnWatchedMoved); }
+
+void RenderWorld::OnWatchedMoved(Transform& moved) {
+    RenderWorld* world = Find();
+    if (!world) return;
+    for (const auto& c : moved.gameObject().components())
+        if (auto* r = dynamic_cast<MeshRenderer*>(c.get()); r && r->gridPlace().block >= 0) {
+            world->index_.Remove(*r);
+            world->moving_.Add(r, r->movingSlot());
+        }
+}
+
 void RenderWorld::Add(Renderer& r) {
     renderers_.Add(&r, r.allSlot());
+    if (r.kind() == Renderer::Kind::Mesh && r.gameObject().isStatic) {
+        index_.Add(static_cast<MeshRenderer&>(r));
+        r.transform().Watch(Transform::kWatchRender);
+    } else {
+        moving_.Add(&r, r.movingSlot());
+    }
     switch (r.kind()) {
         case Renderer::Kind::Mesh:
             meshRenderers_.Add(static_cast<MeshRenderer*>(&r), r.kindSlot());
@@ -32,6 +50,8 @@ void RenderWorld::Add(Renderer& r) {
 
 void RenderWorld::Remove(Renderer& r) {
     renderers_.Remove(r.allSlot());
+    if (r.gridPlace().block >= 0) index_.Remove(static_cast<MeshRenderer&>(r));
+    moving_.Remove(r.movingSlot());
     switch (r.kind()) {
         case Renderer::Kind::Mesh:
             meshRenderers_.Remove(r.kindSlot());
@@ -65,17 +85,31 @@ void RenderWorld::UpdateVisibility() {
     checks_.clear();
     for (Camera* c : cameras_.items()) checks_.emplace_back(*c);
     changed_.clear();
-    for (Renderer* r : renderers_.items()) {
-        Bounds box = r->bounds();
-        int layer = r->gameObject().layer();
+    nowSeen_.clear();
+    ++visit_;
+    auto look = [&](Renderer& r, const Bounds& box) {
+        r.visitMark() = visit_;
+        const int layer = r.gameObject().layer();
         bool seen = false;
         for (const CameraViewCheck& check : checks_)
             if (check.IsVisible(box, layer)) {
                 seen = true;
                 break;
             }
-        if (seen != r->isVisible()) changed_.emplace_back(r);
-    }
+        if (seen != r.isVisible()) changed_.emplace_back(&r);
+        return seen;
+    };
+    for (Renderer* r : moving_.items()) look(*r, r->bounds());
+    index_.ForEachCandidate(checks_.data(), checks_.size(), [&](MeshRenderer& r) {
+        const Bounds box = r.bounds();
+        if (look(r, box)) nowSeen_.emplace_back(&r);
+        return box;
+    });
+    // Grid renderers seen last time whose cells no view touches now have left every view.
+    for (const Ref<Renderer>& ref : seenIndexed_)
+        if (Renderer* r = ref.Get(); r && r->isVisible() && r->visitMark() != visit_)
+            changed_.emplace_back(r);
+    seenIndexed_.swap(nowSeen_);
     // Applied after the walk: a listener may switch renderers on or off, which changes the lists.
     // One switched off meanwhile has already reported leaving the view.
     for (const Ref<Renderer>& ref : changed_) {

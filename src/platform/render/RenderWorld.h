@@ -8,6 +8,10 @@
 // the same visibility headless as in a window; the app reads isVisible() and never sets it. As
 // each frame starts it lets screen captures that nothing will draw fail.
 //
+// The mesh renderers of static objects are kept in a grid of ground cells (StaticRenderIndex), so
+// these walks cost what the cameras see and what moves, not the size of the world; a static
+// object that moves anyway leaves the grid for the list of moving renderers.
+//
 // A frame in the app: for each camera of Camera::allCameras(), into its targetTexture or its
 // rect of the screen, clear by clearFlags (RenderSettings::skybox or backgroundColor), then with
 // ViewMatrix() and ProjectionMatrix() draw ForEachVisibleMesh (opaque queues first, then
@@ -20,6 +24,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderList.h"
 #include "platform/render/SkinnedMeshRenderer.h"
+#include "platform/render/StaticRenderIndex.h"
 
 #include <vector>
 
@@ -59,17 +64,26 @@ public:
     template <typename F>
     void ForEachVisibleMesh(const Camera& camera, F&& f) const {
         CameraViewCheck check(camera);
-        for (MeshRenderer* r : meshRenderers_.items()) {
-            const Mesh* mesh = r->mesh();
+        for (Renderer* r : moving_.items()) {
+            const Mesh* mesh = nullptr;
+            if (r->kind() == Renderer::Kind::Mesh)
+                mesh = static_cast<MeshRenderer*>(r)->mesh();
+            else if (r->kind() == Renderer::Kind::SkinnedMesh)
+                mesh = static_cast<SkinnedMeshRenderer*>(r)->sharedMesh.get();
             if (mesh && check.IsVisible(r->bounds(), r->gameObject().layer()))
-                f(static_cast<Renderer&>(*r), *mesh, r->localToWorldMatrix());
+                f(*r, *mesh, r->localToWorldMatrix());
         }
-        for (SkinnedMeshRenderer* r : skinned_.items()) {
-            const Mesh* mesh = r->sharedMesh.get();
-            if (mesh && check.IsVisible(r->bounds(), r->gameObject().layer()))
-                f(static_cast<Renderer&>(*r), *mesh, r->localToWorldMatrix());
-        }
+        index_.ForEachCandidate(&check, 1, [&](MeshRenderer& r) {
+            const Bounds box = r.bounds();
+            if (const Mesh* mesh = r.mesh(); mesh && check.IsVisible(box, r.gameObject().layer()))
+                f(static_cast<Renderer&>(r), *mesh, r.localToWorldMatrix());
+            return box;
+        });
     }
+
+    // How many renderers sit in the static grid, and how many are walked every frame.
+    size_t indexedCount() const { return index_.size(); }
+    size_t movingCount() const { return moving_.size(); }
 
     // Recomputes every renderer's visibility and raises the events of those that changed. Runs at
     // the end of each frame; callable again after moving things.
@@ -92,7 +106,11 @@ public:
     void FrameStart() override;
     void FrameEnd() override;
 
+    RenderWorld();
+
 private:
+    static void OnWatchedMoved(Transform& moved);
+
     RenderList<Renderer> renderers_;
     RenderList<MeshRenderer> meshRenderers_;
     RenderList<SkinnedMeshRenderer> skinned_;
@@ -103,6 +121,11 @@ private:
     RenderList<ParticleSystem> particles_;
     RenderList<Projector> projectors_;
     RenderList<LensFlare> flares_;
+
+    RenderList<Renderer> moving_;                       // every renderer not in the static grid
+    mutable StaticRenderIndex index_;                   // static mesh renderers
+    std::vector<Ref<Renderer>> seenIndexed_, nowSeen_;  // grid renderers seen last / this update
+    uint64_t visit_ = 0;
 
     std::vector<CameraViewCheck> checks_;
     std::vector<Ref<Renderer>> changed_;

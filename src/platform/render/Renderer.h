@@ -62,6 +62,14 @@ public:
     void MarkStaticBatched(GameObject* root);
     RenderSlot& allSlot() { return own_.allSlot; }
     RenderSlot& kindSlot() { return own_.kindSlot; }
+    RenderSlot& movingSlot() { return own_.movingSlot; }
+    // Where the static index keeps it: block, cell and place in the cell (-1: not indexed).
+    struct GridPlace {
+        int block = -1, cell = -1, index = -1;
+    };
+    GridPlace& gridPlace() { return own_.grid; }
+    // The render world's mark of the last visibility update that looked at it.
+    uint64_t& visitMark() { return own_.visit; }
 
 protected:
     explicit Renderer(Kind kind) : kind_(kind) {}
@@ -79,7 +87,9 @@ private:
         Ref<GameObject> batchRoot;
         bool batched = false;
         bool visible = false;
-        RenderSlot allSlot, kindSlot;
+        RenderSlot allSlot, kindSlot, movingSlot;
+        GridPlace grid;
+        uint64_t visit = 0;
         mutable glm::mat4 matrix{1.0f};
         mutable uint64_t matrixVersion = 0;
         mutable bool matrixValid = false;

@@ -188,6 +188,12 @@ void ServiceQueue::Post(std::function<void()> callback, float delay) {
         {Time::unscaledTimeAsDouble() + std::max(0.0f, delay), q.next_++, std::move(callback)});
 }
 
+void ServiceQueue::PostAdLoad(int& failures, std::function<void(bool failed)> answer) {
+    const bool fails = failures > 0;
+    if (fails) --failures;
+    Post([fails, answer = std::move(answer)] { answer(fails); }, ServiceSettings::AdLoadSeconds());
+}
+
 void ServiceQueue::Drain() {
     Engine* engine = Engine::CurrentOrNull();
     if (!engine) return;

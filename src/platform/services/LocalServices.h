@@ -23,6 +23,9 @@ public:
     // Runs `callback` at the start of a frame once `delay` seconds of unscaled time have passed
     // (0: the next frame). Callbacks due in the same frame run in the order they were posted.
     static void Post(std::function<void()> callback, float delay = 0);
+    // An ad network's load: answered with `answer(failed)` once the settings' load time has
+    // passed; it fails while `failures` (the loads a test asks to fail) is above 0, counting it down.
+    static void PostAdLoad(int& failures, std::function<void(bool failed)> answer);
     // Runs every due callback now; the engine does this as each frame starts.
     static void Drain();
     static size_t Pending();

@@ -215,7 +215,11 @@ void DrivingCamera::LateUpdate() {
                 camPos = bodyPos + bodyRot * glm::vec3(-0.6f, 2.4f, 5.0f);
                 camRot = bodyRot;
             }
-            camRot = Mathf::Normalize(camRot * Mathf::Euler(s_.cabinPitch, s_.cabinYaw, 0.0f));
+            // Looking round turns about the vehicle's up axis and tilts last, so an eye point that
+            // is itself tilted (looking down at the dashboard) never rolls the view.
+            const glm::quat eye = Mathf::Inverse(bodyRot) * camRot;
+            camRot = Mathf::Normalize(bodyRot * Mathf::Euler(0.0f, s_.cabinYaw, 0.0f) * eye *
+                                      Mathf::Euler(s_.cabinPitch, 0.0f, 0.0f));
             break;
         }
         case DrivingCameraMode::Door: {

@@ -22,14 +22,19 @@ TEST(ContentCheck, TestFixturesHaveNoErrors) {
 
 TEST(ContentCheck, EveryBrokenFileIsReported) {
     LogCapture log;
-    EXPECT_EQ(RunContentCheck(std::string(TRAYEK_CONTENT_DIR) + "/../tests/platform/data/files/broken"), 5);
+    const std::string broken = std::string(TRAYEK_CONTENT_DIR) + "/../tests/platform/data/files/broken";
+    EXPECT_EQ(RunContentCheck(broken), 7);
     EXPECT_EQ(log.Errors(),
               (std::vector<std::string>{
                   "content/maps.json: maps[0]: no scene file content/scenes/Missing.json",
                   "content/scenes/Bad.json: object \"a\": unknown component type \"DataTest_Nope\"",
                   "content/scenes/Bad.json: object \"b\", key \"layer\": unknown layer \"Nowhere\"",
                   "content/templates/Loop.json: the template contains a copy of itself",
-                  "content/templates/Loop.json: object \"again\": template \"Loop\" could not be loaded"}));
+                  "content/templates/Loop.json: object \"again\": template \"Loop\" could not be loaded",
+                  // The folder has no audio list and no physics layers, which the game needs.
+                  "Audio list " + broken + "/audio/audio.json: cannot be read",
+                  "Physics settings \"" + broken +
+                      "/physics.json\": cannot be read; every layer meets every layer"}));
     EXPECT_EQ(RunContentCheck("/nonexistent/content"), 1);
 }
 
@@ -48,4 +53,29 @@ TEST(ContentCheck, TheEnginesFilesAreChecked) {
     EXPECT_TRUE(log.ContainsSubstring("physics.json\": not valid JSON: number overflow"));
     EXPECT_TRUE(log.ContainsSubstring("Door.json"));
     std::filesystem::remove_all(dir);
+}
+
+// The summary line counts every file read and every error, those of the caller's own checks too.
+TEST(ContentCheck, TheSummaryCountsTheCallersChecks) {
+    const std::string fixtures = std::string(TRAYEK_CONTENT_DIR) + "/../tests/platform/data/files";
+    LogCapture log;
+    EXPECT_EQ(RunContentCheck(fixtures), 0);
+    std::string alone;
+    for (const auto& l : log.Infos())
+        if (l.find("Content check:") != std::string::npos) alone = l;
+    LogCapture withMore;
+    EXPECT_EQ(RunContentCheck(fixtures,
+                              [](int& files) {
+                                  files += 2;
+                                  Log::Error("settings/bindings.json: a bad binding");
+                                  return 1;
+                              }),
+              1);
+    std::string summary;
+    for (const auto& l : withMore.Infos())
+        if (l.find("Content check:") != std::string::npos) summary = l;
+    ASSERT_FALSE(alone.empty());
+    const int files = std::stoi(alone.substr(alone.find(": ") + 2));
+    EXPECT_EQ(alone, "Content check: " + std::to_string(files) + " files, 0 errors");
+    EXPECT_EQ(summary, "Content check: " + std::to_string(files + 2) + " files, 1 errors");
 }

@@ -242,3 +242,34 @@ TEST(HostileFiles, DeepHierarchies) {
     top->SetActive(true);
     EXPECT_TRUE(top->activeInHierarchy());
 }
+
+// A hierarchy built in code has no depth limit: 100 000 levels parented one under the other,
+// the top moved, turned, scaled and switched off and on, the bottom's world placement read and the
+// whole chain destroyed: each step takes time in proportion to the depth and no call stack.
+TEST(HostileFiles, DeepHierarchiesBuiltInCode) {
+    Engine engine;
+    trayek::Scene s = SceneManager::CreateScene("DeepInCode");
+    constexpr int kDepth = 100000;
+    GameObject& top = GameObject::Create("top", s);
+    Transform* last = &top.transform();
+    for (int i = 1; i < kDepth; ++i) {
+        GameObject& g = GameObject::Create("o", s);
+        g.transform().SetParent(last, false);
+        g.transform().SetLocalPosition({0, 0, 1});
+        last = &g.transform();
+    }
+    top.transform().SetLocalPosition({5, 0, 0});
+    top.transform().SetLocalRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
+    top.transform().SetLocalScale({2, 2, 2});
+    const glm::vec3 bottom = last->position();
+    EXPECT_NEAR(bottom.x, 5 + 2 * float(kDepth - 1), 1.0f);
+    EXPECT_NEAR(glm::abs(glm::dot(last->rotation(), top.transform().rotation())), 1.0f, 1e-5f);
+    EXPECT_EQ(last->lossyScale(), glm::vec3(2));
+    top.SetActive(false);
+    EXPECT_FALSE(last->gameObject().activeInHierarchy());
+    top.SetActive(true);
+    EXPECT_TRUE(last->gameObject().activeInHierarchy());
+    Destroy(&top);
+    engine.Step(1.0f / 60.0f);
+    EXPECT_TRUE(s.GetRootGameObjects().empty());
+}

@@ -114,3 +114,58 @@ TEST_F(TransformTest, MovedCountTellsWhetherAnythingMoved) {
         seen = Transform::MovedCount();
     }
 }
+
+// World rotation and scale are kept between reads; every change above a transform (moves,
+// turns, scaling, re-parenting anywhere up the chain) gives the value the chain of locals gives.
+TEST_F(TransformTest, WorldRotationAndScaleFollowEveryChangeAbove) {
+    Transform& top = GameObject::Create("top", scene).transform();
+    Transform& mid = GameObject::Create("mid", scene).transform();
+    mid.SetParent(&top, false);
+    node.SetParent(&mid, false);
+    node.SetLocalRotation(Mathf::Euler(10, 0, 0));
+    node.SetLocalScale({1, 2, 3});
+    auto expected = [&](glm::quat& r, glm::vec3& s) {
+        r = glm::quat(1, 0, 0, 0);
+        s = glm::vec3(1);
+        std::vector<const Transform*> chain;
+        for (const Transform* t = &node; t; t = t->parent()) chain.insert(chain.begin(), t);
+        for (const Transform* t : chain) {
+            r = r * t->localRotation();
+            s = s * t->localScale();
+        }
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"the top turned", [&] { top.SetLocalRotation(Mathf::Euler(0, 45, 0)); }},
+        {"the middle scaled",
+         [&] {
+             mid.SetLocalScale({2, 2, 0.5f});
+         }},
+        {"the top scaled",
+         [&] {
+             top.SetLocalScale({3, 1, 1});
+         }},
+        {"the middle turned by Rotate",
+         [&] {
+             mid.Rotate({0, 0, 30});
+         }},
+        {"the middle moved under the bus", [&] { mid.SetParent(&bus, false); }},
+        {"the bus turned", [&] { bus.SetRotation(Mathf::Euler(0, -90, 0)); }},
+        {"the node moved to the top keeping its world", [&] { node.SetParent(&top, true); }},
+        {"the middle detached", [&] { mid.SetParent(nullptr, true); }},
+    };
+    for (const Case& c : cases) {
+        (void)node.rotation();  // read before the change, so a stale value would show
+        (void)node.lossyScale();
+        c.change();
+        glm::quat r;
+        glm::vec3 s;
+        expected(r, s);
+        const glm::quat got = node.rotation();
+        EXPECT_NEAR(glm::abs(glm::dot(got, r)), 1.0f, 1e-5f) << c.name;
+        ExpectNear(node.lossyScale(), s, c.name);
+    }
+}

@@ -148,6 +148,20 @@ TEST_F(CameraTest, DragLooksAroundTheCabinWithinLimits) {
     EXPECT_NEAR(yaw, cam->cabinYawLimit, 0.5f);
 }
 
+// An eye point tilted down at the dashboard: looking round turns about the bus's up axis, so the
+// view never rolls however far the drag turns it.
+TEST_F(CameraTest, LookingRoundFromATiltedEyeNeverRollsTheView) {
+    cabin->transform().SetLocalRotation(Mathf::Euler(14.0f, 0.0f, 0.0f));
+    cam->SwitchView(DrivingCamera::kCabinView);
+    for (float drag : {-450.0f, 200.0f, 300.0f}) {
+        cam->Orbit(drag, 40);
+        Frame();
+        // Rolled, the view's right would climb by the sine of the tilt (about 0.24) at a quarter turn.
+        EXPECT_NEAR(Mathf::Dot(CamT().right(), bus->transform().up()), 0.0f, 0.01f)
+            << "after a drag of " << drag;
+    }
+}
+
 // Frames at 60 per second against physics steps of 0.02 s: some frames get no physics step,
 // some two. A camera following the interpolated pose still moves the same distance each frame.
 TEST_F(CameraTest, FollowsAMovingBusEvenlyBetweenPhysicsSteps) {
