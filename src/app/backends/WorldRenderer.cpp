@@ -560,19 +560,30 @@ bool WorldRenderer::DrawShadows(const Camera& camera, RenderWorld& world, size_t
     gl::PolygonOffset(1.5f, 2.0f);
     gl::UseProgram(shadowProgram_);
     gl::UniformMatrix4fv(shadowViewProj_, 1, GL_FALSE, glm::value_ptr(lightViewProj));
+    // Only what stands over the square casts: runs of the same mesh inside it, one call each.
+    auto inside = [&](const Item& item) {
+        const glm::vec3 p = glm::vec3(view * glm::vec4(item.centre, 1.0f));
+        return std::fabs(p.x - c.x) < half + item.radius && std::fabs(p.y - c.y) < half + item.radius;
+    };
+    int drawn = 0;
     for (size_t i = 0; i < casters;) {
+        if (!inside(items_[i])) {
+            ++i;
+            continue;
+        }
         size_t j = i + 1;
-        while (j < casters && items_[j].mesh == items_[i].mesh) ++j;
+        while (j < casters && items_[j].mesh == items_[i].mesh && inside(items_[j])) ++j;
         gl::BindVertexArray(items_[i].mesh->vao);
         GlMeshCache::PointInstances(instanceBuffer_, i);
         gl::DrawElementsInstanced(GL_TRIANGLES, items_[i].mesh->indexCount, GL_UNSIGNED_INT, nullptr,
                                   GLsizei(j - i));
         ++stats_.drawCalls;
+        drawn += int(j - i);
         i = j;
     }
     gl::Disable(GL_POLYGON_OFFSET_FILL);
     gl::BindVertexArray(0);
-    stats_.shadowCasters += int(casters);
+    stats_.shadowCasters += drawn;
     return true;
 }
 
@@ -739,6 +750,8 @@ void WorldRenderer::DrawCamera(RenderWorld& world, Camera& camera, glm::ivec4 vi
         item.flat = pattern == kAsphalt || pattern == kPaving || pattern == kGrass ||
                     (bounds.size.y < 1.0f && std::max(bounds.size.x, bounds.size.z) > 30.0f);
         item.depth = glm::dot(glm::vec3(model[3]) - eye, forward);
+        item.centre = bounds.center;
+        item.radius = glm::length(bounds.size) * 0.5f;
         item.instance = uint32_t(instances_.size());
         instances_.push_back(in);
         items_.push_back(item);
