@@ -1,5 +1,6 @@
 #include "traffic/Vant_MarvoAI.h"
 
+#include "performance/Vant_MiscManager.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Mathf.h"
@@ -27,7 +28,8 @@ REGISTER_COMPONENT(Vant_MarvoAI, trayek::Component)
     .Field("maximumSpeedInBrakeZone", &Vant_MarvoAI::maximumSpeedInBrakeZone)
     .Field("currentWaypoint", &Vant_MarvoAI::currentWaypoint)
     .Field("nextWaypointPassRadius", &Vant_MarvoAI::nextWaypointPassRadius)
-    .Field("col", &Vant_MarvoAI::col);
+    .Field("col", &Vant_MarvoAI::col)
+    .Operation("SetWaypoint", &Vant_MarvoAI::SetWaypoint);
 
 REGISTER_COMPONENT(Vant_MarvoAI2, trayek::Component)
     .Field("wp", &Vant_MarvoAI2::wp)
@@ -54,7 +56,11 @@ void Vant_MarvoAI::OnEnable() {
 
 void Vant_MarvoAI::OnDisable() {
     if (trayek::VehicleController* car = carController.Get()) car->ReleaseControls(this);
+    lamps_.Clear();
 }
+
+void Vant_MarvoAI::OnTriggerEnter(trayek::Collider& other) { lamps_.Enter(other); }
+void Vant_MarvoAI::OnTriggerExit(trayek::Collider& other) { lamps_.Exit(other); }
 
 void Vant_MarvoAI::Navigation() {
     trayek::VehicleController* car = carController.Get();
@@ -128,6 +134,9 @@ float Vant_MarvoAI::Cast(const glm::vec3& origin, const glm::vec3& dir, float le
         if (h.transform() && h.transform()->root() == self) continue;
         if (nearest < 0 || h.distance < nearest) nearest = h.distance;
     }
+    // Seen in the debug views: green for a clear ray, red up to what it met.
+    Vant_MiscManager::DrawRay(origin, dir * (nearest < 0 ? length : nearest),
+                              nearest < 0 ? trayek::Color(0, 1, 0) : trayek::Color(1, 0, 0));
     return nearest;
 }
 
@@ -185,6 +194,8 @@ void Vant_MarvoAI::Sensing() {
         inBrakeZone = Cast(o, f, ahead, true) >= 0 || Cast(o, ray(sideAngle), side, true) >= 0 ||
                       Cast(o, ray(-sideAngle), side, true) >= 0;
     }
+    // Waiting at red: the light's volume holds it whatever the rays see.
+    if (lamps_.Holds(f)) inBrakeZone = true;
 }
 
 void Vant_MarvoAI::FixedUpdate() {
