@@ -53,7 +53,8 @@ TEST_P(StopLooksTest, EveryStopAndTerminalHasABoardFacingItsIncomingTrafficFromT
         const Transform& s = stop->transform();
         EXPECT_GT(glm::dot(-face->transform().forward(), s.right()), 0.95f) << "faces the traffic coming in";
         EXPECT_GT(glm::dot(face->transform().position() - s.position(), s.up()), 0.4f) << "over the pavement";
-        EXPECT_LT(glm::dot(edge->transform().position() - s.position(), s.up()), -1.0f) << "the bay on the road";
+        EXPECT_LT(glm::dot(edge->transform().position() - s.position(), s.up()), -1.0f)
+            << "the bay on the road";
         EXPECT_NE(TextureOf(*ById(id + "_board_face1")), "") << "read from behind too";
     }
     for (Vant_TerminalBehaviour* t : FindObjectsOfType<Vant_TerminalBehaviour>()) {
@@ -67,9 +68,12 @@ TEST_P(StopLooksTest, EveryStopAndTerminalHasABoardFacingItsIncomingTrafficFromT
         EXPECT_EQ(TextureOf(*band), TextureOf(*face));
         // The terminal's frame: z along the travel, x to the road.
         const Transform& f = t->transform();
-        EXPECT_GT(glm::dot(-face->transform().forward(), -f.forward()), 0.95f) << "faces the traffic coming in";
-        EXPECT_LT(glm::dot(face->transform().position() - f.position(), f.right()), -0.4f) << "over the pavement";
-        EXPECT_GT(glm::dot(-band->transform().forward(), f.right()), 0.95f) << "the hall's name faces the road";
+        EXPECT_GT(glm::dot(-face->transform().forward(), -f.forward()), 0.95f)
+            << "faces the traffic coming in";
+        EXPECT_LT(glm::dot(face->transform().position() - f.position(), f.right()), -0.4f)
+            << "over the pavement";
+        EXPECT_GT(glm::dot(-band->transform().forward(), f.right()), 0.95f)
+            << "the hall's name faces the road";
     }
     EXPECT_GE(stops, 5);
     EXPECT_GE(terminals, 2);
