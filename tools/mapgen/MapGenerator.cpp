@@ -879,7 +879,7 @@ void Generator::AddAIBuses(ojson& objects) {
         {Component("Vant_AIBusSpawner",
                    {{"count", int(map_.aiBuses.size())},
                     {"startPoints", starts},
-                    {"liveries", ojson::array({"#2f8f4e", "#d9822b", "#3a5fb0", "#b83a3a", "#8a4fb0"})},
+                    {"liveries", ojson::array({"#2f8f4e", "#d9822b", "#2a9d8f", "#b83a3a", "#8a4fb0"})},
                     {"mask", kTrafficMask}})});
     // The kerb lanes a bus may come again on, one list per lane under the spawner, so a road
     // added elsewhere leaves the others as they are.
