@@ -3,7 +3,8 @@
 // that follows no route, the counter-case, keeps its own text); the dashboard and the lamps follow
 // the vehicle: the brake lamps burn while it brakes, the steering wheel turns with the steered
 // wheels and the gear read-out names the gear. The strobe bar stands on the roof of whichever body
-// is shown, in the drive and in the lobby, and the bus collides as the body it shows.
+// is shown, in the drive and in the lobby, and the bus collides as the body it shows; the city's AI
+// buses name the places their descriptions send them.
 #include "core/BusBodySwitch.h"
 #include "core/BusDestinationSign.h"
 #include "core/BusInstruments.h"
@@ -17,7 +18,10 @@
 #include "platform/engine/Transform.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/store/PlayerPrefs.h"
 #include "support/TestSupport.h"
+#include "traffic/Vant_MarvoBusAI.h"
+#include "traffic/Vant_ObjectPool.h"
 #include "ui/Vant_LobbyBusManager.h"
 #include "ui/Vant_RouteGuide.h"
 #include "world/DotLettering.h"
@@ -28,6 +32,7 @@
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <set>
 #include <string>
 
 using namespace trayek;
@@ -130,6 +135,46 @@ TEST_F(BusLooksTest, TheBrakeLampsTheSteeringWheelAndTheGearFollowTheVehicle) {
         << "braking " << sawBraking << ", driving " << sawDriving << ", turning " << sawTurning << ", gear "
         << sawGear;
 }
+
+// The AI buses out in each city name where their descriptions send them, not one text for all.
+struct AIBusSign {
+    const char* city;
+    std::set<std::string> destinations;  // as the city's description names them
+};
+void PrintTo(const AIBusSign& c, std::ostream* os) { *os << c.city; }
+
+struct AIBusSignTest : ::testing::TestWithParam<AIBusSign> {
+    test_support::MemoryStore store;
+    std::unique_ptr<Engine> engine;
+    ~AIBusSignTest() override { engine.reset(); }
+};
+
+TEST_P(AIBusSignTest, EachAIBusNamesADestinationOfItsCity) {
+    engine = std::make_unique<Engine>(5);
+    PlayerPrefs::SetString("StartCity", GetParam().city);
+    AudioOutput::Silent();
+    ConfigureGame();
+    SceneManager::LoadScene("Essential");
+    for (int i = 0; i < 180 && !Vant_MapManager::BusPlaced(); ++i) engine->Step(kDt);
+    ASSERT_TRUE(Vant_MapManager::BusPlaced());
+    engine->RunFrames(5);
+    std::set<std::string> shown;
+    for (Vant_MarvoBusAI* b : FindObjectsOfType<Vant_MarvoBusAI>()) {
+        if (!Vant_ObjectPool::IsLive(b->gameObject())) continue;
+        BusDestinationSign* sign = b->gameObject().GetComponentInChildren<BusDestinationSign>();
+        ASSERT_NE(sign, nullptr) << b->gameObject().name;
+        EXPECT_EQ(GetParam().destinations.count(sign->shownText()), 1u)
+            << "an AI bus reads \"" << sign->shownText() << "\"";
+        shown.insert(sign->shownText());
+    }
+    EXPECT_EQ(shown, GetParam().destinations) << "every bus the city places shows its own destination";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BothCities, AIBusSignTest,
+    ::testing::Values(AIBusSign{"Jakarta", {"BLOK M", "SENEN", "KALIDERES", "PULO GADUNG"}},
+                      AIBusSign{"Bandung", {"LEUWI PANJANG", "CICAHEUM"}}),
+    [](const ::testing::TestParamInfo<AIBusSign>& i) { return std::string(i.param.city); });
 
 // The strobe bar and the collision box against the roof of the body shown, with a strobe bought
 // and chosen: the high-decker and, much taller, the double-decker.
