@@ -27,7 +27,8 @@ REGISTER_COMPONENT(Vant_AIBusSpawner, trayek::Component)
     .Operation("Refill", &Vant_AIBusSpawner::Refill);
 
 namespace {
-constexpr float kAheadCos = 0.2f;  // a new bus comes within about 78 degrees of the bus's heading
+constexpr float kAheadCos = 0.2f;     // a new bus comes within about 78 degrees of the bus's heading
+constexpr float kOncomingCos = 0.5f;  // on a lane within 60 degrees of straight towards it
 }  // namespace
 
 void Vant_AIBusSpawner::Start() {
@@ -81,6 +82,13 @@ void Vant_AIBusSpawner::Refill() {
         to.y = 0;
         const float d = glm::length(to);
         if (d < minDistance || d > maxDistance || glm::dot(to / d, heading) < kAheadCos) continue;
+        // On a lane that comes towards the bus: a new bus is met (and can answer the horn), not
+        // found standing in the bus's own lane.
+        const Vant_Waypoint* next = w->Next();
+        if (!next) continue;
+        glm::vec3 way = next->transform().position() - w->transform().position();
+        way.y = 0;
+        if (glm::dot(way, heading) > -kOncomingCos * glm::length(way)) continue;
         candidates_.push_back(w);
     }
     // One try a look: a taken spot waits for the next.

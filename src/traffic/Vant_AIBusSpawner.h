@@ -2,7 +2,7 @@
 // Keeps a city's AI buses on its roads. When the city starts, a bus from the AI manager's pool
 // stands at each start point; afterwards, whenever fewer than `count` of the city's buses are out
 // (one went back to the pool, far from the player or stuck), another comes on a free kerb-lane
-// waypoint ahead of the player's bus, out of sight range of the recycling. Each bus wears the next
+// waypoint ahead of the player's bus, on a lane coming towards it. Each bus wears the next
 // livery of the list on its body panels (the renderer whose material is named "AIBusLivery...").
 #include "platform/engine/Color.h"
 #include "platform/engine/Component.h"

@@ -27,7 +27,8 @@ REGISTER_COMPONENT(Vant_MarvoAI, trayek::Component)
     .Field("maximumSpeedInBrakeZone", &Vant_MarvoAI::maximumSpeedInBrakeZone)
     .Field("currentWaypoint", &Vant_MarvoAI::currentWaypoint)
     .Field("nextWaypointPassRadius", &Vant_MarvoAI::nextWaypointPassRadius)
-    .Field("col", &Vant_MarvoAI::col);
+    .Field("col", &Vant_MarvoAI::col)
+    .Operation("SetWaypoint", &Vant_MarvoAI::SetWaypoint);
 
 REGISTER_COMPONENT(Vant_MarvoAI2, trayek::Component)
     .Field("wp", &Vant_MarvoAI2::wp)
@@ -54,7 +55,11 @@ void Vant_MarvoAI::OnEnable() {
 
 void Vant_MarvoAI::OnDisable() {
     if (trayek::VehicleController* car = carController.Get()) car->ReleaseControls(this);
+    lamps_.Clear();
 }
+
+void Vant_MarvoAI::OnTriggerEnter(trayek::Collider& other) { lamps_.Enter(other); }
+void Vant_MarvoAI::OnTriggerExit(trayek::Collider& other) { lamps_.Exit(other); }
 
 void Vant_MarvoAI::Navigation() {
     trayek::VehicleController* car = carController.Get();
@@ -185,6 +190,8 @@ void Vant_MarvoAI::Sensing() {
         inBrakeZone = Cast(o, f, ahead, true) >= 0 || Cast(o, ray(sideAngle), side, true) >= 0 ||
                       Cast(o, ray(-sideAngle), side, true) >= 0;
     }
+    // Waiting at red: the light's volume holds it whatever the rays see.
+    if (lamps_.Holds(f)) inBrakeZone = true;
 }
 
 void Vant_MarvoAI::FixedUpdate() {

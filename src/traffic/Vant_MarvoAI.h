@@ -2,11 +2,13 @@
 // An AI vehicle on a full vehicle controller, driven through the controller's control channel
 // with gas, brake and steering. It follows a waypoint chain and senses obstacles with rays: with
 // overtaking a six-ray fan steers it around them (and stops it when both sides are blocked),
-// without, a three-ray fan ahead brakes it to a stop. Each physics step runs navigation, then
-// the inputs, then the sensing, so the sensing counts from the next step.
+// without, a three-ray fan ahead brakes it to a stop. Inside a red-phase traffic-light volume that
+// faces its way it waits, as the AI buses do. Each physics step runs navigation, then the inputs,
+// then the sensing, so the sensing counts from the next step.
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
 #include "platform/physics/RaycastHit.h"
+#include "traffic/Vant_FacingVolumes.h"
 #include "traffic/Vant_Waypoint.h"
 
 #include <glm/glm.hpp>
@@ -41,6 +43,8 @@ public:
     bool ignoreWaypointNow = false;
     trayek::Ref<trayek::Collider> col;  // not used
 
+    void SetWaypoint(Vant_Waypoint* wp) { currentWaypoint = wp; }
+
     // The three stages of a physics step (public for tests).
     void Navigation();
     void Inputs(float dt);
@@ -54,8 +58,11 @@ protected:
     void OnEnable() override;
     void OnDisable() override;
     void FixedUpdate() override;
+    void OnTriggerEnter(trayek::Collider& other) override;
+    void OnTriggerExit(trayek::Collider& other) override;
 
 private:
+    Vant_FacingVolumes lamps_{"TrafficLamp"};
     float Cast(const glm::vec3& origin, const glm::vec3& dir, float length, bool triggersCount);
     std::vector<trayek::RaycastHit> hits_;
 };

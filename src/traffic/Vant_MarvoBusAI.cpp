@@ -2,6 +2,7 @@
 
 #include "platform/data/ComponentRegistry.h"
 #include "platform/engine/Mathf.h"
+#include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RaycastHit.h"
@@ -13,7 +14,8 @@
 
 namespace {
 constexpr float kBusRayAngles[6] = {25, -25, 7, -7, 90, -90};
-constexpr float kBusLampHeadingCos = 0.5f;  // a red-phase volume within 60 degrees of the bus's way
+constexpr float kPassedAfter = 16;  // m driven with nothing seen that end a pass: a bus and a gap
+constexpr float kPassLook = 6;      // m further than the braking ray the passing lane must be clear
 }  // namespace
 
 REGISTER_COMPONENT(Vant_MarvoBusAI, trayek::VehicleAIDriver)
@@ -24,6 +26,8 @@ REGISTER_COMPONENT(Vant_MarvoBusAI, trayek::VehicleAIDriver)
     .Field("canOvertake", &Vant_MarvoBusAI::canOvertake)
     .Field("inTrafficLamp", &Vant_MarvoBusAI::inTrafficLamp)
     .Field("canReverse", &Vant_MarvoBusAI::canReverse)
+    .Field("overtakeInLanes", &Vant_MarvoBusAI::overtakeInLanes)
+    .Field("passLane", &Vant_MarvoBusAI::passLane)
     .Field("sensorAhead", &Vant_MarvoBusAI::sensorAhead)
     .Field("waypoint", &Vant_MarvoBusAI::waypoint)
     .Operation("SetLayerMask", &Vant_MarvoBusAI::SetLayerMask)
@@ -43,7 +47,12 @@ void Vant_MarvoBusAI::OnEnable() {
     VehicleAIDriver::OnEnable();
     SetLayerMask();
     brakeRayLength = float(wideRayLength) * 1.2f;
-    lamps_.clear();
+    lamps_.Clear();
+    lanes_.Clear();
+    if (overtakeInLanes) canOvertake = false;
+    passing_ = false;
+    clearFor_ = 0;
+    SetLayerMask();
     inTrafficLamp = false;
     inBrakeZone = false;
     raycasting = false;
@@ -62,7 +71,8 @@ void Vant_MarvoBusAI::Recycling() { Vant_ObjectPool::Recycle(*this); }
 
 void Vant_MarvoBusAI::OnDisable() {
     VehicleAIDriver::OnDisable();
-    lamps_.clear();
+    lamps_.Clear();
+    lanes_.Clear();
     inTrafficLamp = false;
 }
 
@@ -89,18 +99,33 @@ void Vant_MarvoBusAI::FixedRaycasts() {
     const glm::vec3 o = SensorOrigin() + f * sensorAhead;
     const glm::vec3 up = transform().up();
     trayek::RaycastHit hit;
+    bool blockedAhead = false;
     if (canOvertake) {
         const float lengths[6] = {float(wideRayLength),  float(wideRayLength), float(tightRayLength),
                                   float(tightRayLength), float(sideRayLength), float(sideRayLength)};
         float sum = 0;
-        bool any = false;
+        bool any = false, counted[6] = {};
         for (int i = 0; i < 6; ++i) {
             if (lengths[i] <= 0) continue;
             const glm::vec3 dir = trayek::Mathf::AngleAxis(kBusRayAngles[i], up) * f;
             if (!CastObstacleRay(o, dir, lengths[i], uint32_t(layerMask), hit)) continue;
-            any = true;
+            any = counted[i] = true;
             sum += Contribution(i, hit.distance, lengths[i]);
         }
+        // The fan alone would drive on into a vehicle straight ahead (its pushes cancel out). The
+        // braking ray finds it early: the bus passes in the lane to its right (away from the kerb)
+        // when that lane is clear ahead and beside it, and otherwise keeps to its lane and waits
+        // behind. The pass ends a bus length and a gap after the rays last saw anything.
+        const bool ahead = CastObstacleRay(o, f, brakeRayLength, uint32_t(vehicleLayer), hit);
+        if (ahead && !passing_) {
+            const glm::vec3 lane = o + transform().right() * passLane;
+            passing_ = !counted[0] && !counted[4] &&
+                       !CastObstacleRay(lane, f, brakeRayLength + kPassLook, uint32_t(vehicleLayer), hit);
+        }
+        clearFor_ = any || ahead ? 0.0f : clearFor_ + speed / 3.6f * trayek::Time::fixedDeltaTime();
+        if (clearFor_ >= kPassedAfter) passing_ = false;
+        // Passing, it still stops for what comes close in front of it.
+        blockedAhead = ahead && (!passing_ || hit.distance < 0.5f * brakeRayLength);
         raycasting = any;
         rayInput = any ? sum : 0.0f;
         ignoreWaypointNow = any && std::fabs(sum) > 0.5f;
@@ -117,7 +142,7 @@ void Vant_MarvoBusAI::FixedRaycasts() {
         inBrakeZone = CastObstacleRay(o, f, brakeRayLength, uint32_t(vehicleLayer), hit);
         maximumSpeedInBrakeZone = 0;
     } else {
-        inBrakeZone = false;
+        inBrakeZone = blockedAhead;
         maximumSpeedInBrakeZone = 0;
     }
 }
@@ -133,34 +158,36 @@ void Vant_MarvoBusAI::StuckRecovery() {
     }
 }
 
-void Vant_MarvoBusAI::UpdateTrafficLamp() {
-    const glm::vec3 heading = transform().forward();
-    std::erase_if(lamps_,
-                  [](const trayek::Ref<trayek::Collider>& z) { return !z || !z->isActiveAndEnabled(); });
-    inTrafficLamp = std::any_of(lamps_.begin(), lamps_.end(), [&](const trayek::Ref<trayek::Collider>& z) {
-        return glm::dot(z->transform().forward(), heading) > kBusLampHeadingCos;
-    });
-}
-
 void Vant_MarvoBusAI::OnTriggerEnter(trayek::Collider& other) {
     VehicleAIDriver::OnTriggerEnter(other);
-    if (!other.CompareTag("TrafficLamp")) return;
-    if (std::none_of(lamps_.begin(), lamps_.end(), [&](const auto& z) { return z.Get() == &other; }))
-        lamps_.emplace_back(&other);
-    UpdateTrafficLamp();
+    if (lamps_.Enter(other)) inTrafficLamp = lamps_.Holds(transform().forward());
+    if (lanes_.Enter(other)) UpdateOvertaking();
+}
+
+void Vant_MarvoBusAI::UpdateOvertaking() {
+    if (!overtakeInLanes) return;
+    const bool allowed = lanes_.Holds(transform().forward());
+    if (allowed == canOvertake) return;
+    canOvertake = allowed;
+    if (!allowed) passing_ = false;
+    SetLayerMask();
 }
 
 void Vant_MarvoBusAI::OnTriggerExit(trayek::Collider& other) {
     VehicleAIDriver::OnTriggerExit(other);
-    if (!other.CompareTag("TrafficLamp")) return;
-    std::erase_if(lamps_, [&](const trayek::Ref<trayek::Collider>& z) { return !z || z.Get() == &other; });
-    UpdateTrafficLamp();
+    if (lanes_.Exit(other)) UpdateOvertaking();
+    if (!lamps_.Exit(other)) return;
+    inTrafficLamp = lamps_.Holds(transform().forward());
     if (!inTrafficLamp) inBrakeZone = false;
 }
 
 bool Vant_MarvoBusAI::GetTargetPosition(glm::vec3& out) {
-    if (!waypoint) return VehicleAIDriver::GetTargetPosition(out);
-    out = waypoint->transform().position();
+    if (waypoint)
+        out = waypoint->transform().position();
+    else if (!VehicleAIDriver::GetTargetPosition(out))
+        return false;
+    // Passing: the same chain, one lane over to the right.
+    if (passing_) out += transform().right() * passLane;
     return true;
 }
 

@@ -4,9 +4,13 @@
 // from the nearer obstacle; without, one braking ray straight ahead that grows with the speed.
 // Inside a red-phase traffic-light volume ("TrafficLamp") that faces its way it waits: the brake
 // zone holds and the stuck recovery does not back it up; the volume switching off at green lets
-// it drive on. With canReverse false it never drives backwards.
+// it drive on. With canReverse false it never drives backwards. With overtakeInLanes it overtakes
+// inside the stretches where that is allowed (volumes tagged "Overtake" that face its way): a
+// vehicle straight ahead is passed in the lane to its right when that side is clear, and waited
+// behind when it is not.
 #include "platform/engine/Object.h"
 #include "platform/vehicle/VehicleAIDriver.h"
+#include "traffic/Vant_FacingVolumes.h"
 #include "traffic/Vant_Waypoint.h"
 
 #include <vector>
@@ -24,6 +28,8 @@ public:
     bool canOvertake = false;
     bool inTrafficLamp = false;
     bool canReverse = false;
+    bool overtakeInLanes = false;  // canOvertake follows the "Overtake" volumes it is inside
+    float passLane = 3.5f;         // m to the right it drives while passing
     // m ahead of the bus's position where its rays start: a bus's position is its middle, and a
     // braking ray of 2.5 m from there would end inside its own body.
     float sensorAhead = 0;
@@ -57,6 +63,9 @@ protected:
     void OnTargetPassed() override;
 
 private:
-    void UpdateTrafficLamp();
-    std::vector<trayek::Ref<trayek::Collider>> lamps_;  // "TrafficLamp" volumes it is inside
+    Vant_FacingVolumes lamps_{"TrafficLamp"};
+    Vant_FacingVolumes lanes_{"Overtake"};
+    void UpdateOvertaking();
+    bool passing_ = false;
+    float clearFor_ = 0;  // m driven since the overtaking rays last saw anything
 };

@@ -81,7 +81,8 @@ TEST_F(LooksPictures, TheCabinViewShowsTheRoadThroughTheWindscreen) {
             for (DrivingCamera* c : FindObjectsOfType<DrivingCamera>())
                 c->SwitchView(DrivingCamera::kCabinView);
             if (opaqueScreen) {
-                // The counter-case: the windscreens glazed like the side windows, as before.
+                // The counter-case: the windscreens glazed like the side windows, but opaque, as
+                // they were before.
                 std::shared_ptr<Material> glass;
                 auto renderers = FindObjectsOfType<MeshRenderer>();
                 for (MeshRenderer* r : renderers)
@@ -89,6 +90,9 @@ TEST_F(LooksPictures, TheCabinViewShowsTheRoadThroughTheWindscreen) {
                         r->sharedMaterials[0]->name == "BusGlass")
                         glass = r->sharedMaterials[0];
                 ASSERT_TRUE(glass);
+                glass = Material::Instantiate(*glass);
+                glass->transparent = false;
+                glass->color.a = 1;
                 for (MeshRenderer* r : renderers)
                     if (!r->sharedMaterials.empty() && r->sharedMaterials[0] &&
                         r->sharedMaterials[0]->name == "BusWindscreen")

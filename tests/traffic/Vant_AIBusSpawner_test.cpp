@@ -1,7 +1,8 @@
 // AI buses from the AI manager's pool: a city's spawner puts its buses at their start points in
 // turn liveries, never more than the manager's cap over every city; a bus that goes back to the
-// pool (far from the player, or by itself) comes again on a kerb lane ahead of the player's bus,
-// so the city keeps its number; and a city going away takes its buses back to the pool.
+// pool (far from the player, or by itself) comes again ahead of the player's bus on a kerb lane
+// coming towards it, so the city keeps its number; and a city going away takes its buses back to
+// the pool.
 #include "core/DrivingSceneFixture.h"
 
 #include "platform/physics/BoxCollider.h"
@@ -27,7 +28,8 @@ const Color kGreen = Html("#2f8f4e"), kOrange = Html("#d9822b");
 
 struct AIBusPoolTest : DrivingSceneTest {
     Vant_AIManager* manager = nullptr;
-    std::vector<Vant_Waypoint*> kerb;  // a kerb lane along +z at x = 5, every 10 m
+    std::vector<Vant_Waypoint*> kerb;      // a kerb lane along +z at x = 5, every 10 m
+    std::vector<Vant_Waypoint*> oncoming;  // the other way's, along -z at x = -5
 
     void SetUp() override {
         Load();
@@ -41,11 +43,19 @@ struct AIBusPoolTest : DrivingSceneTest {
         road.SetLayer(LayerMask::NameToLayer("Road"));
         road.transform().SetPosition({5, -0.5f, -150});
         road.AddComponent<BoxCollider>().size = {6, 1, 1000};
+        GameObject& other = GameObject::Create("Road", scene);
+        other.SetLayer(LayerMask::NameToLayer("Road"));
+        other.transform().SetPosition({-5, -0.5f, -150});
+        other.AddComponent<BoxCollider>().size = {6, 1, 1000};
         for (int i = 0; i < 90; ++i) {
             GameObject& w = GameObject::Create("Kerb" + std::to_string(i), scene);
             w.transform().SetPosition({5, 0, -600 + 10.0f * float(i)});
             kerb.push_back(&w.AddComponent<Vant_Waypoint>());
             if (i > 0) kerb[size_t(i - 1)]->nextTargets = {kerb.back()};
+            GameObject& o = GameObject::Create("Oncoming" + std::to_string(i), scene);
+            o.transform().SetPosition({-5, 0, 290 - 10.0f * float(i)});
+            oncoming.push_back(&o.AddComponent<Vant_Waypoint>());
+            if (i > 0) oncoming[size_t(i - 1)]->nextTargets = {oncoming.back()};
         }
     }
     Vant_Waypoint* At(float z) { return kerb[size_t((z + 600) / 10)]; }
@@ -57,6 +67,7 @@ struct AIBusPoolTest : DrivingSceneTest {
         s.count = count;
         for (float z : starts) s.startPoints.emplace_back(At(z));
         for (Vant_Waypoint* w : kerb) s.wp.emplace_back(w);
+        for (Vant_Waypoint* w : oncoming) s.wp.emplace_back(w);
         s.liveries = {kGreen, kOrange};
         s.mask = LayerMask::GetMask("Vehicle", "Player");
         g.SetActive(true);
@@ -123,8 +134,10 @@ TEST_F(AIBusPoolTest, ABusThatGoesBackComesAgainAheadOfThePlayerFromThePool) {
     ASSERT_EQ(city.Out(), 2) << "the city keeps its number";
     EXPECT_TRUE(first->activeSelf()) << "the pool's idle bus came out again";
     const glm::vec3 at = first->transform().position();
-    EXPECT_GE(at.z, city.minDistance - 1) << "ahead of the player's bus, out of its way";
+    EXPECT_GE(at.z, city.minDistance - 6) << "ahead of the player's bus";
     EXPECT_LE(glm::length(glm::vec2(at.x, at.z)), city.maxDistance + 1);
+    EXPECT_NEAR(at.x, -5, 0.5f) << "on the lane coming towards it, not in its own";
+    EXPECT_LT(first->transform().forward().z, -0.99f);
 
     // The player drives far away: the buses left behind go back and come again near it.
     Vant_BusElementAssistant::SpawnBus({0, 0, -500}, glm::quat(1, 0, 0, 0));
@@ -132,7 +145,7 @@ TEST_F(AIBusPoolTest, ABusThatGoesBackComesAgainAheadOfThePlayerFromThePool) {
     EXPECT_EQ(city.Out(), 2);
     for (GameObject* b : LiveBuses()) {
         const float ahead = b->transform().position().z + 500;
-        EXPECT_GT(ahead, 60) << "ahead of the player";
+        EXPECT_GT(ahead, 55) << "ahead of the player";
         EXPECT_LT(ahead, 170);
     }
     EXPECT_EQ(manager->SpawnedBus(), 2) << "no bus was made beyond the city's number";
@@ -146,11 +159,11 @@ TEST_F(AIBusPoolTest, ABusThatGoesBackComesAgainAheadOfThePlayerFromThePool) {
 
 TEST_F(AIBusPoolTest, ATakenSpotGetsNoBus) {
     Vant_AIBusSpawner& city = City(1, {});
-    city.minDistance = 95;  // one spot: the kerb waypoint 100 m ahead
+    city.minDistance = 95;  // one spot: the oncoming lane's waypoint 100 m ahead
     city.maxDistance = 105;
     GameObject& parked = GameObject::Create("Parked Truck", scene);
     parked.SetLayer(LayerMask::NameToLayer("Vehicle"));
-    parked.transform().SetPosition({5, 1, 100});
+    parked.transform().SetPosition({-5, 1, 100});
     parked.AddComponent<BoxCollider>().size = {2.5f, 2, 8};
     Wait(3 * city.checkInterval);
     EXPECT_EQ(city.Out(), 0);

@@ -1,5 +1,6 @@
 // The AI bus: its six-ray steering sum and braking ray, the layers its rays see, waiting at a
-// red light until the light's volume goes away, and never backing up when it may not reverse.
+// red light until the light's volume goes away, never backing up when it may not reverse, and
+// overtaking only where it may and when the lane beside is free.
 #include "traffic/Vant_MarvoBusAI.h"
 
 #include "platform/vehicle/VehicleTestTrack.h"
@@ -118,6 +119,70 @@ TEST_F(MarvoBusTest, PushingAgainstAWallItCannotSeeItReversesOnlyWhenAllowed) {
         EXPECT_EQ(reversed, canReverse);
         trayek::Destroy(&bus->gameObject());
         trayek::Destroy(&wall);
+        engine.Step(kStep);
+    }
+}
+
+TEST_F(MarvoBusTest, OvertakesAVehicleAheadOnlyWhereAllowedAndWithTheRightSideClear) {
+    struct Case {
+        const char* name;
+        bool allowed;     // an "Overtake" volume facing its way
+        bool rightTaken;  // a second vehicle in the lane to its right
+        bool passes;
+    };
+    const Case cases[] = {
+        {"a stretch where it may overtake", true, false, true},
+        {"no overtaking here", false, false, false},
+        {"the lane to its right is taken", true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeAI();
+        ai->overtakeInLanes = true;
+        ai->vehicleLayer = int(LayerMask::GetMask("Vehicle"));
+        ai->obstacleLayers = int(LayerMask::GetMask("Vehicle"));
+        ai->wideRayLength = ai->tightRayLength = 12;
+        ai->nextWaypointPassRadius = 6;
+        std::vector<GameObject*> made;
+        // Its lane's chain, as the buses in the cities follow.
+        Vant_Waypoint* last = nullptr;
+        for (int i = 30; i >= 1; --i) {
+            made.push_back(&GameObject::Create("Waypoint", scene));
+            made.back()->transform().SetPosition({0, 0, 10.0f * float(i)});
+            Vant_Waypoint& w = made.back()->AddComponent<Vant_Waypoint>();
+            if (last) w.nextTargets = {last};
+            last = &w;
+        }
+        ai->waypoint = last;
+        if (c.allowed) {
+            made.push_back(&MakeBox("Overtaking", {1.75f, 1.5f, 150}, Mathf::Identity, {7, 3, 300}, true));
+            made.back()->SetTag("Overtake");
+        }
+        made.push_back(&MakeBox("Stopped Car", {0, 1, 70}, Mathf::Identity, {2, 2, 4.5f}));
+        made.back()->SetLayer(LayerMask::NameToLayer("Vehicle"));
+        if (c.rightTaken) {
+            made.push_back(&MakeBox("Car Beside", {3.5f, 1, 66}, Mathf::Identity, {2, 2, 4.5f}));
+            made.back()->SetLayer(LayerMask::NameToLayer("Vehicle"));
+        }
+        float widest = 0;
+        bool touched = false;
+        Run(30, [&](float) {
+            const glm::vec3 p = bus->transform().position();
+            widest = std::max(widest, p.x);
+            // The bus's body (2.5 m by 11.5 m) over the stopped car's (2 m by 4.5 m).
+            touched = touched || (std::fabs(p.x) < 2.25f && std::fabs(p.z - 70) < 8);
+        });
+        if (c.passes) {
+            EXPECT_GT(Z(), 120) << "past the stopped car";
+            EXPECT_GT(widest, 2.5f) << "out into the lane to its right";
+            EXPECT_FALSE(touched) << "clear of the car while passing it";
+            EXPECT_LT(std::fabs(bus->transform().position().x), 1.5f) << "and back in its own lane";
+        } else {
+            EXPECT_LT(bus->speed(), 0.5f);
+            EXPECT_LT(Z() + 5.75f, 68) << "waits behind it";
+        }
+        Destroy(&bus->gameObject());
+        for (GameObject* g : made) Destroy(g);
         engine.Step(kStep);
     }
 }

@@ -813,6 +813,18 @@ Obj UpperDeckSeats(double floor) {
     return o;
 }
 
+// The grab poles and rails inside a deck: poles beside the aisle from floor to ceiling, a rail
+// along the ceiling on either side of it.
+void GrabPoles(Obj& o, double floor, double ceiling) {
+    auto plain = [](int, int, const V3&) { return V2{0.5, 0.5}; };
+    const double r = 0.018;
+    for (double x : {-0.3, 0.3}) {
+        for (double z : {3.75, 1.2, -1.35, -3.9})
+            o.Box({x - r, floor, z - r}, {x + r, ceiling, z + r}, plain);
+        o.Box({x - r, ceiling - 0.12 - r, -4.9}, {x + r, ceiling - 0.12 + r, 4.3}, plain);
+    }
+}
+
 // The steering wheel: a rim with three spokes and a hub, in the xy plane facing -z (the driver).
 Obj SteeringWheel() {
     Obj o;
@@ -843,11 +855,11 @@ Obj Dashboard() {
     Obj o;
     auto plain = [](int, int, const V3&) { return V2{0.5, 0.5}; };
     o.Box({-1.18, 1.0, 5.78}, {1.18, 1.5, 6.12}, plain);
-    o.Box({0.2, 1.5, 5.98}, {1.05, 2.0, 6.1}, plain);
+    o.Box({0.28, 1.5, 5.98}, {0.96, 2.0, 6.1}, plain);
     // The binnacle's face, leaning back from the driver, and its cheeks.
-    o.Quad({V3{0.2, 1.5, 5.8}, V3{1.05, 1.5, 5.8}, V3{1.05, 2.0, 5.98}, V3{0.2, 2.0, 5.98}},
+    o.Quad({V3{0.28, 1.5, 5.8}, V3{0.96, 1.5, 5.8}, V3{0.96, 2.0, 5.98}, V3{0.28, 2.0, 5.98}},
            {V2{0, 0}, V2{1, 0}, V2{1, 1}, V2{0, 1}}, {0, 0.34, -0.94});
-    for (double x : {0.2, 1.05}) {
+    for (double x : {0.28, 0.96}) {
         double out = x < 0.5 ? -1 : 1;
         o.Tri({V3{x, 1.5, 5.8}, V3{x, 2.0, 5.98}, V3{x, 1.5, 5.98}}, {V2{0, 0}, V2{0, 0}, V2{0, 0}},
               {out, 0, 0});
@@ -864,12 +876,9 @@ Picture Dial(int ticks, double redFrom, double redTo) {
     Picture p(128, 128);
     p.Fill([&](double u, double v, Rgb& c, double& a) {
         double x = u * 2 - 1, y = v * 2 - 1, d = std::sqrt(x * x + y * y);
-        // Opaque: round the dial the dashboard's own grey shows.
-        a = 1;
-        c = Hex(0x3d4249);
-        double inside = 1 - Smooth(0.96, 1.0, d);
-        if (inside <= 0) return;
-        c = Mix(c, Mix(Hex(0x101418), Hex(0x1c232a), d), inside);
+        a = 1 - Smooth(0.96, 1.0, d);  // round the dial the dashboard shows through
+        if (a <= 0) return;
+        c = Mix(Hex(0x101418), Hex(0x1c232a), d);
         c = Mix(c, Hex(0x9aa4ad), Smooth(0.9, 0.93, d));  // the bezel
         double ang = std::atan2(x, y) * 180 / PI;         // 0 up, clockwise positive
         if (std::fabs(ang) <= 120 && d > 0.62 && d < 0.86) {
@@ -1033,6 +1042,9 @@ int main(int argc, char** argv) {
          {Named{"shd", HighDecker(), {1.0}, 3.42}, Named{"sdd", DoubleDecker(), {1.0, 2.85}, 4.18}}) {
         BodyMeshes m = DrawBody(b.shape, b.floors, b.ceiling);
         DoorStep(m.interior);
+        Obj poles;
+        for (size_t i = 0; i < b.floors.size(); ++i)
+            GrabPoles(poles, b.floors[i], i + 1 < b.floors.size() ? b.floors[i + 1] - 0.05 : b.ceiling);
         std::string base = std::string("meshes/bus-") + b.name;
         ok &= m.shell.Write(content / (base + "-shell.obj"), "A bus body, wrapped in the livery");
         ok &= m.glass.Write(content / (base + "-glass.obj"), "A bus body's side and rear windows");
@@ -1040,6 +1052,7 @@ int main(int argc, char** argv) {
         ok &= m.interior.Write(content / (base + "-interior.obj"),
                                "A bus body's inside: walls, floors, ceiling");
         ok &= m.trim.Write(content / (base + "-trim.obj"), "A bus body's wheel-arch liners");
+        ok &= poles.Write(content / (base + "-poles.obj"), "A bus body's grab poles and rails");
     }
     ok &= Seat().Write(content / "meshes/bus-seat.obj", "A bus seat");
     ok &= UpperDeckSeats(2.85).Write(content / "meshes/bus-sdd-upper-seats.obj",

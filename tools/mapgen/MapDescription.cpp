@@ -19,9 +19,9 @@ void MapErrors::Add(const std::string& where, const std::string& text) {
 
 bool DescriptionReader::ReadRoads(const json& d) {
     const size_t before = errors_.count();
-    std::set<std::string> keys = {"format",       "name",   "origin", "seed",   "ground",
-                                  "roadDefaults", "nodes",  "roads",  "stops",  "terminals",
-                                  "spawns",       "queues", "crowds", "routes", "aiBuses"};
+    std::set<std::string> keys = {"format", "name",   "origin",  "seed",      "ground",       "roadDefaults",
+                                  "nodes",  "roads",  "stops",   "terminals", "spawns",       "queues",
+                                  "crowds", "routes", "aiBuses", "rayCars",   "kinematicCars"};
     keys.insert(RoadRules::Keys().begin(), RoadRules::Keys().end());
     keys.insert(Borders::Keys().begin(), Borders::Keys().end());
     keys.insert(Lessons::Keys().begin(), Lessons::Keys().end());
@@ -292,6 +292,8 @@ void DescriptionReader::ReadPlaces(const json& d) {
     ReadPlaces(d, "queues", map_.queues, false, false, true);
     ReadPlaces(d, "crowds", map_.crowds, false, false, true);
     ReadPlaces(d, "aiBuses", map_.aiBuses, false, false);
+    ReadPlaces(d, "rayCars", map_.rayCars, false, false);
+    ReadPlaces(d, "kinematicCars", map_.kinematicCars, false, false);
     auto checkFits = [&](const std::vector<Place>& places, float length) {
         for (const Place& p : places) {
             const Road& r = roads_[size_t(p.road)];
@@ -308,6 +310,8 @@ void DescriptionReader::ReadPlaces(const json& d) {
     checkFits(spawns_, 14);
     checkFits(map_.crowds, 6);
     checkFits(map_.aiBuses, 12);
+    checkFits(map_.rayCars, 6);
+    checkFits(map_.kinematicCars, 6);
     for (const Place& q : map_.queues) {
         // The queue stands behind its front car, `cars` spots of 7 m.
         const Road& r = roads_[size_t(q.road)];

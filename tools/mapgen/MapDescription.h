@@ -93,6 +93,8 @@ struct MapDescription {
     std::vector<Place> stops, terminals, spawns;
     std::vector<Place> queues, crowds;  // traffic placed in front of the bus
     std::vector<Place> aiBuses;         // AI buses standing at their start, each with its own livery
+    std::vector<Place> rayCars;         // pickups on full vehicle controllers driving the kerb lanes
+    std::vector<Place> kinematicCars;   // delivery vans set off towards the bus as it comes near
     std::vector<Route> routes;
 };
 

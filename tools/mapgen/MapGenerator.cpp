@@ -39,6 +39,9 @@ constexpr float kSpawnLift = 0.3f;
 constexpr float kWaypointTrigger = 1;
 constexpr float kQueueSpacing = 7;
 constexpr float kTurnOutset = 0.0f;
+constexpr float kNoPassing = 35;     // metres before a junction where AI buses do not overtake
+constexpr float kPickupRange = 300;  // metres from its start a pickup may roam: within its city
+constexpr float kVanLead = 110;      // metres along a delivery van's way to where the bus sets it off
 constexpr int kTrafficMask = (1 << 9) | (1 << 10);  // "Player" and "Vehicle": bodies that take a spot
 
 // ---- Numbers as the file shows them ------------------------------------------------------------
@@ -176,6 +179,7 @@ private:
     void AddSpawns(ojson& objects);
     void AddTraffic(ojson& objects);
     void AddAIBuses(ojson& objects);
+    void AddRaySteered(ojson& objects);
     std::string TurnPoint(ojson& objects, const std::string& from, const std::string& to);
     void AddRoutes(ojson& objects);
     void AddBuildings(ojson& objects);
@@ -296,6 +300,7 @@ void Generator::Objects(ojson& objects) {
     AddSpawns(objects);
     AddTraffic(objects);
     AddAIBuses(objects);
+    AddRaySteered(objects);
     AddRoutes(objects);
     // Traffic lights, fine areas, fuel stations and tolls; buildings and props keep off them.
     rules_.Add(objects);
@@ -879,6 +884,98 @@ void Generator::AddAIBuses(ojson& objects) {
             ojson& lane = Add(objects, "buslane_" + chain, "Bus Lane " + chain, "aiBusSpawner");
             lane["components"] = ojson::array({Component("Vant_WaypointContainer", {{"waypoints", list}})});
         }
+    // Where a road has two lanes or more each way, an AI bus may overtake: a volume over the
+    // lanes of each direction, facing that way, short of the junctions at its ends.
+    for (const Road& r : roads_) {
+        if (r.PerSide() < 2) continue;
+        for (bool forward : {true, false}) {
+            // Not where the traffic queues for the junction ahead.
+            const float from = r.TravelStart(forward) + 5, to = r.TravelEnd(forward) - kNoPassing;
+            if (to - from < 20) continue;
+            glm::vec3 dir;
+            const glm::vec3 at = CityGeometry::PointAt(
+                CityGeometry::Offset(r.Travel(forward), r.Half() * 0.5f), (from + to) * 0.5f, &dir);
+            const std::string id = fmt::format("overtake_{}_{}", r.name, forward ? "f" : "b");
+            ojson& o = Add(objects, id, "Overtaking " + r.name, "aiBusSpawner");
+            o["tag"] = "Overtake";
+            o["layer"] = "Zone";
+            o["static"] = true;
+            o["position"] = V3(at);
+            o["rotation"] = YawRotation(dir);
+            o["components"] =
+                ojson::array({Component("BoxCollider", {{"isTrigger", true},
+                                                        {"center", V3({0, kZoneHeight * 0.5f, 0})},
+                                                        {"size", V3({r.Half(), kZoneHeight, to - from})}})});
+        }
+    }
+}
+
+// Vehicles that sense the road with rays, apart from the pooled traffic: pickups on full vehicle
+// controllers that drive the kerb lanes for as long as the city is loaded, and delivery vans moved
+// without physics wheels that stand still until the bus comes near, then drive towards it and are
+// gone 20 s later.
+void Generator::AddRaySteered(ojson& objects) {
+    // The kerb-lane waypoint nearest a place: where the vehicle stands, and the id of the next.
+    std::string home;  // the waypoint the last placed vehicle stands on
+    auto kerbStart = [&](const Place& p, glm::vec3& at, glm::vec3& dir) -> std::string {
+        const Road& r = roads_[size_t(p.road)];
+        const std::string chain = ChainId(r, p.forward, r.PerSide() - 1);
+        const std::vector<float>& along = chainAt_[chain];
+        if (along.size() < 2) return "";
+        size_t best = 0;
+        for (size_t i = 1; i + 1 < along.size(); ++i)
+            if (std::fabs(along[i] - p.at) < std::fabs(along[best] - p.at)) best = i;
+        at = CityGeometry::PointAt(
+            CityGeometry::Offset(r.Travel(p.forward), r.LaneWidth() * (float(r.PerSide()) - 0.5f)),
+            along[best], &dir);
+        home = "#" + chains_[chain][best] + ":Vant_Waypoint";
+        return "#" + chains_[chain][best + 1] + ":Vant_Waypoint";
+    };
+    auto place = [&](const Place& p, const std::string& id, const char* type, const std::string& name,
+                     const char* root, const char* field) -> ojson* {
+        glm::vec3 at, dir;
+        const std::string next = kerbStart(p, at, dir);
+        if (next.empty()) return nullptr;
+        ojson o = ojson::object();
+        o["id"] = id;
+        o["template"] = type;
+        o["name"] = name;
+        o["parent"] = "#traffic";
+        o["position"] = V3(at + glm::vec3(0, 0.2f, 0));
+        o["rotation"] = YawRotation(dir);
+        o["overrides"] = {{root, {{field, next}}}};
+        objects.push_back(std::move(o));
+        return &objects.back();
+    };
+    if (trayek::Content::FileExists("templates/PickupTruck.json"))
+        for (const Place& p : map_.rayCars)
+            if (ojson* o = place(p, "raycar_" + p.name, "PickupTruck", "Pickup " + p.name,
+                                 "#truck:Vant_MarvoAI", "currentWaypoint"))
+                (*o)["overrides"]["#truck:Vant_ReturnToStart"] = {{"home", home}, {"range", kPickupRange}};
+    if (!trayek::Content::FileExists("templates/DeliveryVan.json")) return;
+    for (const Place& p : map_.kinematicCars) {
+        const std::string id = "kinecar_" + p.name;
+        ojson* van = place(p, id, "DeliveryVan", "Delivery Van " + p.name, "#van:Vant_SimpleAI", "waypoint");
+        if (!van) continue;
+        (*van)["active"] = false;
+        // The bus sets it off crossing the road a little further along the van's way.
+        const Road& r = roads_[size_t(p.road)];
+        const float lead = std::min(p.at + kVanLead, r.TravelEnd(p.forward) - 2);
+        glm::vec3 dir;
+        const glm::vec3 at = CityGeometry::PointAt(r.Travel(p.forward), lead, &dir);
+        ojson& d = Add(objects, id + "_detector", "Van Detector " + p.name, "traffic");
+        d["layer"] = "Zone";
+        d["static"] = true;
+        d["position"] = V3(at);
+        d["rotation"] = YawRotation(dir);
+        d["components"] = ojson::array(
+            {Component("BoxCollider", {{"isTrigger", true},
+                                       {"center", V3({0, kZoneHeight * 0.5f, 0})},
+                                       {"size", V3({r.Half() * 2, kZoneHeight, 3})}}),
+             Component("Vant_PlayerDetector", {{"OnPlayerEnter", ojson::array({{{"target", "#" + id},
+                                                                                {"operation", "SetActive"},
+                                                                                {"argument", true}}})}})});
+    }
 }
 
 namespace {

@@ -3,8 +3,6 @@
 #include "app/backends/GlProgram.h"
 #include "app/backends/WorldShaders.h"
 
-#include "platform/anim/Animator.h"
-
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
@@ -293,24 +291,6 @@ void WorldRenderer::Render(glm::ivec2 size) {
             it = frame_ - it->second.frame > 600 ? corrections_.erase(it) : std::next(it);
     }
 }
-
-namespace {
-
-// A figure's body posed by its animator's motion: walking and climbing lift it a little with
-// each step (two steps a cycle); the other motions stand as the figure is placed.
-glm::mat4 FigurePose(Renderer& r) {
-    Animator* a = r.gameObject().GetComponentInParent<Animator>();
-    if (!a) return glm::mat4(1.0f);
-    const AnimatorStateInfo s = a->GetCurrentAnimatorStateInfo();
-    float lift = 0;
-    if (s.motion == "FigureWalk" || s.motion == "FigureClimb") {
-        const float phase = s.normalizedTime - std::floor(s.normalizedTime);
-        lift = 0.035f * std::fabs(std::sin(phase * 6.2831853f));
-    }
-    return glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, lift, 0.0f));
-}
-
-}  // namespace
 
 glm::mat4 WorldRenderer::DrawMatrix(Renderer& r, const glm::mat4& world, float alpha) {
     if (r.gameObject().isStatic) return world;
@@ -708,7 +688,6 @@ void WorldRenderer::DrawCamera(RenderWorld& world, Camera& camera, glm::ivec4 vi
             renderer.sharedMaterials.empty() ? nullptr : renderer.sharedMaterials.front().get();
         Instance in;
         glm::mat4 model = DrawMatrix(renderer, placement, alpha);
-        if (renderer.kind() == Renderer::Kind::SkinnedMesh) model = FigurePose(renderer) * model;
         std::memcpy(in.model, glm::value_ptr(model), sizeof(in.model));
         Color c = m ? m->color : Color(1, 0, 1);
         // Shafts and flares are tinted through "_TintColor", whose alpha may run past 1.
