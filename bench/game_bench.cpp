@@ -34,12 +34,18 @@ BENCHMARK(BM_JakartaFrame)
 
 void BM_OcclusionPass(benchmark::State& state) {
     const int renderers = int(state.range(0));
-    for (auto _ : state) state.SetIterationTime(GameBenchmark::MeasureOcclusionPass(renderers, 10) * 1e-3);
+    const bool still = state.range(1) != 0;
+    for (auto _ : state)
+        state.SetIterationTime(GameBenchmark::MeasureOcclusionPass(renderers, 10, still) * 1e-3);
 }
+// Still (static) boxes, as the city's props are, and moving ones.
 BENCHMARK(BM_OcclusionPass)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
+    ->Args({1000, 1})
+    ->Args({10000, 1})
+    ->Args({100000, 1})
+    ->Args({1000, 0})
+    ->Args({10000, 0})
+    ->Args({100000, 0})
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);

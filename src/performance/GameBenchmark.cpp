@@ -93,7 +93,7 @@ GameFrameCost GameBenchmark::MeasureJakarta(int quality, int frames) {
     return cost;
 }
 
-double GameBenchmark::MeasureOcclusionPass(int renderers, int passes) {
+double GameBenchmark::MeasureOcclusionPass(int renderers, int passes, bool still) {
     double ms = 0;
     LogCapture quiet;
     auto engine = std::make_unique<Engine>(3);
@@ -107,6 +107,7 @@ double GameBenchmark::MeasureOcclusionPass(int renderers, int passes) {
     for (int i = 0; i < renderers; ++i) {
         GameObject& g = GameObject::Create("Box");
         g.SetTag("Occludable");
+        g.isStatic = still;
         g.transform().SetPosition({float(i % side - side / 2) * 4.0f, 0, float(i / side - side / 2) * 4.0f});
         g.AddComponent<MeshFilter>(PrimitiveType::Box);
         g.AddComponent<MeshRenderer>();
@@ -199,9 +200,14 @@ std::string GameBenchmark::Table(int frames) {
                         q, c.aiCars, c.renderers, c.indexed, c.drawnMeshes, c.frameUs, c.logicUs, c.physicsUs,
                         c.occlusionUs, c.renderUs, c.realTimeFactor);
     }
-    out += "\n| occlusion pass alone, renderers | ms per pass |\n|---|---|\n";
+    out +=
+        "\n| occlusion pass alone, renderers | ms per pass, still (static) boxes | ms per pass, moving boxes "
+        "|\n"
+        "|---|---|---|\n";
     for (int n : {1000, 10000, 100000})
-        out += fmt::format("| {} | {:.3f} |\n", n, MeasureOcclusionPass(n, n >= 100000 ? 5 : 30));
+        out +=
+            fmt::format("| {} | {:.3f} | {:.3f} |\n", n, MeasureOcclusionPass(n, n >= 100000 ? 5 : 30, true),
+                        MeasureOcclusionPass(n, n >= 100000 ? 5 : 30, false));
     out +=
         "\n| plain city, blocks | marked static | drawn | frame µs | physics µs | render submission µs |\n"
         "|---|---|---|---|---|---|\n";

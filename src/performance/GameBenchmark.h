@@ -38,8 +38,9 @@ public:
     // Loads the driving scene with Jakarta, puts the demo drive on the bus, lets the traffic fill
     // in for 20 game-seconds, then measures `frames` frames.
     static GameFrameCost MeasureJakarta(int quality, int frames);
-    // Mean milliseconds of one occlusion pass over `renderers` tagged boxes, a tenth of them in view.
-    static double MeasureOcclusionPass(int renderers, int passes);
+    // Mean milliseconds of one occlusion pass over `renderers` tagged boxes, a tenth of them in view;
+    // still: the boxes are marked static, as the city's props are.
+    static double MeasureOcclusionPass(int renderers, int passes, bool still = true);
     // A city of `side` × `side` blocks, measured over `frames` frames.
     static CityFrameCost MeasureCity(int side, bool still, int frames);
     // The README's table: the three qualities, the pass over 1 000, 10 000 and 100 000 renderers,

@@ -85,7 +85,8 @@ void CompactWith(std::vector<Ref<T>>& list, std::vector<glm::vec3>& place, std::
 // or one of the whole it belongs to (a tree, a lamp: the nearest object up its parents that has a
 // collider, with everything below it): only a collider of something else in between hides it.
 // Moving bodies (the player's bus right in front of the chase camera, traffic, people) never
-// hide the world: they would make everything behind them blink.
+// hide the world: they would make everything behind them blink; nor do the invisible trigger
+// volumes (zones, waypoints, detectors).
 uint32_t OccluderLayers() {
     return Vant_ClassExtensions::DefaultRaycastLayers() & ~LayerMask::GetMask("Player") &
            ~LayerMask::GetMask("Vehicle") & ~LayerMask::GetMask("Passenger");
@@ -93,7 +94,7 @@ uint32_t OccluderLayers() {
 
 bool HiddenBehindOther(const glm::vec3& point, const glm::vec3& eye, const GameObject& own, uint32_t layers) {
     RaycastHit hit;
-    if (!Physics::Linecast(eye, point, hit, layers) || !hit.gameObject) return false;
+    if (!Physics::Linecast(eye, point, hit, layers, QueryTriggers::Ignore) || !hit.gameObject) return false;
     const Transform* whole = &own.transform();
     for (const Transform* t = whole; t; t = t->parent())
         if (t->gameObject().GetComponent<Collider>()) {
@@ -101,6 +102,11 @@ bool HiddenBehindOther(const glm::vec3& point, const glm::vec3& eye, const GameO
             break;
         }
     return !hit.gameObject->transform().IsChildOf(*whole);
+}
+
+// A point of a light, a source or a flare is hidden by the same things.
+bool HiddenPoint(const glm::vec3& point, const glm::vec3& eye, uint32_t layers) {
+    return Physics::Linecast(eye, point, layers, QueryTriggers::Ignore);
 }
 
 int ActiveTerrainCount() {
@@ -240,7 +246,7 @@ void Vant_DynamicOcclusionSystem::CacheStillPlaces() {
     rendererStill_.resize(gRenderersFiltered.size());
     for (size_t i = 0; i < gRenderersFiltered.size(); ++i) {
         Renderer* r = gRenderersFiltered[i].Get();
-        rendererStill_[i] = r && r->gameObject().isStatic;
+        rendererStill_[i] = r && r->gameObject().isStatic ? kStillUnset : 0;
         if (!rendererStill_[i]) continue;
         rendererCentre_[i] = r->bounds().center;
         r->transform().Watch(Transform::kWatchOcclusion);
@@ -283,6 +289,7 @@ void Vant_DynamicOcclusionSystem::OcclusionPass() {
             CacheStillPlaces();
         farOff_.resize(gObjectsForDisable.size(), 0);
         const glm::vec3 eye = c->transform().position();
+        const uint32_t occluders = OccluderLayers();
         if (!gObjectsFiltered.empty()) {
             const float reach = c->farClipPlane * 0.5f;
             bool dead = false;
@@ -303,22 +310,33 @@ void Vant_DynamicOcclusionSystem::OcclusionPass() {
         if (!gRenderersFiltered.empty()) {
             // The camera is taken once; each renderer then costs one projection of its centre.
             const Camera::ViewportMap view = c->ViewportMapping();
-            const uint32_t occluders = OccluderLayers();
             bool dead = false;
-            for (size_t i = 0; i < gRenderersFiltered.size(); ++i) {
+            // A still renderer whose state this system set and which keeps it is not touched again,
+            // except in a rolling share of the list each pass, which sets the state anyway (should
+            // something else have changed it meanwhile).
+            const size_t n = gRenderersFiltered.size();
+            const size_t share = n / 32 + 1;
+            if (reassertFrom_ >= n) reassertFrom_ = 0;
+            const size_t reassertTo = reassertFrom_ + share;
+            for (size_t i = 0; i < n; ++i) {
                 Renderer* r = gRenderersFiltered[i].Get();
                 if (!r) {
                     dead = true;
                     continue;
                 }
-                const glm::vec3 centre = rendererStill_[i] ? rendererCentre_[i] : r->bounds().center;
+                const char mark = rendererStill_[i];
+                const glm::vec3 centre = mark ? rendererCentre_[i] : r->bounds().center;
                 const glm::vec3 v = view.Map(centre);
                 // The cheap view test first: only what is on screen pays for a line test.
                 bool visible = v.x > 0 && v.x < 1 && v.y > 0 && v.y < 1 && v.z > 0;
                 if (visible && hideBehind)
                     visible = !HiddenBehindOther(centre, eye, r->gameObject(), occluders);
+                const char now = visible ? kStillShown : kStillHidden;
+                if (mark == now && (i < reassertFrom_ || i >= reassertTo)) continue;
                 SetVisibleRenderer(*r, visible);
+                if (mark) rendererStill_[i] = now;
             }
+            reassertFrom_ = reassertTo;
             if (dead) CompactWith(gRenderersFiltered, rendererCentre_, rendererStill_);
         }
         for (const Ref<AudioSource>& ref : aSourcesFiltered) {
@@ -328,16 +346,14 @@ void Vant_DynamicOcclusionSystem::OcclusionPass() {
             const float d = Vant_ClassExtensions::GetDistanceFast(eye, p);
             const bool on = d < 2 * a->maxDistance;
             a->SetEnabled(on);
-            if (on)
-                a->priority =
-                    Vant_ClassExtensions::IsHiddenBehind(p, *c) ? 255 : int(std::clamp(d, 0.0f, 255.0f));
+            if (on) a->priority = HiddenPoint(p, eye, occluders) ? 255 : int(std::clamp(d, 0.0f, 255.0f));
         }
         Compact(aSourcesFiltered);
         for (const Ref<Light>& ref : rLightsFiltered) {
             Light* l = ref.Get();
             if (!l) continue;
             const glm::vec3 p = l->transform().position();
-            if (Vant_ClassExtensions::IsHiddenBehind(p, *c))
+            if (HiddenPoint(p, eye, occluders))
                 l->renderMode = LightRenderMode::ForceVertex;
             else
                 l->renderMode = Vant_ClassExtensions::IsVisibleFromViewport(p, *c)
@@ -350,7 +366,7 @@ void Vant_DynamicOcclusionSystem::OcclusionPass() {
             if (!f) continue;
             const glm::vec3 p = f->transform().position();
             f->SetEnabled(Vant_ClassExtensions::IsVisibleFromViewport(p, *c) &&
-                          !Vant_ClassExtensions::IsHiddenBehind(p, *c));
+                          !HiddenPoint(p, eye, occluders));
         }
         Compact(rFlaresFiltered);
     }
@@ -372,10 +388,12 @@ Routine Vant_DynamicOcclusionSystem::IROcclusionPass() {
 
 Routine Vant_DynamicOcclusionSystem::FPS() {
     while (true) {
+        // The rate is measured on the wall clock: frames that step a fixed time (headless) would
+        // otherwise always seem to come at 60 a second.
         const uint64_t frames = Time::frameCount();
-        const double real = Time::unscaledTimeAsDouble();
+        const double real = Time::wallTimeSinceStartup();
         co_await Wait(1.0f);
-        CheckFrameRate(Time::frameCount() - frames, Time::unscaledTimeAsDouble() - real);
+        CheckFrameRate(Time::frameCount() - frames, Time::wallTimeSinceStartup() - real);
     }
 }
 
@@ -424,11 +442,20 @@ Vant_DynamicOcclusionSystem::TerrainSettings Vant_DynamicOcclusionSystem::Terrai
 }
 
 void Vant_DynamicOcclusionSystem::SetTerrainQuality(Terrain& terrain, int quality) {
-    (void)terrain;
     Camera* c = Cam();
     terrainSettings =
         TerrainSettingsFor(quality, QualitySettings::count(), QualitySettings::GetQualityLevel(),
                            ActiveTerrainCount(), c ? c->farClipPlane : 0.0f);
+    const TerrainSettings& s = terrainSettings;
+    terrain.heightmapPixelError = s.heightmapPixelError;
+    terrain.basemapDistance = s.basemapDistance;
+    terrain.detailObjectDensity = s.detailObjectDensity;
+    terrain.detailObjectDistance = s.detailObjectDistance;
+    terrain.treeDistance = s.treeDistance;
+    terrain.treeBillboardDistance = s.treeBillboardDistance;
+    terrain.treeMaximumFullLODCount = s.treeMaximumFullLODCount;
+    terrain.castShadows = s.castShadows;
+    terrain.heightmapMaximumLOD = s.heightmapMaximumLOD;
 }
 
 void Vant_DynamicOcclusionSystem::FastConfiguration() {

@@ -119,6 +119,9 @@ private:
     // Beside gRenderersFiltered and gObjectsForDisable, index for index: the pass reads the
     // place of a still (static) object from here instead of working out its box each time.
     std::vector<glm::vec3> rendererCentre_, farPlace_;
+    // rendererStill_: 0 for a moving renderer; for a still one what this system last made of it.
+    static constexpr char kStillUnset = 1, kStillShown = 2, kStillHidden = 3;
     std::vector<char> rendererStill_, farStill_;
+    size_t reassertFrom_ = 0;
     bool stillMoved_ = false;
 };

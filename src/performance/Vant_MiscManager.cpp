@@ -16,8 +16,6 @@ REGISTER_COMPONENT(Vant_MiscManager, trayek::Component)
 void Vant_MiscManager::Awake() { _Instance = this; }
 
 void Vant_MiscManager::Update() {
-    // The rays of the frame that was just drawn are gone.
-    rays_.clear();
     if (!isFPS) return;
     ++frameCount;
     dt += trayek::Time::deltaTime();
@@ -31,6 +29,35 @@ void Vant_MiscManager::Update() {
         dt -= period;
         if (trayek::Text* label = fpsLabel.Get()) label->text = fmt::format("FPS: {:.2f}", fps);
     }
+}
+
+void Vant_MiscManager::LateUpdate() {
+    // The rays of this frame (asked for in its physics steps and frame calls) are drawn until the
+    // next frame end; lines left over are switched off.
+    const size_t shown = isDebug ? rays_.size() : 0;
+    while (lines_.size() < shown) {
+        trayek::GameObject& g = trayek::GameObject::Create("Debug Ray", gameObject().scene());
+        g.transform().SetParent(&transform(), false);
+        auto& line = g.AddComponent<trayek::LineRenderer>();
+        line.startWidth = line.endWidth = 0.06f;
+        line.SetPositionCount(2);
+        line.SetSharedMaterial(std::make_shared<trayek::Material>());
+        lines_.push_back(&line);
+    }
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        trayek::LineRenderer* line = lines_[i].Get();
+        if (!line) continue;
+        if (i >= shown) {
+            line->SetEnabled(false);
+            continue;
+        }
+        const DebugRay& ray = rays_[i];
+        line->SetPosition(0, ray.start);
+        line->SetPosition(1, ray.start + ray.direction);
+        line->startColor = line->endColor = ray.color;
+        line->SetEnabled(true);
+    }
+    rays_.clear();
 }
 
 void Vant_MiscManager::DrawRay(const glm::vec3& start, const glm::vec3& direction,

@@ -1,12 +1,15 @@
 #pragma once
 // A small debugging aid of the driving scene: an on-screen frame-rate label, debug rays for the
-// development views, and a log entry point with three levels that writes nothing.
+// development views, and a log entry point with three levels that writes nothing. The rays of a
+// frame are drawn as thin lines (line renderers on objects of its own, reused frame after frame)
+// while isDebug is set.
 #include "performance/Vant_eLogType.h"
 
 #include "platform/engine/Color.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/StaticState.h"
+#include "platform/render/LineRenderer.h"
 #include "platform/ui/Text.h"
 
 #include <glm/glm.hpp>
@@ -33,7 +36,7 @@ public:
         glm::vec3 direction{0};
         trayek::Color color;
     };
-    // The rays asked for since the manager's last frame.
+    // The rays asked for since the manager's last frame end (when they were drawn).
     const std::vector<DebugRay>& rays() const { return rays_; }
 
     // Only while a manager exists and its isDebug is set.
@@ -43,7 +46,9 @@ public:
 protected:
     void Awake() override;
     void Update() override;
+    void LateUpdate() override;
 
 private:
     std::vector<DebugRay> rays_;
+    std::vector<trayek::Ref<trayek::LineRenderer>> lines_;  // the drawn rays, one line each
 };

@@ -1,5 +1,6 @@
 #include "traffic/Vant_MarvoAI.h"
 
+#include "performance/Vant_MiscManager.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Mathf.h"
@@ -133,6 +134,9 @@ float Vant_MarvoAI::Cast(const glm::vec3& origin, const glm::vec3& dir, float le
         if (h.transform() && h.transform()->root() == self) continue;
         if (nearest < 0 || h.distance < nearest) nearest = h.distance;
     }
+    // Seen in the debug views: green for a clear ray, red up to what it met.
+    Vant_MiscManager::DrawRay(origin, dir * (nearest < 0 ? length : nearest),
+                              nearest < 0 ? trayek::Color(0, 1, 0) : trayek::Color(1, 0, 0));
     return nearest;
 }
 

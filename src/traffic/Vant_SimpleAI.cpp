@@ -1,5 +1,6 @@
 #include "traffic/Vant_SimpleAI.h"
 
+#include "performance/Vant_MiscManager.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/engine/Mathf.h"
 #include "platform/engine/Time.h"
@@ -66,7 +67,11 @@ bool Vant_SimpleAI::Blocked() const {
         trayek::Physics::RaycastAll(o, dir, hits, float(length), uint32_t(obstacleLayer),
                                     trayek::QueryTriggers::Ignore);
         for (const trayek::RaycastHit& h : hits)
-            if (!h.isTrigger && !(h.transform() && h.transform()->root() == self)) return true;
+            if (!h.isTrigger && !(h.transform() && h.transform()->root() == self)) {
+                Vant_MiscManager::DrawRay(o, dir * h.distance, trayek::Color(1, 0, 0));
+                return true;
+            }
+        Vant_MiscManager::DrawRay(o, dir * float(length), trayek::Color(0, 1, 0));
     }
     return false;
 }

@@ -11,9 +11,10 @@ TEST(CommandLine, OptionsSetTheirFields) {
     AppOptions o;
     std::string error;
     ASSERT_TRUE(CommandLine::Parse(
-        {"--headless", "--seconds", "2.5",  "--frames", "90",     "--seed",  "42",      "--profile",
-         "/tmp/p",     "--scene",   "Home", "--script", "s.json", "--trace", "t.jsonl", "--screenshot",
-         "shot.png",   "--width",   "640",  "--height", "360",    "--quiet"},
+        {"--headless", "--seconds",    "2.5",      "--frames", "90",       "--seed",   "42",
+         "--profile",  "/tmp/p",       "--scene",  "Home",     "--script", "s.json",   "--trace",
+         "t.jsonl",    "--screenshot", "shot.png", "--width",  "640",      "--height", "360",
+         "--quiet",    "--quality",    "1",        "--debug"},
         o, error))
         << error;
     EXPECT_EQ(o.mode, AppMode::Headless);
@@ -28,6 +29,8 @@ TEST(CommandLine, OptionsSetTheirFields) {
     EXPECT_EQ(o.width, 640);
     EXPECT_EQ(o.height, 360);
     EXPECT_TRUE(o.quiet);
+    EXPECT_EQ(*o.quality, 1);
+    EXPECT_TRUE(o.debug);
 }
 
 TEST(CommandLine, ModesAndSubcommands) {
@@ -75,6 +78,7 @@ TEST(CommandLine, MistakesNameTheOption) {
         {{"--seed", "-4"}, "option --seed: '-4' is not a whole number (0 or more)"},
         {{"--width", "10"}, "option --width: '10' is not a size in pixels (16 to 16384)"},
         {{"--profile", ""}, "option --profile needs a non-empty value"},
+        {{"--quality", "3"}, "option --quality: '3' is not a quality (0, 1 or 2)"},
         {{"--headless", "--window"}, "options --headless and --window exclude each other"},
         {{"--demo", "--scene", "Home"}, "options --demo and --scene exclude each other"},
         {{"--headless", "--bench-render"}, "option --bench-render draws, so it cannot be --headless"},
@@ -92,9 +96,10 @@ TEST(CommandLine, MistakesNameTheOption) {
 
 TEST(CommandLine, UsageListsEveryOption) {
     std::string usage = CommandLine::Usage();
-    for (const char* option : {"--headless", "--seconds", "--frames", "--seed", "--profile", "--scene",
-                               "--script", "--trace", "--screenshot", "--demo", "--width", "--height",
-                               "--fullscreen", "check-content", "--bench-render", "--bench "})
+    for (const char* option :
+         {"--headless", "--seconds", "--frames", "--seed", "--profile", "--scene", "--script", "--trace",
+          "--screenshot", "--demo", "--width", "--height", "--fullscreen", "check-content", "--bench-render",
+          "--bench ", "--quality", "--debug"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 

@@ -13,6 +13,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/render/Shader.h"
+#include "platform/render/Terrain.h"
 #include "platform/ui/Text.h"
 
 #include <gtest/gtest.h>
@@ -115,6 +116,21 @@ TEST_F(OcclusionFixture, TerrainValuesForSixLevels) {
     }
     EXPECT_EQ(s.TerrainSettingsFor(0, 6, 0, 1, 500).detailObjectDensity, 1) << "level 0, one terrain";
     EXPECT_EQ(s.TerrainSettingsFor(0, 6, 0, 2, 500).detailObjectDensity, 0) << "level 0, two terrains";
+
+    // A quality step that changes the terrain quality gives an active terrain its settings.
+    Terrain& terrain = GameObject::Create("terrain", scene).AddComponent<Terrain>();
+    QualitySettings::SetQualityLevel(2);
+    s.currentQuality = 2;
+    s.lastQuality = 0;
+    s.lastFPS = 0;
+    s.FramesPerSec = 10;
+    camera.farClipPlane = 600;
+    s.CalculateQuality();
+    EXPECT_EQ(terrain.detailObjectDistance, 40) << "lastFPS 10 + 30";
+    EXPECT_EQ(terrain.treeDistance, 80);
+    EXPECT_EQ(terrain.heightmapPixelError, 28) << "5 x 6 - 2";
+    EXPECT_EQ(terrain.treeMaximumFullLODCount, 6) << "50 div 6 - 2";
+    EXPECT_EQ(terrain.heightmapMaximumLOD, 0);
 }
 
 TEST_F(OcclusionFixture, PassRunsEveryFrameAboveLevelZeroAndOnceASecondAtZero) {
@@ -196,7 +212,7 @@ TEST_F(OcclusionFixture, WhatThePassDecides) {
     EXPECT_EQ(s.gRenderersFiltered.size(), 4u) << "a destroyed entry leaves the list";
 }
 
-TEST_F(OcclusionFixture, StillObjectsMovedAreFollowedAndNeitherTheirWholeNorTrafficHidesThem) {
+TEST_F(OcclusionFixture, StillObjectsMovedAreFollowedAndNeitherTheirWholeNorTrafficNorTriggersHideThem) {
     // A tree: the collider on the whole, the crown a tagged child.
     GameObject& tree = GameObject::Create("tree", scene);
     tree.isStatic = true;
@@ -222,13 +238,19 @@ TEST_F(OcclusionFixture, StillObjectsMovedAreFollowedAndNeitherTheirWholeNorTraf
     bus.SetLayer(LayerMask::NameToLayer("Player"));
     bus.transform().SetPosition({0, 0, 4});
     bus.AddComponent<BoxCollider>().size = {3, 3, 2};
+    // And a waypoint's trigger volume.
+    GameObject& waypoint = GameObject::Create("waypoint", scene);
+    waypoint.transform().SetPosition({0, 0, 6});
+    BoxCollider& volume = waypoint.AddComponent<BoxCollider>();
+    volume.size = {3, 3, 1};
+    volume.isTrigger = true;
 
     camera.farClipPlane = 100;
     Vant_DynamicOcclusionSystem& s = System();
     s.OcclusionPass();
     EXPECT_TRUE(crown.enabled()) << "the collider of its own tree does not hide it";
     EXPECT_TRUE(pole.enabled()) << "nor one of another part of its whole";
-    EXPECT_TRUE(sign.enabled()) << "the player's bus does not hide the world";
+    EXPECT_TRUE(sign.enabled()) << "neither the player's bus nor a trigger volume hides the world";
     EXPECT_TRUE(lamp.activeSelf());
 
     sign.transform().SetPosition({0, 0, -8});

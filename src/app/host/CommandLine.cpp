@@ -47,6 +47,10 @@ std::string CommandLine::Usage() {
            "                      nightWheather or sunsetWheather (overcast with rain)\n"
            "  --hour H            set the sky's hour (0 to 24) once the map's weather is applied; lamps\n"
            "                      burn when it is night\n"
+           "  --quality Q         hold the graphics quality at Q (0 low, 1 medium, 2 high): the game's\n"
+           "                      setting and the engine's level, with the adaptive quality off\n"
+           "  --debug             draw the game's debug rays (the AI vehicles' sensing) and show the\n"
+           "                      frame-rate label\n"
            "  --offline           run as a device without a network: no remote values, no ads, and the\n"
            "                      driving scene waits behind its no-connection panel\n"
            "  --referrer TEXT     the install referrer the install-source check reads (never stored)\n"
@@ -169,6 +173,15 @@ bool CommandLine::Parse(const std::vector<std::string>& args, AppOptions& o, std
                 return false;
             }
             o.hour = float(h);
+        } else if (a == "--quality") {
+            if (!value(a, text)) return false;
+            if (text != "0" && text != "1" && text != "2") {
+                error = fmt::format("option --quality: '{}' is not a quality (0, 1 or 2)", text);
+                return false;
+            }
+            o.quality = text[0] - '0';
+        } else if (a == "--debug") {
+            o.debug = true;
         } else if (a == "--offline") {
             o.offline = true;
         } else if (a == "--referrer") {

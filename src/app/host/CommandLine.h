@@ -39,6 +39,8 @@ struct AppOptions {
     bool benchCity = false;  // the renderer benchmark draws the demo drive rather than boxes
     std::string weather;  // the lobby's weather choice for this run ("autoWheather", ...); empty: as stored
     std::optional<float> hour;
+    std::optional<int> quality;           // --quality: the graphics quality held for the whole run
+    bool debug = false;                   // --debug: the debug rays and the frame-rate label
     bool offline = false;                 // the device reports no network reachability
     std::optional<std::string> referrer;  // the install referrer; none: the services' setting  // the sky's
                                           // hour once the map's weather is applied; none: the weather's

@@ -5,11 +5,15 @@
 #include "app/host/DemoScene.h"
 #include "app/host/Trace.h"
 #include "core/Vant_BusElementAssistant.h"
+#include "core/Vant_EasySaveManager.h"
 #include "flow/AndroidBackButtonHandler.h"
 #include "flow/BusAutopilot.h"
 #include "flow/GameSetup.h"
+#include "performance/Vant_DynamicOcclusionSystem.h"
+#include "performance/Vant_MiscManager.h"
 #include "platform/data/Content.h"
 #include "platform/engine/Log.h"
+#include "platform/render/QualitySettings.h"
 #include "platform/render/Sky.h"
 #include "platform/render/Texture.h"
 #include "platform/services/LocalServices.h"
@@ -179,7 +183,27 @@ bool GameHost::Click(const std::string& target, const std::string& who) {
     return true;
 }
 
+// --quality holds the game's setting and the engine's level (the adaptive step stays off), and
+// --debug turns on the driving scene's debug rays and frame-rate label, whenever those exist.
+void GameHost::ApplyQualityAndDebug() {
+    if (options_.quality) {
+        if (!qualityApplied_) {
+            Vant_EasySaveManager::SetQuality(*options_.quality);
+            QualitySettings::SetQualityLevel(*options_.quality);
+            qualityApplied_ = true;
+        }
+        if (Vant_DynamicOcclusionSystem* occlusion = Vant_DynamicOcclusionSystem::_Instance.Get())
+            occlusion->autoQuality = false;
+    }
+    if (options_.debug)
+        if (Vant_MiscManager* misc = Vant_MiscManager::_Instance.Get()) {
+            misc->isDebug = true;
+            misc->isFPS = true;
+        }
+}
+
 void GameHost::BeginFrame(double runTime) {
+    ApplyQualityAndDebug();
     if (hasScript_) script_.TakeDue(runTime, [this](const InputScriptStep& s) { ApplyStep(s); });
     if (autopilotWanted_ && !autopilotEngaged_) {
         // Headless, the run ends with the first trip; in a window the autopilot drives on.

@@ -66,6 +66,8 @@ private:
     static constexpr const char* kDemoDriveScene = SceneNames::kDriving;
     bool autopilotWanted_ = false;
     bool autopilotEngaged_ = false;
+    bool qualityApplied_ = false;
+    void ApplyQualityAndDebug();
     InputScript script_;
     bool hasScript_ = false;
     PlayerDriver driver_;

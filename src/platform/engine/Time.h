@@ -14,6 +14,10 @@ public:
     static float unscaledTime() { return float(unscaledTime_); }
     static double unscaledTimeAsDouble() { return unscaledTime_; }
     static float realtimeSinceStartup() { return float(unscaledTime_); }
+    // Seconds of the wall clock since the engine started, whatever time the frames step: a
+    // headless run steps 1/60 s a frame as fast as the machine allows, so only this tells how
+    // fast frames really come.
+    static double wallTimeSinceStartup();
     static float fixedDeltaTime() { return fixedDeltaTime_; }
     static void SetFixedDeltaTime(float step) { fixedDeltaTime_ = step > 0 ? step : 0.02f; }
     static float fixedTime() { return float(fixedTime_); }

@@ -150,11 +150,21 @@ Collider* PhysicsWorldImpl::Resolve(const btCollisionObject* o, int index) {
 // ---------------------------------------------------------------------------------------------
 
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<PhysicsWorldImpl>()) {}
-PhysicsWorld::~PhysicsWorld() = default;
+PhysicsWorld::~PhysicsWorld() {
+    if (last_ == this) last_ = nullptr;
+}
 
 PhysicsWorld* PhysicsWorld::Find() {
+    // Every ray asks: the world found last is kept with its engine, so the system lookup runs once.
     Engine* e = Engine::CurrentOrNull();
-    return e ? e->FindSystem<PhysicsWorld>() : nullptr;
+    if (!e) return nullptr;
+    if (last_ && lastEngine_ == e) return last_;
+    PhysicsWorld* w = e->FindSystem<PhysicsWorld>();
+    if (w) {
+        last_ = w;
+        lastEngine_ = e;
+    }
+    return w;
 }
 
 PhysicsWorld& PhysicsWorld::Get() { return Engine::Current().System<PhysicsWorld>(); }

@@ -10,6 +10,7 @@
 // is told while the leaving collider still exists. A Rigidbody disabled on its own leaves its
 // colliders in the world as fixed ones; pairs that end because of it end at the next step.
 #include "platform/engine/Engine.h"
+#include "platform/engine/StaticState.h"
 
 #include <glm/glm.hpp>
 
@@ -55,6 +56,8 @@ private:
     friend class Physics;
 
     std::unique_ptr<PhysicsWorldImpl> impl_;
+    static inline Static<PhysicsWorld*> last_{nullptr};
+    static inline Static<Engine*> lastEngine_{nullptr};
 };
 
 }  // namespace trayek

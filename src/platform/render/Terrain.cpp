@@ -16,7 +16,16 @@ REGISTER_COMPONENT(Terrain, Component)
     .Field("alphamapWidth", &Terrain::alphamapWidth)
     .Field("alphamapHeight", &Terrain::alphamapHeight)
     .Field("alphamapLayers", &Terrain::alphamapLayers)
-    .Field("alphamaps", &Terrain::alphamaps);
+    .Field("alphamaps", &Terrain::alphamaps)
+    .Field("heightmapPixelError", &Terrain::heightmapPixelError)
+    .Field("basemapDistance", &Terrain::basemapDistance)
+    .Field("detailObjectDensity", &Terrain::detailObjectDensity)
+    .Field("detailObjectDistance", &Terrain::detailObjectDistance)
+    .Field("treeDistance", &Terrain::treeDistance)
+    .Field("treeBillboardDistance", &Terrain::treeBillboardDistance)
+    .Field("treeMaximumFullLODCount", &Terrain::treeMaximumFullLODCount)
+    .Field("castShadows", &Terrain::castShadows)
+    .Field("heightmapMaximumLOD", &Terrain::heightmapMaximumLOD);
 
 Terrain* Terrain::activeTerrain() {
     for (const auto& t : enabledTerrains)
