@@ -2,6 +2,7 @@
 
 #include "core/Vant_BusElementAssistant.h"
 #include "platform/data/ComponentRegistry.h"
+#include "platform/engine/GameTrace.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Transform.h"
@@ -62,4 +63,5 @@ trayek::Routine Vant_Artificial_Hoonka::Reply() {
     source->clip = hoonka[size_t(trayek::Random::Range(0, int(hoonka.size())))];
     source->Play();
     ++replies_;
+    trayek::GameTrace::Write("hornReply", {{"bus", gameObject().name}, {"tune", source->clip}});
 }

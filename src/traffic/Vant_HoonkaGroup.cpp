@@ -5,6 +5,7 @@
 #include "platform/audio/AudioManager.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/GameTrace.h"
 #include "platform/engine/Mathf.h"
 #include "platform/engine/Time.h"
 #include "platform/vehicle/VehicleController.h"
@@ -58,6 +59,8 @@ void Vant_HoonkaGroup::HearHoonka() {
     giveBonus = true;
     trayek::AudioManager::Play("Bocah_Cheer");
     Vant_BusElementAssistant::IncreaseHoonkaScore(1);
+    trayek::GameTrace::Write(
+        "hornAnswer", {{"group", gameObject().name}, {"score", Vant_BusElementAssistant::HoonkaCount()}});
     isActive = false;
     if (trayek::AudioSource* a = audio.Get()) a->Stop();
     cheer_ = cheerTime;

@@ -6,6 +6,7 @@
 #include "platform/engine/Transform.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/vehicle/VehicleController.h"
 
 #include <cmath>
 
@@ -23,6 +24,7 @@ REGISTER_COMPONENT(Vant_BreakawayProp, Component)
     .Field("switchOff", &Vant_BreakawayProp::switchOff)
     .Field("standing", &Vant_BreakawayProp::standing)
     .Field("knockedBy", &Vant_BreakawayProp::knockedBy)
+    .Field("knockedLayer", &Vant_BreakawayProp::knockedLayer)
     .Operation("Settle", &Vant_BreakawayProp::Settle);
 
 namespace {
@@ -40,9 +42,17 @@ void Vant_BreakawayProp::OnTriggerEnter(Collider& other) {
     Rigidbody* by = other.attachedRigidbody();
     if (!by || by->isKinematic || by->mass < minMass) return;
     if (!knockedBy.empty() && LayerMask::LayerToName(other.layer()) != knockedBy) return;
+    // Only a vehicle someone drives knocks it over; one that is merely moved about (placed,
+    // pushed by code) passes as the traffic does.
+    if (VehicleController* vc = by->GetComponent<VehicleController>(); !vc || !vc->hasDriver()) return;
     glm::vec3 v = by->GetPointVelocity(transform().position());
     v.y = 0;
     if (Mathf::Magnitude(v) < minSpeed) return;
+    // The vehicle's own shape must reach the prop's post, not just the volume round it.
+    const glm::vec3 post = transform().TransformPoint(solidCenter);
+    glm::vec3 near = other.ClosestPoint(post) - post;
+    near.y = 0;
+    if (Mathf::Magnitude(near) > std::max(solidSize.x, solidSize.z) * 0.5f + 0.5f) return;
     Knock(*by);
 }
 
@@ -60,6 +70,9 @@ void Vant_BreakawayProp::Knock(Rigidbody& by) {
     if (GameObject* light = switchOff.Get()) light->SetActive(false);
     if (GameObject* post = standing.Get()) post->SetActive(false);
 
+    // Knocked, it keeps to the props' layer: it falls to the ground and meets the traffic, but it
+    // neither hangs on the bus that threw it nor sets off the zones it tumbles through.
+    if (const int layer = LayerMask::NameToLayer(knockedLayer); layer >= 0) gameObject().SetLayer(layer);
     BoxCollider& box = gameObject().AddComponent<BoxCollider>();
     box.center = solidCenter;
     box.size = solidSize;

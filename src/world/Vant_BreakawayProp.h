@@ -30,7 +30,8 @@ public:
     // What the traffic meets while the prop stands: a fixed collider on a layer the player's bus
     // passes through (its own trigger knocks the prop over instead). Switched off when knocked.
     trayek::Ref<trayek::GameObject> standing;
-    std::string knockedBy = "Player";  // the layer of the bodies that knock it over
+    std::string knockedBy = "Player";   // the layer of the bodies that knock it over
+    std::string knockedLayer = "Prop";  // its layer once knocked over
 
     // Raised when a prop is knocked over: the prop, the vehicle's body and the vehicle's speed
     // against it (m/s).

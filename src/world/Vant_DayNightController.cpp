@@ -26,6 +26,7 @@ REGISTER_COMPONENT(Vant_DayNightController, Component)
     .Field("twinkleFrequency", &Vant_DayNightController::twinkleFrequency)
     .Field("starRotationSpeed", &Vant_DayNightController::starRotationSpeed)
     .Field("cameraToFollow", &Vant_DayNightController::cameraToFollow)
+    .Field("followSky", &Vant_DayNightController::followSky)
     .Operation("ControlLight", &Vant_DayNightController::ControlLight)
     .Operation("ControlClouds", &Vant_DayNightController::ControlClouds)
     .Operation("StarSphere", &Vant_DayNightController::StarSphere)
@@ -38,11 +39,18 @@ void Vant_DayNightController::OnDestroy() {
     if (Instance.Get() == this) Instance.Reset();
 }
 
-void Vant_DayNightController::Start() { currentTime = startTime; }
+void Vant_DayNightController::Start() {
+    currentTime = startTime;
+    if (Sky* sky = followSky.Get()) currentTime = std::fmod(std::max(sky->hour, 0.0f), 24.0f);
+}
 
 void Vant_DayNightController::Update() {
-    currentTime += Time::deltaTime() * daySpeedMultiplier;
-    if (currentTime >= 24) currentTime = std::fmod(currentTime, 24.0f);
+    if (Sky* sky = followSky.Get()) {
+        currentTime = std::fmod(std::max(sky->hour, 0.0f), 24.0f);
+    } else {
+        currentTime += Time::deltaTime() * daySpeedMultiplier;
+        if (currentTime >= 24) currentTime = std::fmod(currentTime, 24.0f);
+    }
     if (sunLight) ControlLight();
     if (!cloudSpheres.empty()) ControlClouds();
     if (!starSpheres.empty()) StarSphere();

@@ -6,6 +6,7 @@
 #include "platform/engine/StaticState.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
+#include "platform/render/Sky.h"
 
 #include <string>
 #include <vector>
@@ -28,6 +29,9 @@ public:
     float twinkleCounter = 0;
     float starRotationSpeed = 0.15f;
     trayek::Ref<trayek::Camera> cameraToFollow;
+    // When set, the cycle keeps the hour of this sky (the hour the weather and the HUD set)
+    // instead of running its own clock; the domes then fade and twinkle with the game's hour.
+    trayek::Ref<trayek::Sky> followSky;
 
     void ControlLight();
     void ControlClouds();

@@ -116,7 +116,10 @@ TEST_F(LooksPictures, AWaitingPassengerIsDrawnWholeWithItsBodyBelowItsHead) {
             glm::vec3 ahead = cam->transform().forward();
             ahead.y = 0;
             ahead = glm::normalize(ahead);
-            glm::vec3 feet = cam->transform().position() + ahead * 9.0f;
+            // Beside the bus ahead rather than before it, so the figure stands against the street
+            // whatever colours its clothes were drawn.
+            glm::vec3 feet =
+                cam->transform().position() + ahead * 9.0f + glm::vec3(-ahead.z, 0, ahead.x) * 2.2f;
             feet.y = 0.15f;
             GameObject* figure =
                 TemplateLibrary::Instantiate("Passenger1", feet, glm::quatLookAt(ahead, glm::vec3(0, 1, 0)));

@@ -7,16 +7,24 @@
 #include "platform/audio/AudioOutput.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/input/InputState.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/WheelCollider.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Sky.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/store/StoreDatabase.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "platform/vehicle/VehicleController.h"
+#include "stops/Vant_HalteBehaviour.h"
+#include "stops/Vant_TerminalBehaviour.h"
 #include "support/TestSupport.h"
 #include "traffic/Vant_SpawnPoint.h"
 #include "ui/Vant_RouteGuide.h"
+#include "world/Vant_DayNightController.h"
+#include "world/Vant_RoatateCamera.h"
 
 #include <gtest/gtest.h>
 
@@ -156,6 +164,75 @@ TEST_F(CityFlowTest, TheGuidanceNamesTheNextStopFromTheStartAndAfterTheFirstStop
     // A bus placed elsewhere starts afresh from the first place ahead of it.
     at({40, 0.3f, 5.25f});
     EXPECT_EQ(label("GuideNextLabel"), "Next stop: Slipi");
+}
+
+// The minimap marks the stop the guidance names, and only it, besides the terminals.
+TEST_F(CityFlowTest, TheMinimapMarksTheNextStopAndTheTerminals) {
+    DriveIn();
+    Vant_BusElementAssistant* bus = Vant_BusElementAssistant::_Instance.Get();
+    ASSERT_NE(bus, nullptr);
+    auto marked = [] {
+        std::vector<std::string> names;
+        for (auto* s : FindObjectsOfType<Vant_HalteBehaviour>())
+            if (Transform* m = s->transform().Find("Minimap Mark"); m && m->gameObject().activeSelf())
+                names.push_back(s->gameObject().name);
+        return names;
+    };
+    engine.Run(0.2f, kDt);
+    EXPECT_EQ(marked(), std::vector<std::string>{"Halte Slipi"});
+    bus->transform().SetPosition({112, 0.3f, 5.25f});
+    engine.Run(0.2f, kDt);
+    bus->transform().SetPosition({150, 0.3f, 5.25f});
+    engine.Run(0.2f, kDt);
+    EXPECT_EQ(marked(), std::vector<std::string>{"Halte Semanggi"});
+    int terminals = 0;
+    for (auto* t : FindObjectsOfType<Vant_TerminalBehaviour>()) {
+        Transform* m = t->transform().Find("Minimap Mark");
+        ASSERT_NE(m, nullptr) << t->gameObject().name;
+        EXPECT_TRUE(m->gameObject().activeInHierarchy()) << t->gameObject().name;
+        ++terminals;
+    }
+    EXPECT_GT(terminals, 0);
+}
+
+// The city's sky domes ride on the viewer and follow the game's hour; its free-look camera
+// takes the view on its key and gives it back.
+TEST_F(CityFlowTest, TheSkyDomesFollowTheViewerAndTheHourAndTheFreeLookTakesTheView) {
+    DriveIn();
+    Vant_DayNightController* cycle = Vant_DayNightController::Instance.Get();
+    ASSERT_NE(cycle, nullptr);
+    ASSERT_FALSE(cycle->starSpheres.empty());
+    ASSERT_FALSE(cycle->cloudSpheres.empty());
+    Sky* sky = cycle->followSky.Get();
+    ASSERT_NE(sky, nullptr);
+    Camera* main = Camera::main();
+    ASSERT_NE(main, nullptr);
+    sky->hour = 22;
+    engine.Run(0.5f, kDt);
+    EXPECT_FLOAT_EQ(cycle->currentTime, 22);
+    EXPECT_LT(glm::distance(cycle->transform().position(), main->transform().position()), 0.5f);
+    GameObject* stars = cycle->starSpheres[0].Get();
+    ASSERT_NE(stars, nullptr);
+    ASSERT_NE(stars->GetComponent<MeshRenderer>(), nullptr);
+    EXPECT_GT(stars->GetComponent<MeshRenderer>()->bounds().size.y, 50.0f) << "a dome high over the city";
+
+    InputState in;
+    auto press = [&](InputControl c) {
+        std::array<float, kInputControlCount> v{};
+        v[size_t(c)] = 1;
+        in.Advance(v);
+        Vant_RoatateCamera::ApplyInputToAll(in);
+        in.Advance({});
+        engine.Run(0.1f, kDt);
+    };
+    press(InputControl::FreeLook);
+    ASSERT_TRUE(Vant_RoatateCamera::FreeLookShown());
+    EXPECT_FALSE(main->enabled()) << "the free look stands in for the driving view";
+    Camera* shown = Camera::main();
+    EXPECT_TRUE(shown == nullptr || shown != main);
+    press(InputControl::FreeLook);
+    EXPECT_FALSE(Vant_RoatateCamera::FreeLookShown());
+    EXPECT_TRUE(main->enabled());
 }
 
 }  // namespace

@@ -87,13 +87,10 @@ TEST_F(DemoDriveTest, TheBusServesTheStopsAndEndsItsTripAtATerminal) {
         bool hitSomething = Physics::Raycast(
             at, {0, -1, 0}, hit, 3, ~LayerMask::GetMask("Player", "Passenger"), QueryTriggers::Ignore);
         if (hitSomething && hit.layer == LayerMask::NameToLayer("Road")) return;
-        // The route's bends at the map's outer corners run over the rounded kerb of the corner
-        // junction: over a kerb, not off the road.
-        Transform* t = hitSomething ? hit.transform() : nullptr;
-        if (t && t->gameObject().name == "Pavement" && t->parent() &&
-            t->parent()->gameObject().GetComponent<JunctionMesh>())
-            return;
-        ++offRoad;
+        // The first place off the asphalt names itself (a kerb, a junction's pavement, ...).
+        if (++offRoad == 1 && hitSomething)
+            ADD_FAILURE() << "the bus is over " << hit.transform()->gameObject().name << " at " << at.x
+                          << ", " << at.z;
     };
     ASSERT_TRUE(RunUntil([&] { return pilot->tripsEnded >= 1; }, 900, onTheRoad))
         << "after " << pilot->stopsServed << " stops the trip has not ended";

@@ -78,9 +78,19 @@ TEST_F(CityTest, JakartaHasItsStopsTerminalsAndStartAndLoadsWithoutAnError) {
 TEST_F(CityTest, EveryLaneWaypointLeadsOnSoTrafficNeverRunsOutOfRoad) {
     Load("Jakarta");
     std::vector<Vant_Waypoint*> points;
-    for (Vant_Waypoint* w : FindObjectsOfType<Vant_Waypoint>())
-        if (!dynamic_cast<Vant_PassengerWaypoint*>(w)) points.push_back(w);  // meeting points
+    std::vector<Vant_Waypoint*> bends;  // the route's own bends round tight corners
+    for (Vant_Waypoint* w : FindObjectsOfType<Vant_Waypoint>()) {
+        if (dynamic_cast<Vant_PassengerWaypoint*>(w)) continue;  // meeting points
+        (w->gameObject().name == "Bend" ? bends : points).push_back(w);
+    }
     ASSERT_GT(points.size(), 100u);
+    // A bend starts from the route alone but leads on into the lanes like every point.
+    EXPECT_FALSE(bends.empty());
+    for (Vant_Waypoint* w : bends) {
+        ASSERT_EQ(w->nextTargets.size(), 1u) << w->gameObject().name;
+        ASSERT_TRUE(w->nextTargets[0]);
+        EXPECT_LT(glm::distance(w->nextTargets[0]->transform().position(), w->transform().position()), 40.0f);
+    }
     std::set<Vant_Waypoint*> reached;
     for (Vant_Waypoint* w : points) {
         EXPECT_FALSE(w->nextTargets.empty()) << w->gameObject().name;

@@ -5,6 +5,7 @@
 
 #include "platform/audio/AudioManager.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/engine/GameTrace.h"
 #include "platform/engine/Log.h"
 #include "traffic/Vant_Artificial_Hoonka.h"
 #include "traffic/Vant_HoonkaGroup.h"
@@ -16,11 +17,22 @@ using core_test::DrivingSceneTest;
 
 namespace {
 
+// The trace's lines of the horn's answers.
+std::vector<std::string> traced;
+
 struct HornRepliesTest : DrivingSceneTest {
     void SetUp() override {
+        traced.clear();
+        GameTrace::SetSink(
+            [](std::string_view kind, const nlohmann::json& data, void*) {
+                if (kind == "hornAnswer" || kind == "hornReply")
+                    traced.push_back(std::string(kind) + " " + data.dump());
+            },
+            nullptr);
         Load();
         Spawn();
     }
+    void TearDown() override { GameTrace::SetSink(nullptr, nullptr); }
     Vant_Artificial_Hoonka& AIBus(const glm::vec3& at, std::vector<std::string> tunes = {"Hoonka-3"}) {
         GameObject& g = GameObject::Create("AIBus", scene);
         g.SetActive(false);
@@ -70,6 +82,8 @@ TEST_F(HornRepliesTest, AnAIBusInRangeRepliesASecondAfterEachHornAndOneOutOfRang
     EXPECT_EQ(Plays("Hoonka-3"), 3);
     EXPECT_EQ(far.replies(), 0);
     EXPECT_EQ(Plays("Hoonka-6"), 0);
+    EXPECT_EQ(traced, std::vector<std::string>(3, R"(hornReply {"bus":"AIBus","tune":"Hoonka-3"})"))
+        << "each reply reaches the trace";
 
     // An inactive bus (pooled, unloaded) stops listening; back again it listens afresh.
     near.gameObject().SetActive(false);
@@ -147,6 +161,9 @@ TEST_F(HornRepliesTest, ACallingGroupCheersOnceAndPaysAtTheResult) {
     EXPECT_EQ(Vant_BusElementAssistant::HoonkaCount(), before + 1);
     EXPECT_EQ(Vant_BusElementAssistant::HoonkaBonus(), (before + 1) * Vant_TripTotal::HOONKA_FARE);
     EXPECT_EQ(Vant_BusElementAssistant::TripTotal().hoonkaBonus, (before + 1) * 100);
+    EXPECT_EQ(traced, std::vector<std::string>{"hornAnswer {\"group\":\"Group\",\"score\":" +
+                                               std::to_string(before + 1) + "}"})
+        << "the answer reaches the trace, once";
 
     // The children jump while they cheer and stand again afterwards.
     Transform& kid = *group.figures[0];

@@ -121,4 +121,28 @@ TEST_F(ImpactTrack, LightPropsGiveWayAndWallsStop) {
     }
 }
 
+// A wheel that climbs a kerb thumps; rolling along the flat plays nothing.
+TEST_F(ImpactTrack, AKerbThumpsAndTheFlatIsQuiet) {
+    bus->gameObject().SetLayer(LayerMask::NameToLayer("Player"));
+    auto cruise = [&](float kmh) {
+        return [&, kmh](float) {
+            float err = kmh - bus->speed();
+            test_support::DriveAsPlayer(*bus, std::clamp(err * 0.3f, 0.0f, 1.0f), 0, 0);
+        };
+    };
+    RunUntil(60, cruise(20), [&] { return bus->speed() >= 19.5f; });
+    audio.played.clear();
+    Run(3, cruise(20));
+    EXPECT_TRUE(audio.played.empty()) << "the flat road is quiet";
+    // A kerb-high step across the track ahead.
+    const float z = bus->transform().position().z + 15;
+    MakeBox("Kerb", {0, 0.075f, z}, Mathf::Identity, {12, 0.15f, 1.5f});
+    Run(3, cruise(20));
+    const auto thumps = audio.PlaysOf("Impact_Kerb");
+    ASSERT_FALSE(thumps.empty()) << "the wheels met the kerb";
+    EXPECT_GT(thumps.front().volume, 0.1f);
+    EXPECT_LE(thumps.front().volume, 0.8f);
+    EXPECT_TRUE(audio.PlaysOf("Impact_Heavy").empty()) << "a kerb is not a wall";
+}
+
 }  // namespace

@@ -184,6 +184,10 @@ private:
     void AddRoutes(ojson& objects);
     void AddBuildings(ojson& objects);
     void AddProps(ojson& objects);
+    void AddSkyDomes(ojson& objects);
+    void AddRouteMarks(ojson& objects);
+    void BendRoutes(ojson& objects);
+    void AddDeveloperViews(ojson& objects);
     void MarkForOcclusion(ojson& object, bool building) const;
     bool Has(const char* type) const { return trayek::ComponentRegistry::Find(type) != nullptr; }
     static std::string ChainId(const Road& r, bool forward, int lane) {
@@ -313,6 +317,10 @@ void Generator::Objects(ojson& objects) {
     AddBuildings(objects);
     AddProps(objects);
     AddAtmosphere(objects);
+    AddSkyDomes(objects);
+    AddRouteMarks(objects);
+    BendRoutes(objects);
+    AddDeveloperViews(objects);
 }
 
 // The map's sky and weather, and the holder that shows and hides its trees for the HUD's setting
@@ -871,7 +879,7 @@ void Generator::AddAIBuses(ojson& objects) {
         {Component("Vant_AIBusSpawner",
                    {{"count", int(map_.aiBuses.size())},
                     {"startPoints", starts},
-                    {"liveries", ojson::array({"#2f8f4e", "#d9822b", "#3a5fb0", "#b83a3a", "#8a4fb0"})},
+                    {"liveries", ojson::array({"#2f8f4e", "#d9822b", "#2a9d8f", "#b83a3a", "#8a4fb0"})},
                     {"mask", kTrafficMask}})});
     // The kerb lanes a bus may come again on, one list per lane under the spawner, so a road
     // added elsewhere leaves the others as they are.
@@ -1142,6 +1150,234 @@ void Generator::AddProps(ojson& objects) {
                 }
             }
         }
+    }
+}
+
+// The night sky and the clouds: domes round the viewer that the day-night cycle turns, fades and
+// makes twinkle, following the hour of the map's sky. They sit on a layer the minimap leaves out.
+void Generator::AddSkyDomes(ojson& objects) {
+    if (!Has("Vant_DayNightController") || !Has("SkyDomeMesh")) return;
+    ojson& cycle = Add(objects, "dayNight", "Day Night Cycle", "map");
+    ojson stars = ojson::array(), clouds = ojson::array();
+    auto dome = [&](const std::string& id, const std::string& name, int k, ojson fields) {
+        ojson& d = Add(objects, id, name, "dayNight");
+        d["layer"] = "TransparentFX";
+        // Its forward axis points at the zenith: the cycle turns the dome about it.
+        d["rotation"] = ojson::array({-90, 37 * k, 0});
+        d["components"] = ojson::array({Component("SkyDomeMesh", std::move(fields))});
+        return "#" + id;
+    };
+    const int base = int(seed_ % 1000);
+    for (int k = 0; k < 3; ++k)
+        stars.push_back(dome(fmt::format("stars{}", k), fmt::format("Star Dome {}", k), k,
+                             {{"kind", "Stars"},
+                              {"count", 300},
+                              {"radius", 160},
+                              {"seed", base + k},
+                              {"material",
+                               {{"name", fmt::format("Stars-{}", k)},
+                                {"shader", "Particles/Additive"},
+                                {"color", "#ffffffff"},
+                                {"emissionColor", "#fff8e8"},
+                                {"transparent", true}}}}));
+    for (int k = 0; k < 2; ++k)
+        clouds.push_back(dome(fmt::format("clouds{}", k), fmt::format("Cloud Dome {}", k), k,
+                              {{"kind", "Clouds"},
+                               {"count", 18},
+                               {"radius", 175 - 10 * k},
+                               {"seed", base + 10 + k},
+                               {"material",
+                                {{"name", fmt::format("Clouds-{}", k)},
+                                 {"color", "#f4f5f890"},
+                                 {"emissionColor", "#3a3c40"},
+                                 {"transparent", true}}}}));
+    ojson fields = {{"starSpheres", stars}, {"cloudSpheres", clouds}};
+    if (Has("Sky")) fields["followSky"] = "#sky:Sky";
+    cycle["components"] = ojson::array({Component("Vant_DayNightController", fields)});
+}
+
+// On the minimap a route marks only the stop its guide heads for (and its terminals): the stops'
+// marks start hidden and the route lights the next one.
+void Generator::AddRouteMarks(ojson& objects) {
+    if (!Has("Vant_MinimapMarks")) return;
+    std::vector<size_t> routes;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        const std::string id = objects[i].value("id", "");
+        if (id.rfind("stop_", 0) == 0 && id.size() > 4 && id.compare(id.size() - 4, 4, "_map") == 0)
+            objects[i]["active"] = false;
+        if (id.rfind("route_", 0) == 0) routes.push_back(i);
+    }
+    for (size_t i : routes) objects[i]["components"].push_back(Component("Vant_MinimapMarks"));
+}
+
+// Where a route turns towards the kerb (the tight turn of left-hand traffic) the lane lines meet
+// so close to the kerb's corner that a bus following them cuts over the pavement. The route
+// there takes a bend a bus can drive instead: an arc of a bus's turning radius, swung out into
+// the next lane over where a road has one, so that it clears the kerb's corner, and back into
+// the kerbside lane beyond the junction. The lane waypoints near the corner give way to it.
+void Generator::BendRoutes(ojson& objects) {
+    constexpr float kWidest = 14, kTightest = 7.5;  // m: the arc's radius, as wide as the corner allows
+    constexpr float kClearance = 1.2f;              // m the arc keeps off the kerb's corner
+    constexpr float kLeadIn = 6;                    // m of straight before the arc
+    constexpr float kLeadOut = 18;                  // m after it, drifting back to the kerbside lane
+    std::map<std::string, glm::vec3> at;
+    for (const ojson& o : objects) {
+        const std::string id = o.value("id", "");
+        if (id.rfind("wp_", 0) == 0 && o.contains("position"))
+            at[id] = {o["position"][0].get<float>(), o["position"][1].get<float>(),
+                      o["position"][2].get<float>()};
+    }
+    std::map<std::string, const Road*> roadOfChain;
+    for (const Road& r : roads_)
+        for (bool f : {true, false})
+            for (int l = 0; l < r.PerSide(); ++l) roadOfChain[ChainId(r, f, l)] = &r;
+    // "#wp_<chain>_<i>:Vant_Waypoint" -> its id and its chain.
+    auto idOf = [](const std::string& ref) { return ref.substr(1, ref.find(':') - 1); };
+    auto chainOf = [](const std::string& id) { return id.substr(3, id.rfind('_') - 3); };
+    // Where the line through p along d meets the line through q along e.
+    auto meetOf = [](const glm::vec3& p, const glm::vec3& d, const glm::vec3& q, const glm::vec3& e,
+                     glm::vec3& out) {
+        const float det = d.x * e.z - d.z * e.x;
+        if (std::abs(det) < 1e-3f) return false;
+        const glm::vec3 w = q - p;
+        out = p + d * ((w.x * e.z - w.z * e.x) / det);
+        return true;
+    };
+    std::vector<ojson> bends;
+    for (ojson& o : objects) {
+        const std::string rid = o.value("id", "");
+        if (rid.rfind("route_", 0) != 0) continue;
+        ojson* list = nullptr;
+        bool loop = true;
+        for (ojson& c : o["components"])
+            if (c.value("type", "") == "CityRoute") {
+                list = &c["fields"]["waypoints"];
+                loop = c["fields"].value("loop", true);
+            }
+        if (!list || list->size() < 2) continue;
+        const size_t n = list->size();
+        std::vector<bool> keep(n, true);
+        std::vector<std::vector<std::string>> before(n);  // bend points to put before entry i
+        int made = 0;
+        for (size_t i = 0; i < n; ++i) {
+            if (i + 1 == n && !loop) break;
+            const std::string a = idOf((*list)[i].get<std::string>()),
+                              b = idOf((*list)[(i + 1) % n].get<std::string>());
+            const std::string ca = chainOf(a), cb = chainOf(b);
+            if (ca == cb || !chainEnd_.count(ca) || !chainStart_.count(cb) || !roadOfChain.count(ca) ||
+                !roadOfChain.count(cb))
+                continue;
+            const glm::vec3 din = chainEnd_[ca].second, dout = chainStart_[cb].second;
+            const glm::vec3 p0 = chainEnd_[ca].first, q0 = chainStart_[cb].first;
+            // Only a real turn towards the kerb.
+            if (glm::cross(din, dout).y > -0.5f) continue;
+            const Road &ra = *roadOfChain[ca], &rb = *roadOfChain[cb];
+            const glm::vec3 leftIn = CityGeometry::LeftOf(din), leftOut = CityGeometry::LeftOf(dout);
+            glm::vec3 meet, kerb;
+            if (!meetOf(p0, din, q0, dout, meet) ||
+                !meetOf(p0 + leftIn * (ra.LaneWidth() * 0.5f), din, q0 + leftOut * (rb.LaneWidth() * 0.5f),
+                        dout, kerb))
+                continue;
+            const float turn = std::acos(std::clamp(glm::dot(din, dout), -1.0f, 1.0f));
+            // The least swing into the next lanes over, then the widest arc, that clears the kerb's
+            // corner: the corner must lie outside the arc's circle (the arc passes between it and
+            // the road).
+            struct Arc {
+                glm::vec3 start{0.0f}, centre{0.0f}, end{0.0f};
+                float reach = 0, shiftOut = 0, clearance = -1e9f;
+            } best;
+            for (int k = 0; k < 4 && best.clearance < kClearance; ++k) {
+                const float si = (k & 1) && ra.PerSide() > 1 ? ra.LaneWidth() : 0.0f,
+                            so = (k & 2) && rb.PerSide() > 1 ? rb.LaneWidth() : 0.0f;
+                if ((k & 1 && si == 0) || (k & 2 && so == 0)) continue;
+                glm::vec3 m;
+                if (!meetOf(p0 - leftIn * si, din, q0 - leftOut * so, dout, m)) continue;
+                for (float radius = kWidest; radius >= kTightest - 1e-3f; radius -= 0.5f) {
+                    const float reach = radius * std::tan(turn * 0.5f);
+                    Arc arc{
+                        m - din * reach, m - din * reach + leftIn * radius, m + dout * reach, reach, so, 0};
+                    arc.clearance = radius - glm::distance(arc.centre, kerb);
+                    if (arc.clearance > best.clearance) best = arc;
+                    if (arc.clearance >= kClearance) break;
+                }
+            }
+            const float reach = best.reach;
+            if (reach <= 0) continue;
+            const float farthest = reach + kLeadOut + 4;
+            for (size_t k = 0; k < n; ++k) {
+                const std::string id = idOf((*list)[k].get<std::string>());
+                const std::string c = chainOf(id);
+                if (!at.count(id)) continue;
+                if ((c == ca && glm::distance(at[id], meet) < reach + kLeadIn + 4) ||
+                    (c == cb && glm::distance(at[id], meet) < farthest))
+                    keep[k] = false;
+            }
+            std::vector<glm::vec3> points = {best.start - din * kLeadIn};
+            const glm::vec3 from = best.start - best.centre, to = best.end - best.centre;
+            for (int k = 0; k <= 6; ++k) {
+                const float t = float(k) / 6.0f;
+                // Slerp round the centre: the arc from the start to the end.
+                const float ang = std::atan2(glm::cross(from, to).y, glm::dot(from, to)) * t;
+                const float c = std::cos(ang), sn = std::sin(ang);
+                points.push_back(best.centre +
+                                 glm::vec3(from.x * c + from.z * sn, 0, -from.x * sn + from.z * c));
+            }
+            points.push_back(best.end + dout * 6.0f);
+            points.push_back(best.end + dout * kLeadOut + leftOut * (best.shiftOut * 0.65f));
+            for (const glm::vec3& pt : points) {
+                const std::string id = fmt::format("bend_{}_{}", rid.substr(6), made++);
+                ojson w = ojson::object();
+                w["id"] = id;
+                w["name"] = "Bend";
+                w["parent"] = "#" + rid;
+                w["static"] = true;
+                w["layer"] = "Waypoint";
+                w["position"] = V3(pt);
+                w["components"] = ojson::array({Component("Vant_Waypoint")});
+                bends.push_back(std::move(w));
+                before[(i + 1) % n].push_back("#" + id + ":Vant_Waypoint");
+            }
+        }
+        if (!made) continue;
+        ojson bent = ojson::array();
+        for (size_t k = 0; k < n; ++k) {
+            for (const std::string& ref : before[k]) bent.push_back(ref);
+            if (keep[k]) bent.push_back((*list)[k]);
+        }
+        // Each point of a bend leads on to the route's next point, as every waypoint leads on.
+        std::map<std::string, size_t> bendAt;
+        for (size_t k = 0; k < bends.size(); ++k)
+            bendAt["#" + bends[k]["id"].get<std::string>() + ":Vant_Waypoint"] = k;
+        for (size_t k = 0; k < bent.size(); ++k)
+            if (auto it = bendAt.find(bent[k].get<std::string>()); it != bendAt.end())
+                bends[it->second]["components"][0]["fields"] = {
+                    {"nextTargets", ojson::array({bent[(k + 1) % bent.size()]})}};
+        *list = std::move(bent);
+    }
+    for (ojson& w : bends) objects.push_back(std::move(w));
+}
+
+// The developer's views of a map: a free-look camera over the first spawn point that the pointer
+// turns (the "freeLook" key shows it in place of the driving camera and back), and the reset key
+// that loads the drive again.
+void Generator::AddDeveloperViews(ojson& objects) {
+    if (Has("Vant_RoatateCamera") && Has("Camera") && !spawns_.empty()) {
+        const Place& s = spawns_.front();
+        const Road& r = roads_[size_t(s.road)];
+        glm::vec3 dir;
+        const glm::vec3 p = CityGeometry::PointAt(r.Travel(s.forward), s.at, &dir);
+        ojson& cam = Add(objects, "freeLook", "Free Look Camera", "map");
+        cam["position"] = V3(p - dir * 30.0f + glm::vec3(0, 30, 0));
+        cam["rotation"] = ojson::array({15, Num(Wrap180(YawOf(dir))), 0});
+        ojson camera = Component(
+            "Camera",
+            {{"farClipPlane", 700}, {"clearFlags", "Skybox"}, {"depth", 1}, {"cullingMask", -16385}});
+        camera["enabled"] = false;
+        cam["components"] = ojson::array({camera, Component("Vant_RoatateCamera")});
+    }
+    if (Has("Vant_ForcedReset")) {
+        ojson& reset = Add(objects, "forcedReset", "Forced Reset", "map");
+        reset["components"] = ojson::array({Component("Vant_ForcedReset")});
     }
 }
 

@@ -49,7 +49,8 @@ constexpr const char* kBuiltIn = R"({
     "submit": ["Return", "Keypad Enter", "Space", "Pad a"],
     "focusNext": ["Tab", "Down", "Right", "Pad dpdown", "Pad dpright"],
     "focusPrevious": ["Up", "Left", "Pad dpup", "Pad dpleft"],
-    "resetObject": ["F9"]
+    "resetObject": ["F9"],
+    "freeLook": ["F6"]
   }
 })";
 

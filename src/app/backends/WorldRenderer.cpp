@@ -51,18 +51,19 @@ struct Costs {
     int vertexLamps;
     int shadowMap;
     float lowestScale;
+    bool groundPatterns;  // asphalt, paving and grass patterns (walls keep their windows)
 };
 
 Costs CostsOfLevel() {
     switch (std::clamp(QualitySettings::pixelLightCount(), 0, 2)) {
         case 0:
-            return {0, 2, 0, 0.5f};
+            return {0, 2, 0, 0.5f, false};
         case 1:
-            return {2, 2, 0, 0.6f};
+            return {2, 2, 0, 0.6f, true};
         default:
             // Shadows only where the level asks for all of them: a software rasteriser pays for
             // the sun's view of the street every frame.
-            return {4, 0, QualitySettings::shadows() == ShadowQuality::All ? 1024 : 0, 0.7f};
+            return {4, 0, QualitySettings::shadows() == ShadowQuality::All ? 1024 : 0, 0.7f, true};
     }
 }
 
@@ -539,19 +540,30 @@ bool WorldRenderer::DrawShadows(const Camera& camera, RenderWorld& world, size_t
     gl::PolygonOffset(1.5f, 2.0f);
     gl::UseProgram(shadowProgram_);
     gl::UniformMatrix4fv(shadowViewProj_, 1, GL_FALSE, glm::value_ptr(lightViewProj));
+    // Only what stands over the square casts: runs of the same mesh inside it, one call each.
+    auto inside = [&](const Item& item) {
+        const glm::vec3 p = glm::vec3(view * glm::vec4(item.centre, 1.0f));
+        return std::fabs(p.x - c.x) < half + item.radius && std::fabs(p.y - c.y) < half + item.radius;
+    };
+    int drawn = 0;
     for (size_t i = 0; i < casters;) {
+        if (!inside(items_[i])) {
+            ++i;
+            continue;
+        }
         size_t j = i + 1;
-        while (j < casters && items_[j].mesh == items_[i].mesh) ++j;
+        while (j < casters && items_[j].mesh == items_[i].mesh && inside(items_[j])) ++j;
         gl::BindVertexArray(items_[i].mesh->vao);
         GlMeshCache::PointInstances(instanceBuffer_, i);
         gl::DrawElementsInstanced(GL_TRIANGLES, items_[i].mesh->indexCount, GL_UNSIGNED_INT, nullptr,
                                   GLsizei(j - i));
         ++stats_.drawCalls;
+        drawn += int(j - i);
         i = j;
     }
     gl::Disable(GL_POLYGON_OFFSET_FILL);
     gl::BindVertexArray(0);
-    stats_.shadowCasters += int(casters);
+    stats_.shadowCasters += drawn;
     return true;
 }
 
@@ -680,6 +692,7 @@ void WorldRenderer::DrawCamera(RenderWorld& world, Camera& camera, glm::ivec4 vi
     float alpha = Time::fixedInterpolation();
     glm::vec3 eye = camera.transform().position(), forward = camera.transform().forward();
     CollectLamps(world, eye);
+    const bool groundPatterns = CostsOfLevel().groundPatterns;
     world.ForEachVisibleMesh(camera, [&](trayek::Renderer& renderer, const Mesh& mesh,
                                          const glm::mat4& placement) {
         const GlMeshCache::Entry* entry = meshes_.Get(mesh, frame_);
@@ -699,7 +712,9 @@ void WorldRenderer::DrawCamera(RenderWorld& world, Camera& camera, glm::ivec4 vi
         glm::vec2 off = m ? m->mainTextureOffset : glm::vec2(0.0f),
                   scale = m ? m->mainTextureScale : glm::vec2(1.0f);
         const Pattern pattern = PatternOf(m);
-        float inst[12] = {c.r, c.g, c.b, c.a, e.r, e.g, e.b, float(pattern), off.x, off.y, scale.x, scale.y};
+        const bool plainGround = !groundPatterns && pattern != kFacade;
+        float inst[12] = {c.r,   c.g,   c.b,     c.a,    e.r, e.g, e.b, float(plainGround ? kPlain : pattern),
+                          off.x, off.y, scale.x, scale.y};
         std::memcpy(in.color, inst, sizeof(inst));
         const Bounds bounds = renderer.bounds();
         const bool lit = ChooseLamps(bounds, in.lamps);
@@ -709,11 +724,13 @@ void WorldRenderer::DrawCamera(RenderWorld& world, Camera& camera, glm::ivec4 vi
         item.queue = m ? m->RenderQueue() : Material::kOpaqueQueue;
         item.transparent = m && m->IsTransparent();
         item.additive = item.transparent && m->shader.find("Additive") != std::string::npos;
-        item.pattern = pattern;
+        item.pattern = plainGround ? kPlain : pattern;
         item.lit = lit;
         item.flat = pattern == kAsphalt || pattern == kPaving || pattern == kGrass ||
                     (bounds.size.y < 1.0f && std::max(bounds.size.x, bounds.size.z) > 30.0f);
         item.depth = glm::dot(glm::vec3(model[3]) - eye, forward);
+        item.centre = bounds.center;
+        item.radius = glm::length(bounds.size) * 0.5f;
         item.instance = uint32_t(instances_.size());
         instances_.push_back(in);
         items_.push_back(item);

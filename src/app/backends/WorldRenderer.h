@@ -80,6 +80,8 @@ private:
         bool lit = false;       // some lamp reaches it
         int queue = 0;
         float depth = 0;
+        glm::vec3 centre{0.0f};  // of its bounds, and the radius around it
+        float radius = 0;
         uint32_t instance = 0;
     };
 

@@ -38,6 +38,7 @@ enum class InputControl {
     FocusNext,      // the dialog's next button
     FocusPrevious,  // the dialog's previous button
     ResetObject,    // a developer key: reloads the first loaded scene where a scene offers it
+    FreeLook,       // shows a map's free-look camera in place of the driving camera, and back
     Count
 };
 
@@ -49,7 +50,8 @@ inline constexpr std::array<std::string_view, kInputControlCount> kInputControlN
     "gearDown",    "door",        "lights",       "indicatorLeft", "indicatorRight", "hazards",
     "wiper",       "horn",        "musicalHorn1", "musicalHorn2",  "cameraNext",     "cameraView0",
     "cameraView1", "cameraView2", "cameraView3",  "cameraView4",   "pause",          "back",
-    "screenshot",  "fullscreen",  "submit",       "focusNext",     "focusPrevious",  "resetObject"};
+    "screenshot",  "fullscreen",  "submit",       "focusNext",     "focusPrevious",  "resetObject",
+    "freeLook"};
 
 inline constexpr std::string_view InputControlName(InputControl c) {
     return kInputControlNames[static_cast<int>(c)];
