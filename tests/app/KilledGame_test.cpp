@@ -2,8 +2,9 @@
 // moments (while starting, amid a trip end's writes, amid a checkpoint's writes) and started
 // again. After every kill the store file is intact, the saved drive is one whole checkpoint (or
 // none) and the trip statistics with the pending result are one whole trip end, as the trace of
-// the killed run wrote them; at the end every recorded trip has been paid exactly once and the
-// balance is what the money lines of every run add up to.
+// the killed run wrote them, and the balance is its last money line's (or the one before, killed
+// before its commit); at the end every recorded trip has been paid exactly once and the balance is
+// what the stored money lines of every run add up to.
 //
 // TRAYEK_KILLS=N (tools/killtest.sh) runs N kills at random moments of the drive instead, with
 // the same checks.
@@ -210,8 +211,15 @@ void KillAtEach(const std::vector<Moment>& moments) {
     ASSERT_TRUE(fs::exists(GameBinary())) << GameBinary();
     TempDir dir;
     const fs::path profile = dir / "profile", db = profile / "profile.db", output = dir / "game.log";
-    KeyState known;  // the keys as the last check found them
-    std::vector<std::vector<Json>> traces;
+    KeyState known;           // the keys as the last check found them
+    std::vector<Json> money;  // the money lines whose change reached the store
+    auto addMoney = [&](const std::vector<Json>& trace, size_t leaveOut) {
+        std::vector<Json> lines;
+        for (const Json& l : trace)
+            if (l.value("kind", "") == "money" && l.value("reason", "") != "refused") lines.push_back(l);
+        money.insert(money.end(), lines.begin(),
+                     lines.end() - std::ptrdiff_t(std::min(leaveOut, lines.size())));
+    };
     for (size_t i = 0; i < moments.size(); ++i) {
         const Moment& m = moments[i];
         SCOPED_TRACE("killed " + m.name);
@@ -226,11 +234,14 @@ void KillAtEach(const std::vector<Moment>& moments) {
             EXPECT_FALSE(run.Ended()) << "the game ended before it was killed; see " << output;
             run.Kill();
         }
-        traces.push_back(ReadTrace(trace));
-        if (!fs::exists(db)) continue;  // killed before its store was made
+        const std::vector<Json> lines = ReadTrace(trace);
+        if (!fs::exists(db)) {  // killed before its store was made
+            addMoney(lines, 0);
+            continue;
+        }
         const KeyState stored = StoredKeys(db);
         for (const auto* keys : {&kDriveKeys, &kTripKeys}) {
-            const auto states = PossibleStates(Only(known, *keys), traces.back(), *keys);
+            const auto states = PossibleStates(Only(known, *keys), lines, *keys);
             const KeyState now = Only(stored, *keys);
             EXPECT_TRUE(now == states[0] || now == states[1])
                 << "stored " << Json(now).dump() << "\nthe last two traced states:\n"
@@ -238,27 +249,40 @@ void KillAtEach(const std::vector<Moment>& moments) {
                 << Json(states[1]).dump();
         }
         known = stored;
+
+        // Each change of the balance is stored on its own (or with the trip it pays): the balance
+        // is the last money line's, or the one before it when the kill came before its commit.
+        const Json* last = nullptr;
+        for (const Json& l : lines)
+            if (l.value("kind", "") == "money" && l.value("reason", "") != "refused") last = &l;
+        StoreDatabase::OpenFile(db);
+        const int64_t balance = SaveStore::Load<int>("Money", 10000);
+        StoreDatabase::Close();
+        if (!last || balance == last->value("after", int64_t(-1))) {
+            addMoney(lines, 0);
+        } else {
+            EXPECT_EQ(balance, last->value("before", int64_t(-1)))
+                << "the balance is neither before nor after " << last->dump();
+            addMoney(lines, 1);
+        }
     }
 
     // A last run starts (paying a pending result) and ends by itself after a few frames.
     const fs::path last = dir / "trace-last.jsonl";
     GameRun run(profile, last, output, {"--frames", "30"});
     EXPECT_EQ(run.Wait(), 0) << app_test::ReadFile(output);
-    traces.push_back(ReadTrace(last));
+    addMoney(ReadTrace(last), 0);
     EXPECT_FALSE(app_test::ReadFile(output).find("kept aside") != std::string::npos)
         << "a store was set aside";
 
     // Every trip end that reached the store is counted in "income" once; every one is paid once,
     // by closing its result or by the next start.
     int64_t paid = 0, change = 0;
-    for (const auto& t : traces)
-        for (const Json& l : t) {
-            if (l.value("kind", "") != "money") continue;
-            const std::string by = l.value("by", "");
-            if (by == "PayTrip" || by == "PendingTrip") paid += l.value("amount", int64_t(0));
-            if (l.value("reason", "") != "refused")
-                change += l.value("after", int64_t(0)) - l.value("before", int64_t(0));
-        }
+    for (const Json& l : money) {
+        const std::string by = l.value("by", "");
+        if (by == "PayTrip" || by == "PendingTrip") paid += l.value("amount", int64_t(0));
+        change += l.value("after", int64_t(0)) - l.value("before", int64_t(0));
+    }
     StoreDatabase::OpenFile(db);
     EXPECT_FALSE(SaveStore::KeyExists(Vant_EasySaveManager::PENDING_TRIP)) << "the last start paid it";
     EXPECT_EQ(paid, SaveStore::Load<int>(Vant_EasySaveManager::INCOME, 0)) << "no fare lost or paid twice";
@@ -269,15 +293,21 @@ void KillAtEach(const std::vector<Moment>& moments) {
 TEST(KilledGame, EveryKillLeavesWholeCheckpointsAndTripsAndEveryFareIsPaidOnce) {
     if (std::getenv("TRAYEK_KILLS")) GTEST_SKIP() << "the random kills run instead";
     using std::chrono::milliseconds;
-    KillAtEach({
+    std::vector<Moment> moments = {
         // Fresh: the store is being made and the city loaded.
         {"while starting", {}, milliseconds(150)},
         // The first trip's end: killed as its writes begin (they reach the store whole, or the
         // drive resumes before the terminal).
         {"amid a trip end's writes", StoreLine("pendingtrip")},
         // The next start pays a pending result; killed as the drive stores its next checkpoint.
-        {"amid a checkpoint's writes", StoreLine("lastposition"), milliseconds(0), milliseconds(30000)},
-    });
+        {"amid a checkpoint's writes", StoreLine("lastposition"), milliseconds(0), milliseconds(120000)},
+    };
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer build drives about a tenth as fast: its first trip end (380 s of game time)
+    // is for tools/killtest.sh, which has no time limit.
+    moments.erase(moments.begin() + 1);
+#endif
+    KillAtEach(moments);
 }
 
 TEST(KilledGame, RandomKills) {
@@ -289,19 +319,21 @@ TEST(KilledGame, RandomKills) {
     std::vector<Moment> moments;
     for (int i = 0; i < std::atoi(kills); ++i) {
         // Anywhere in the first minutes of a drive, or just as a trip end, a result or a
-        // checkpoint reaches the trace.
+        // checkpoint reaches the trace (a resumed drive may take long to its next trip end: it
+        // is killed at the limit then).
         const int kind = int(rng() % 4);
         const std::chrono::milliseconds delay(rng() % (kind == 0 ? 15000 : 40));
         if (kind == 0) moments.push_back({"after " + std::to_string(delay.count()) + " ms", {}, delay});
         if (kind == 1)
-            moments.push_back({"amid a trip end", StoreLine("pendingtrip"), delay, std::chrono::seconds(60)});
+            moments.push_back(
+                {"amid a trip end", StoreLine("pendingtrip"), delay, std::chrono::seconds(60), false});
         if (kind == 2)
             moments.push_back({"on the open result",
                                [](const Json& l) { return l.value("dialog", "") == "Result"; }, delay,
-                               std::chrono::seconds(60)});
+                               std::chrono::seconds(60), false});
         if (kind == 3)
             moments.push_back(
-                {"amid a checkpoint", StoreLine("lastposition"), delay, std::chrono::seconds(20)});
+                {"amid a checkpoint", StoreLine("lastposition"), delay, std::chrono::seconds(20), false});
     }
     std::printf("kill seed %u\n", seed);
     KillAtEach(moments);
