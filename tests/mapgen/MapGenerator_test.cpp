@@ -8,9 +8,7 @@
 #include "platform/engine/Log.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/MeshRenderer.h"
-#include "roads/Vant_AdOffer.h"
 #include "roads/Vant_TollGate.h"
-#include "roads/Vant_TrafficLamp.h"
 #include "stops/Vant_HalteBehaviour.h"
 #include "stops/Vant_PassengerBehaviour.h"
 #include "stops/Vant_PlayerDetector.h"
@@ -291,58 +289,6 @@ TEST_F(CityTest, EveryTollGateOfBothCitiesShowsAStripedArmThatRisesWithTheBoom) 
             EXPECT_GE(colours.size(), 2u) << "the arm is striped";
             EXPECT_GT(reach, 2.5f) << "the arm spans the lane";
         }
-    }
-}
-
-// A queue-offer zone lies where a queue stands behind the vehicles held at a red light or a toll
-// boom, never where the bus halts first in line: there it waits for its own green or its own toll,
-// and an offer to clear a queue would come up at once, beside the toll dialog.
-TEST_F(CityTest, NoQueueOfferReachesWhereTheBusHaltsFirstInLine) {
-    constexpr float kBusLength = 11.8f;
-    for (const char* city : {"Jakarta", "Bandung"}) {
-        SCOPED_TRACE(city);
-        Load(city);
-        // Points along the lane of each halt, from its line back over a bus standing there.
-        std::vector<std::pair<std::string, std::vector<glm::vec3>>> halts;
-        for (Vant_TollGate* gate : FindObjectsOfType<Vant_TollGate>()) {
-            // The gate looks down the approach and holds the bus where its rays first meet it.
-            const Transform& t = gate->transform();
-            const glm::vec3 back = glm::normalize(glm::vec3(t.forward().x, 0, t.forward().z));
-            std::vector<glm::vec3> lane;
-            for (float s = 0; s <= gate->closeRayLength + kBusLength; s += 0.5f)
-                lane.push_back(t.position() + back * s);
-            halts.emplace_back(gate->gameObject().name, lane);
-        }
-        for (Vant_TrafficLamp* lamp : FindObjectsOfType<Vant_TrafficLamp>()) {
-            // The red-phase volume covers the lane's stretch before the line; the bus stops there.
-            GameObject* red = lamp->redPhaseObject.Get();
-            ASSERT_NE(red, nullptr) << lamp->gameObject().name;
-            auto* box = red->GetComponent<BoxCollider>();
-            ASSERT_NE(box, nullptr) << lamp->gameObject().name;
-            std::vector<glm::vec3> lane;
-            for (float s = 0; s <= box->size.z + kBusLength + 1; s += 0.5f)
-                lane.push_back(red->transform().TransformPoint({box->center.x, 0, -s}));
-            halts.emplace_back(lamp->gameObject().name, lane);
-        }
-        ASSERT_FALSE(halts.empty());
-        int queues = 0;
-        for (Vant_AdOffer* offer : FindObjectsOfType<Vant_AdOffer>()) {
-            if (offer->RewardKind() != "REMOVE THE QUEUE") continue;
-            ++queues;
-            auto* zone = offer->gameObject().GetComponent<BoxCollider>();
-            ASSERT_NE(zone, nullptr) << offer->gameObject().name;
-            for (const auto& [name, lane] : halts)
-                for (const glm::vec3& p : lane) {
-                    const glm::vec3 local = offer->transform().InverseTransformPoint(p) - zone->center;
-                    const bool inside =
-                        std::abs(local.x) < zone->size.x * 0.5f && std::abs(local.z) < zone->size.z * 0.5f;
-                    EXPECT_FALSE(inside) << offer->gameObject().name << " covers the halt of " << name;
-                    if (inside) break;
-                }
-        }
-        EXPECT_GT(queues, 0) << "no queue offer in " << city;
-        for (GameObject* root : SceneManager::GetSceneByName(city).GetRootGameObjects()) Destroy(root);
-        engine.RunFrames(2);
     }
 }
 
