@@ -1,5 +1,6 @@
 #include "traffic/Vant_AIBusSpawner.h"
 
+#include "core/BusDestinationSign.h"
 #include "core/Vant_BusElementAssistant.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/engine/Log.h"
@@ -19,6 +20,7 @@ REGISTER_COMPONENT(Vant_AIBusSpawner, trayek::Component)
     .Field("startPoints", &Vant_AIBusSpawner::startPoints)
     .Field("wp", &Vant_AIBusSpawner::wp)
     .Field("liveries", &Vant_AIBusSpawner::liveries)
+    .Field("destinations", &Vant_AIBusSpawner::destinations)
     .Field("minDistance", &Vant_AIBusSpawner::minDistance)
     .Field("maxDistance", &Vant_AIBusSpawner::maxDistance)
     .Field("clearRadius", &Vant_AIBusSpawner::clearRadius)
@@ -112,6 +114,14 @@ bool Vant_AIBusSpawner::SpawnOn(Vant_Waypoint& w) {
 }
 
 void Vant_AIBusSpawner::Wear(trayek::GameObject& bus) {
+    if (!destinations.empty()) {
+        const std::string& text = destinations[destination_++ % destinations.size()];
+        if (BusDestinationSign* sign = bus.GetComponentInChildren<BusDestinationSign>(true);
+            sign && !text.empty()) {
+            sign->idleText = text;
+            sign->Show(text);
+        }
+    }
     if (liveries.empty()) return;
     const trayek::Color colour = liveries[livery_++ % liveries.size()];
     for (trayek::MeshRenderer* r : bus.GetComponentsInChildren<trayek::MeshRenderer>(true)) {

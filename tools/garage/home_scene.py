@@ -210,6 +210,10 @@ for o in bus["objects"][1:]:
     comps = [c for c in o.get("components", []) if c["type"] in VISUAL]
     if not o["id"].startswith("strobo"):
         comps = [c for c in comps if c["type"] not in ("Animator", "Vant_StroboController")]
+    # The lobby bus has no collision box for the body switch to fit to the roof.
+    for c in comps:
+        if c["type"] == "BusBodySwitch":
+            c["fields"] = {k: v for k, v in c["fields"].items() if k != "collider"}
     # References inside the copy name the copy's objects.
     comps = json.loads(re.sub(r'"#([A-Za-z0-9_]+)', lambda m: '"#lb_' + m.group(1) if m.group(1) in by_id else m.group(0),
                               json.dumps(comps)))

@@ -9,6 +9,8 @@
 
 #include <fmt/format.h>
 
+#include <string_view>
+
 namespace mapgen {
 
 using json = nlohmann::json;
@@ -239,6 +241,8 @@ void DescriptionReader::ReadPlaces(const json& d, const char* key, std::vector<P
     if (stop) allowed.insert({"spots", "maxNPC"});
     if (terminal) allowed.insert("map");
     if (traffic) allowed.insert("cars");
+    const bool bus = std::string_view(key) == "aiBuses";
+    if (bus) allowed.insert("destination");
     for (size_t i = 0; i < list->size(); ++i) {
         const json& o = (*list)[i];
         std::string where = fmt::format("{}[{}]", key, i);
@@ -281,6 +285,7 @@ void DescriptionReader::ReadPlaces(const json& d, const char* key, std::vector<P
             else
                 p.map = m->get<std::string>();
         }
+        if (bus && o.contains("destination") && !Name(o, "destination", where, p.destination)) continue;
         out.push_back(p);
     }
 }

@@ -71,6 +71,7 @@ struct Place {
     int maxNPC = 6;
     int cars = 5;  // queues and crowds: cars placed at once or released one after the other
     std::string map;
+    std::string destination;  // AI buses: where their signs say they go (underscores read as spaces)
     std::string where;
 };
 

@@ -860,10 +860,10 @@ void Generator::AddTraffic(ojson& objects) {
 // them at the kerb-lane waypoint nearest each place of the description (driving on to the next),
 // later ones again on any kerb lane ahead of the player's bus once a bus has gone back to the pool;
 // as many buses as the description places, in liveries that differ from the player's and from
-// each other.
+// each other, their signs naming where the description sends each one.
 void Generator::AddAIBuses(ojson& objects) {
     if (!Has("Vant_AIBusSpawner") || map_.aiBuses.empty()) return;
-    ojson starts = ojson::array();
+    ojson starts = ojson::array(), destinations = ojson::array();
     for (const Place& b : map_.aiBuses) {
         const Road& r = roads_[size_t(b.road)];
         const std::string chain = ChainId(r, b.forward, r.PerSide() - 1);
@@ -873,6 +873,9 @@ void Generator::AddAIBuses(ojson& objects) {
         for (size_t i = 1; i + 1 < along.size(); ++i)
             if (std::fabs(along[i] - b.at) < std::fabs(along[best] - b.at)) best = i;
         starts.push_back("#" + chains_[chain][best] + ":Vant_Waypoint");
+        std::string sign = b.destination;
+        std::replace(sign.begin(), sign.end(), '_', ' ');
+        destinations.push_back(sign);
     }
     ojson& o = Add(objects, "aiBusSpawner", "AI Bus Spawner", "traffic");
     o["components"] = ojson::array(
@@ -880,6 +883,7 @@ void Generator::AddAIBuses(ojson& objects) {
                    {{"count", int(map_.aiBuses.size())},
                     {"startPoints", starts},
                     {"liveries", ojson::array({"#2f8f4e", "#d9822b", "#2a9d8f", "#b83a3a", "#8a4fb0"})},
+                    {"destinations", destinations},
                     {"mask", kTrafficMask}})});
     // The kerb lanes a bus may come again on, one list per lane under the spawner, so a road
     // added elsewhere leaves the others as they are.
