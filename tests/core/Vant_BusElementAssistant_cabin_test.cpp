@@ -235,31 +235,33 @@ TEST_F(BusCabinTest, StoredHornChoicesAreClampedToTheirCatalogues) {
     struct Case {
         const char* name;
         void (*store)(int);
-        void (Vant_BusElementAssistant::*press)();
+        // A plain function, not a pointer to a member function: GCC's vptr check misreads a call
+        // through one in the sanitizer build.
+        void (*press)(Vant_BusElementAssistant&);
         int stored;
         const char* plays;
         bool error;
     };
     const Case cases[] = {
-        {"the last horn", Vant_EasySaveManager::SetKlakson, &Vant_BusElementAssistant::KlaksonOn, 5,
-         "Klakson-6", false},
+        {"the last horn", Vant_EasySaveManager::SetKlakson,
+         [](Vant_BusElementAssistant& b) { b.KlaksonOn(); }, 5, "Klakson-6", false},
         {"a tampered horn past the end", Vant_EasySaveManager::SetKlakson,
-         &Vant_BusElementAssistant::KlaksonOn, INT_MAX, "Klakson-6", true},
-        {"a negative horn", Vant_EasySaveManager::SetKlakson, &Vant_BusElementAssistant::KlaksonOn, -3,
-         "Klakson-1", true},
+         [](Vant_BusElementAssistant& b) { b.KlaksonOn(); }, INT_MAX, "Klakson-6", true},
+        {"a negative horn", Vant_EasySaveManager::SetKlakson,
+         [](Vant_BusElementAssistant& b) { b.KlaksonOn(); }, -3, "Klakson-1", true},
         {"musical horn A past the end", Vant_EasySaveManager::SetHoonkaA,
-         &Vant_BusElementAssistant::Hoonka1On, INT_MAX, "Hoonka-6", true},
+         [](Vant_BusElementAssistant& b) { b.Hoonka1On(); }, INT_MAX, "Hoonka-6", true},
         {"musical horn B past the end", Vant_EasySaveManager::SetHoonkaB,
-         &Vant_BusElementAssistant::Hoonka2On, INT_MAX, "Hoonka-6", true},
+         [](Vant_BusElementAssistant& b) { b.Hoonka2On(); }, INT_MAX, "Hoonka-6", true},
         {"musical horn B below the start", Vant_EasySaveManager::SetHoonkaB,
-         &Vant_BusElementAssistant::Hoonka2On, INT_MIN, "Hoonka-1", true},
+         [](Vant_BusElementAssistant& b) { b.Hoonka2On(); }, INT_MIN, "Hoonka-1", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.store(c.stored);
         const int before = Plays(c.plays);
         LogCapture log;
-        (bus->*c.press)();
+        c.press(*bus);
         EXPECT_EQ(Plays(c.plays) - before, 1);
         EXPECT_EQ(log.Errors().size(), c.error ? 1u : 0u) << ::testing::PrintToString(log.Errors());
     }

@@ -986,6 +986,9 @@ struct Item {
     bool loop;
     bool spatial;
     std::function<Buffer()> make;
+    // The item whose sound file this one plays (the AI buses' spatial replies reuse the player's
+    // tunes); such an item writes no file of its own.
+    std::string soundOf = {};
 };
 
 // "Get_Money" -> "get-money.wav", "Klakson-1" -> "klakson-1.wav".
@@ -1001,10 +1004,12 @@ std::string FileName(const std::string& name) {
     return file + ".wav";
 }
 
+std::string FileOf(const Item& item) { return FileName(item.soundOf.empty() ? item.name : item.soundOf); }
+
 const std::vector<Category>& Categories() {
-    static const std::vector<Category> categories = {{"Klakson", 1.0}, {"Hoonka", 1.0},  {"Engine", 1.0},
-                                                     {"SFX", 1.0},     {"Ambient", 1.0}, {"UI", 1.0},
-                                                     {"Music", 0.7}};
+    static const std::vector<Category> categories = {{"Klakson", 1.0}, {"Hoonka", 1.0}, {"AIHoonka", 1.0},
+                                                     {"Engine", 1.0},  {"SFX", 1.0},    {"Ambient", 1.0},
+                                                     {"UI", 1.0},      {"Music", 0.7}};
     return categories;
 }
 
@@ -1054,6 +1059,12 @@ std::vector<Item> Items() {
     for (const MelodySpec& spec : melodies) {
         items.push_back({"Hoonka-" + std::to_string(number++), "Hoonka", 1.0, false, false,
                          [spec] { return MakeMelody(spec); }});
+    }
+    // An AI bus answers with the same tunes, heard from where it stands and in a category of its
+    // own, so stopping or turning down the player's horn leaves the answer alone.
+    for (int tune = 1; tune < number; ++tune) {
+        items.push_back({"AIHoonka-" + std::to_string(tune), "AIHoonka", 1.0, false, true, nullptr,
+                         "Hoonka-" + std::to_string(tune)});
     }
     const std::vector<Item> rest = {
         {"Bus_Engine", "Engine", 0.8, true, false, MakeEngine},
@@ -1149,8 +1160,8 @@ std::string AudioList(const std::vector<Item>& items) {
     json += "  ],\n  \"items\": [\n";
     for (size_t k = 0; k < items.size(); ++k) {
         const Item& item = items[k];
-        json += "    {\"name\": \"" + item.name + "\", \"file\": \"" + FileName(item.name) +
-                "\", \"category\": \"" + item.category + "\", \"volume\": " + Number(item.volume) +
+        json += "    {\"name\": \"" + item.name + "\", \"file\": \"" + FileOf(item) + "\", \"category\": \"" +
+                item.category + "\", \"volume\": " + Number(item.volume) +
                 ", \"loop\": " + (item.loop ? "true" : "false") +
                 ", \"spatial\": " + (item.spatial ? "true" : "false") + "}";
         json += k + 1 < items.size() ? ",\n" : "\n";
@@ -1188,6 +1199,7 @@ int main(int argc, char** argv) {
 
     size_t totalBytes = 0;
     for (const Item& item : items) {
+        if (!item.soundOf.empty()) continue;
         const Buffer samples = item.make();
         const std::vector<char> bytes = EncodeWav(samples);
         const std::filesystem::path path = folder / FileName(item.name);
