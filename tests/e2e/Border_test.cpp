@@ -29,6 +29,7 @@ namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
 constexpr float kBandungBorderEnd = 1100;  // where Bandung's border volume ends, going north
+constexpr float kLeftLane = -1.75f;        // x of the Cipularang road's northbound lane
 
 struct BorderDriveTest : ::testing::Test {
     test_support::MemoryStore store;  // kept by every launch, as the profile's file is
@@ -54,10 +55,13 @@ struct BorderDriveTest : ::testing::Test {
     }
     static Vant_BusElementAssistant& Bus() { return *Vant_BusElementAssistant::_Instance; }
     static float Z() { return Bus().transform().position().z; }
-    // Straight up the road (+z) at `speed` m/s, as the vehicle's body would go.
+    // Straight up the road (+z) at `speed` m/s in its left lane, as the vehicle's body would go:
+    // held on that line, so traffic it meets on the way never pushes it off the road.
     static void Drive(float speed) {
         Rigidbody* body = Bus().GetComponent<Rigidbody>();
-        body->SetVelocity({0, body->velocity().y, speed});
+        const float drift = kLeftLane - Bus().transform().position().x;
+        body->SetVelocity({drift * 4, body->velocity().y, speed});
+        body->SetAngularVelocity(glm::vec3(0.0f));
     }
 };
 
@@ -67,7 +71,7 @@ TEST_F(BorderDriveTest, FromJakartaOverTheBorderIntoBandungThenClosedAndContinue
     ASSERT_TRUE(SceneManager::IsLoaded("Jakarta"));
     EXPECT_FALSE(SceneManager::IsLoaded("Bandung"));
     // On the Cipularang road just out of Jakarta, in its left lane, heading north.
-    Bus().transform().SetPositionAndRotation({-1.75f, 0.6f, 330}, glm::quat(1, 0, 0, 0));
+    Bus().transform().SetPositionAndRotation({kLeftLane, 0.6f, 330}, glm::quat(1, 0, 0, 0));
     engine->Step(kDt);
 
     ASSERT_TRUE(RunUntil([] { return SceneManager::IsLoaded("Bandung"); }, 10, [] { Drive(20); }))

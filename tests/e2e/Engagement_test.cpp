@@ -1,6 +1,7 @@
 // The first drive in the real driving scene: the back key pauses and a second press resumes
 // (never both on one press), and the bus-stop lesson comes up on the road out of the depot, lifts
-// the brake button onto its overlay and ends when that button or the brake key is pressed.
+// the brake button onto its overlay and ends when that button or the brake key is pressed; Bandung's
+// first drive has its lessons too.
 // Nothing logs an error.
 #include "core/Vant_BusElementAssistant.h"
 #include "engagement/Vant_TutorialManager.h"
@@ -37,8 +38,9 @@ struct FirstDriveTest : ::testing::Test {
     std::unique_ptr<Engine> engine;
     LogCapture log;
 
+    virtual const char* City() const { return "Jakarta"; }
     void SetUp() override {
-        PlayerPrefs::SetString(Vant_MapManager::kStartCityKey, "Jakarta");
+        PlayerPrefs::SetString(Vant_MapManager::kStartCityKey, City());
         engine = std::make_unique<Engine>(5);
         AudioOutput::Silent();
         ConfigureGame();
@@ -112,5 +114,31 @@ TEST_P(LessonEndTest, TheBusStopLessonComesUpOnTheWayAndEndsOnTheBrake) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FirstDrive, LessonEndTest, ::testing::Values("tap", "key"));
+
+// Bandung teaches a first drive too: the traffic-light lesson comes up before the light on the road
+// out of its depot, and the bus-stop lesson before the first stop beyond it.
+struct BandungFirstDriveTest : FirstDriveTest {
+    const char* City() const override { return "Bandung"; }
+};
+
+TEST_F(BandungFirstDriveTest, TheLightAndTheStopLessonsComeUpOnTheWayOutOfTheDepot) {
+    ASSERT_NE(BusAutopilot::Engage(), nullptr);
+    GameObject* brake = GameObject::Find("BrakeControl");
+    ASSERT_NE(brake, nullptr);
+    ASSERT_TRUE(RunUntil([] { return Shown("tutTraffic"); }, 30)) << "no lesson before the first light";
+    EXPECT_FALSE(Vant_TutorialManager::Instance->halteTut);
+    brake->GetComponent<Button>()->Click();
+    engine->Step(kDt);
+    EXPECT_FALSE(Shown("Tutorial"));
+    EXPECT_TRUE(Vant_TutorialManager::Instance->trafficTut);
+
+    ASSERT_TRUE(RunUntil([] { return Shown("tutHalte"); }, 60)) << "no lesson before the first stop";
+    EXPECT_TRUE(log.Contains("Halte Tutorial"));
+    EXPECT_EQ(&brake->transform().parent()->gameObject(), GameObject::Find("Tutorial"));
+    brake->GetComponent<Button>()->Click();
+    engine->Step(kDt);
+    EXPECT_FALSE(Shown("Tutorial"));
+    EXPECT_TRUE(Vant_TutorialManager::Instance->halteTut);
+}
 
 }  // namespace
