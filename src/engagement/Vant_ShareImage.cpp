@@ -31,6 +31,22 @@ std::string Vant_ShareImage::FileName(const std::tm& t) {
 }
 
 namespace {
+
+// A screen capture under way: filled in by the capture's callback.
+struct CaptureWait {
+    ScreenCaptureResult result;
+    bool finished = false;
+};
+
+std::shared_ptr<CaptureWait> StartCapture(Component& owner, const std::string& file) {
+    auto wait = std::make_shared<CaptureWait>();
+    ScreenCapture::CaptureScreenshot(
+        file, ScreenCaptureCallback::Bind(&owner, 1, [wait](const ScreenCaptureResult& r) {
+            wait->result = r;
+            wait->finished = true;
+        }));
+    return wait;
+}
 fs::path Home() {
     const char* h = std::getenv("HOME");
     return h && *h ? fs::path(h) : fs::path();
@@ -104,14 +120,13 @@ Routine Vant_ShareImage::Share() {
     const fs::path folder = PicturesFolder();
     // Without a pictures folder a bare name goes into the profile folder.
     const fs::path file = folder.empty() ? fs::path(FileName(local)) : folder / FileName(local);
-    auto result = std::make_shared<ScreenCaptureResult>();
-    auto finished = std::make_shared<bool>(false);
-    ScreenCapture::CaptureScreenshot(
-        file.string(), ScreenCaptureCallback::Bind(this, 1, [result, finished](const ScreenCaptureResult& r) {
-            *result = r;
-            *finished = true;
-        }));
-    co_await Until([finished] { return *finished; });
+    // The request is made outside this routine and the wait looks through a plain pointer: a
+    // temporary holding a shared pointer inside a routine's statement was destroyed twice by the
+    // compiler (the sanitizer build caught the early free), so the routine keeps none.
+    const std::shared_ptr<CaptureWait> wait = StartCapture(*this, file.string());
+    const CaptureWait* waiting = wait.get();
+    co_await Until([waiting] { return waiting->finished; });
+    const ScreenCaptureResult* result = &wait->result;
     if (!result->ok) {
         Log::Error("Vant_ShareImage on \"{}\": the picture was not taken: {}", gameObject().name,
                    result->error);
