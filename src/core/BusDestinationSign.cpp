@@ -13,14 +13,6 @@ REGISTER_COMPONENT(BusDestinationSign, trayek::Component)
     .Field("followRoute", &BusDestinationSign::followRoute)
     .Field("checkInterval", &BusDestinationSign::checkInterval);
 
-trayek::Mesh& BusDestinationSign::Lettering() {
-    if (!lettering_.mesh) {
-        lettering_.mesh = std::make_shared<trayek::Mesh>();
-        lettering_.mesh->name = "Destination Sign";
-    }
-    return *lettering_.mesh;
-}
-
 std::string BusDestinationSign::WantedText() const {
     const Vant_RouteGuide* guide = followRoute ? Vant_RouteGuide::ForBus() : nullptr;
     std::string name = guide ? guide->NextName() : std::string();
@@ -32,9 +24,10 @@ void BusDestinationSign::Show(const std::string& text) {
     if (drawn_ && shown == shown_) return;
     shown_ = shown;
     drawn_ = true;
-    DotLettering::Write(Lettering(), shown_, width, height);
+    DotLettering::Write(lettering_.Get("Destination Sign"), shown_, width, height);
     for (const trayek::Ref<trayek::MeshFilter>& s : signs)
-        if (trayek::MeshFilter* f = s.Get(); f && f->mesh != lettering_.mesh) f->mesh = lettering_.mesh;
+        if (trayek::MeshFilter* f = s.Get(); f && f->mesh != lettering_.shared())
+            f->mesh = lettering_.shared();
 }
 
 void BusDestinationSign::Start() { Show(WantedText()); }

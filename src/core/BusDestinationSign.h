@@ -5,6 +5,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
 #include "platform/render/MeshFilter.h"
+#include "world/DotLettering.h"
 
 #include <memory>
 #include <string>
@@ -31,15 +32,7 @@ protected:
     void Update() override;
 
 private:
-    // The lettering's mesh, made on first use; a copy of the component makes its own.
-    struct OwnMesh {
-        std::shared_ptr<trayek::Mesh> mesh;
-        OwnMesh() = default;
-        OwnMesh(const OwnMesh&) {}
-        OwnMesh& operator=(const OwnMesh&) { return *this; }
-    };
-    trayek::Mesh& Lettering();
-    OwnMesh lettering_;
+    DotLettering::OwnMesh lettering_;  // the lettering's mesh, one per component
     std::string shown_;
     bool drawn_ = false;
     float sinceCheck_ = 0;

@@ -30,14 +30,6 @@ constexpr float kTurnStep = 0.25f;
 
 }  // namespace
 
-trayek::Mesh& BusInstruments::Lettering() {
-    if (!lettering_.mesh) {
-        lettering_.mesh = std::make_shared<trayek::Mesh>();
-        lettering_.mesh->name = "Gear";
-    }
-    return *lettering_.mesh;
-}
-
 void BusInstruments::Awake() {
     if (!vehicle) vehicle = GetComponentInParent<trayek::VehicleController>();
 }
@@ -80,8 +72,8 @@ void BusInstruments::LateUpdate() {
         std::string label = GearLabel();
         if (label != shownGear_) {
             shownGear_ = label;
-            DotLettering::Write(Lettering(), label, gearTextSize, gearTextSize);
-            if (gear->mesh != lettering_.mesh) gear->mesh = lettering_.mesh;
+            DotLettering::Write(lettering_.Get("Gear"), label, gearTextSize, gearTextSize);
+            if (gear->mesh != lettering_.shared()) gear->mesh = lettering_.shared();
         }
     }
     trayek::SetActive(brakeLights, v && v->brakeApplied() > brakeThreshold);

@@ -9,6 +9,7 @@
 #include "platform/engine/Transform.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/vehicle/VehicleController.h"
+#include "world/DotLettering.h"
 
 #include <memory>
 #include <string>
@@ -41,15 +42,7 @@ protected:
     void LateUpdate() override;
 
 private:
-    // The lettering's mesh, made on first use; a copy of the component makes its own.
-    struct OwnMesh {
-        std::shared_ptr<trayek::Mesh> mesh;
-        OwnMesh() = default;
-        OwnMesh(const OwnMesh&) {}
-        OwnMesh& operator=(const OwnMesh&) { return *this; }
-    };
-    trayek::Mesh& Lettering();
-    OwnMesh lettering_;
+    DotLettering::OwnMesh lettering_;  // the lettering's mesh, one per component
     trayek::VehicleController* Vehicle() const;
     static void Turn(const trayek::Ref<trayek::Transform>& t, float degrees, float& last);
 

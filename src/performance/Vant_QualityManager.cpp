@@ -4,6 +4,9 @@
 #include "ui/Vant_UIManager.h"
 
 #include "platform/data/ComponentRegistry.h"
+#include "platform/render/QualitySettings.h"
+
+#include <algorithm>
 
 REGISTER_COMPONENT(Vant_QualityManager, trayek::Component)
     .Field("mediumObjectContainer", &Vant_QualityManager::mediumObjectContainer)
@@ -31,7 +34,16 @@ void Vant_QualityManager::OnDisable() {
     Vant_UIManager::OnQualitySet.Remove(this, &Vant_QualityManager::CheckQuality);
 }
 
+int Vant_QualityManager::EngineLevelFor(int q, int levels) {
+    const int top = std::max(levels, 1) - 1;
+    if (q == 2) return top;
+    if (q == 1) return top / 2;
+    return 0;
+}
+
 void Vant_QualityManager::CheckQuality(int q) {
+    // The renderer draws at the chosen level; the adaptive quality starts its steps from it.
+    trayek::QualitySettings::SetQualityLevel(EngineLevelFor(q, trayek::QualitySettings::count()));
     if (q == 1) {
         ActivateMedium(true);
         ActivateHigh(false);

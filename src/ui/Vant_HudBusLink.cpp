@@ -1,6 +1,7 @@
 #include "ui/Vant_HudBusLink.h"
 
 #include "core/Vant_BusElementAssistant.h"
+#include "core/Vant_EasySaveManager.h"
 #include "core/Vant_IntereriorChair.h"
 #include "engagement/Vant_TutorialManager.h"
 #include "platform/data/ComponentRegistry.h"
@@ -25,10 +26,12 @@ REGISTER_COMPONENT(Vant_HudBusLink, trayek::Component)
     .Field("seinKiri", &Vant_HudBusLink::seinKiri)
     .Field("seinKanan", &Vant_HudBusLink::seinKanan)
     .Field("spawnerLabel", &Vant_HudBusLink::spawnerLabel)
+    .Field("strobeButton", &Vant_HudBusLink::strobeButton)
     .Operation("ToggleLight", &Vant_HudBusLink::ToggleLight)
     .Operation("ToggleSeinKiri", &Vant_HudBusLink::ToggleSeinKiri)
     .Operation("ToggleSeinKanan", &Vant_HudBusLink::ToggleSeinKanan)
     .Operation("ToggleEmergency", &Vant_HudBusLink::ToggleEmergency)
+    .Operation("ToggleStrobo", &Vant_HudBusLink::ToggleStrobo)
     .Operation("KlaksonOn", &Vant_HudBusLink::KlaksonOn)
     .Operation("stop_horn", &Vant_HudBusLink::stop_horn)
     .Operation("Hoonka1On", &Vant_HudBusLink::Hoonka1On)
@@ -85,6 +88,8 @@ void Vant_HudBusLink::Link(Vant_BusElementAssistant& bus) {
         if (Vant_IntereriorChair* seats = bus.chairs.Get())
             totalChairLabel->text = trayek::NumberFormat::Format(seats->Total(), "D2");
     }
+    // A bus without a bought strobe set has nothing for the strobe button to switch.
+    if (GameObject* button = strobeButton.Get()) button->SetActive(Vant_EasySaveManager::USED_STROBO() >= 0);
     if (trayek::Image* gauge = bus.fuelImg.Get())
         gauge->SetFillAmount(bus.maxFuel > 0 ? bus.fuel / bus.maxFuel : 0.0f);
 }
@@ -105,6 +110,7 @@ void Vant_HudBusLink::ApplyInput(const trayek::InputState& in) {
     if (in.Pressed(InputControl::IndicatorLeft)) ToggleSeinKiri();
     if (in.Pressed(InputControl::IndicatorRight)) ToggleSeinKanan();
     if (in.Pressed(InputControl::Hazards)) ToggleEmergency();
+    if (in.Pressed(InputControl::Strobe)) ToggleStrobo();
     if (in.Pressed(InputControl::Wiper) && Vant_BusElementAssistant::_Instance)
         Vant_BusElementAssistant::ToggleWiper();
     if (in.Pressed(InputControl::Horn)) KlaksonOn();
@@ -129,6 +135,10 @@ void Vant_HudBusLink::ToggleSeinKanan() {
 
 void Vant_HudBusLink::ToggleEmergency() {
     if (Vant_BusElementAssistant* bus = Vant_BusElementAssistant::_Instance.Get()) bus->ToggleEmergency();
+}
+
+void Vant_HudBusLink::ToggleStrobo() {
+    if (Vant_BusElementAssistant* bus = Vant_BusElementAssistant::_Instance.Get()) bus->ToggleStrobo();
 }
 
 void Vant_HudBusLink::KlaksonOn() {

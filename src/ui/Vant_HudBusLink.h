@@ -25,12 +25,15 @@ public:
     trayek::Ref<trayek::GameObject> seinKiri;
     trayek::Ref<trayek::GameObject> seinKanan;
     trayek::Ref<trayek::Text> spawnerLabel;
+    // The strobe button: shown only when the player has a strobe set to switch.
+    trayek::Ref<trayek::GameObject> strobeButton;
 
     // The HUD's cabin buttons, passed on to the player's bus (nothing happens without one).
     void ToggleLight();
     void ToggleSeinKiri();
     void ToggleSeinKanan();
     void ToggleEmergency();
+    void ToggleStrobo();
     void KlaksonOn();
     void stop_horn();
     void Hoonka1On();

@@ -20,4 +20,26 @@ std::string SignText(std::string_view text);
 // mesh is marked changed, so a sign keeps one mesh for all its texts.
 void Write(trayek::Mesh& mesh, std::string_view text, float width, float height);
 
+// The lettering mesh a component writes into, made on first use. Copying a component copies no
+// mesh: the copy makes its own, so two signs never share one text.
+class OwnMesh {
+public:
+    OwnMesh() = default;
+    OwnMesh(const OwnMesh&) {}
+    OwnMesh& operator=(const OwnMesh&) { return *this; }
+
+    // The mesh, made and named `name` the first time it is asked for.
+    trayek::Mesh& Get(const char* name) {
+        if (!mesh_) {
+            mesh_ = std::make_shared<trayek::Mesh>();
+            mesh_->name = name;
+        }
+        return *mesh_;
+    }
+    const std::shared_ptr<trayek::Mesh>& shared() const { return mesh_; }
+
+private:
+    std::shared_ptr<trayek::Mesh> mesh_;
+};
+
 }  // namespace DotLettering

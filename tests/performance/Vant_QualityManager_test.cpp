@@ -7,6 +7,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/render/QualitySettings.h"
 #include "platform/store/StoreDatabase.h"
 #include "support/TestSupport.h"
 
@@ -97,6 +98,39 @@ TEST_F(QualityFixture, ChoicesWhileActiveAreFollowedAndMissedWhileInactive) {
     Vant_EasySaveManager::SetQuality(1);
     Activate();
     Expect(true, true, false, "on activation the stored choice is applied again");
+}
+
+// The renderer reads the engine level and its settings: the player's choice sets them, at
+// activation and on each change, and the adaptive steps move on from the chosen level.
+TEST_F(QualityFixture, TheChoiceSetsTheEngineLevelTheRendererReads) {
+    Manager();
+    Vant_EasySaveManager::SetQuality(0);
+    Activate();
+    EXPECT_EQ(QualitySettings::GetQualityLevel(), 0) << "stored low";
+    EXPECT_EQ(QualitySettings::shadows(), ShadowQuality::Disable);
+    EXPECT_EQ(QualitySettings::pixelLightCount(), QualitySettings::level(0).pixelLightCount);
+
+    Vant_UIManager::OnQualitySet.Raise(2);
+    EXPECT_EQ(QualitySettings::GetQualityLevel(), QualitySettings::count() - 1) << "high";
+    EXPECT_EQ(QualitySettings::shadows(), QualitySettings::level(QualitySettings::count() - 1).shadows);
+
+    QualitySettings::DecreaseLevel();  // an adaptive step down
+    EXPECT_EQ(QualitySettings::GetQualityLevel(), QualitySettings::count() - 2);
+    Vant_UIManager::OnQualitySet.Raise(0);
+    EXPECT_EQ(QualitySettings::GetQualityLevel(), 0) << "low after a step";
+    Vant_UIManager::OnQualitySet.Raise(1);
+    EXPECT_EQ(QualitySettings::GetQualityLevel(), 1) << "medium";
+}
+
+TEST(QualityLevels, ChoicesMapOntoAnyTableOfLevels) {
+    struct Case {
+        int choice, levels, level;
+    };
+    const Case cases[] = {{0, 3, 0}, {1, 3, 1}, {2, 3, 2}, {5, 3, 0}, {-1, 3, 0},
+                          {0, 6, 0}, {1, 6, 2}, {2, 6, 5}, {2, 1, 0}, {1, 1, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(Vant_QualityManager::EngineLevelFor(c.choice, c.levels), c.level)
+            << "choice " << c.choice << " of " << c.levels << " levels";
 }
 
 TEST_F(QualityFixture, DestroyedGroupMembersAreSkipped) {

@@ -127,3 +127,30 @@ TEST_F(HudTest, WidgetsTheSceneGaveTheBusStayTheBussOwn) {
     EXPECT_EQ(bus->fuelImg.Get(), Object("SceneGauge").GetComponent<Image>());
     EXPECT_EQ(bus->doorButton.Get(), &Object("DoorButton"));  // the rest come from the HUD
 }
+
+TEST_F(HudTest, WithoutABoughtStrobeTheStrobeButtonIsHiddenAndTheKeyDoesNothing) {
+    Load();
+    Spawn();
+    keys.Hold({InputControl::Strobe});
+    Step();
+    keys.Hold({});
+    Step();
+    EXPECT_FALSE(Object("StrobeButton").activeSelf());
+    EXPECT_FALSE(Object("Strobo").activeSelf());
+}
+
+TEST_F(HudTest, TheStrobeKeyAndButtonSwitchABoughtStrobe) {
+    Vant_EasySaveManager::SetStroboUnlocked(1, true);
+    Vant_EasySaveManager::SetUSED_STROBO(1);
+    Load();
+    Spawn();
+    EXPECT_TRUE(Shown("StrobeButton"));
+    keys.Hold({InputControl::Strobe});
+    Step();
+    keys.Hold({});
+    Step();
+    EXPECT_TRUE(Object("Strobo").activeSelf());
+    ASSERT_TRUE(Click("StrobeButton"));
+    Step();
+    EXPECT_FALSE(Object("Strobo").activeSelf());
+}

@@ -27,6 +27,7 @@ INDONESIAN = {
     "Left\nQ": "Kiri\nQ",
     "Right\nR": "Kanan\nR",
     "Horn\nH": "Klakson\nH",
+    "Strobe\nB": "Strobo\nB",
     "Tune 1\n1": "Lagu 1\n1",
     "Tune 2\n2": "Lagu 2\n2",
     "Engine\nI": "Mesin\nI",

@@ -50,7 +50,8 @@ constexpr const char* kBuiltIn = R"({
     "focusNext": ["Tab", "Down", "Right", "Pad dpdown", "Pad dpright"],
     "focusPrevious": ["Up", "Left", "Pad dpup", "Pad dpleft"],
     "resetObject": ["F9"],
-    "freeLook": ["F6"]
+    "freeLook": ["F6"],
+    "strobe": ["B"]
   }
 })";
 

@@ -39,6 +39,7 @@ enum class InputControl {
     FocusPrevious,  // the dialog's previous button
     ResetObject,    // a developer key: reloads the first loaded scene where a scene offers it
     FreeLook,       // shows a map's free-look camera in place of the driving camera, and back
+    Strobe,         // switches the bus's bought strobe lights on and off
     Count
 };
 
@@ -51,7 +52,7 @@ inline constexpr std::array<std::string_view, kInputControlCount> kInputControlN
     "wiper",       "horn",        "musicalHorn1", "musicalHorn2",  "cameraNext",     "cameraView0",
     "cameraView1", "cameraView2", "cameraView3",  "cameraView4",   "pause",          "back",
     "screenshot",  "fullscreen",  "submit",       "focusNext",     "focusPrevious",  "resetObject",
-    "freeLook"};
+    "freeLook",    "strobe"};
 
 inline constexpr std::string_view InputControlName(InputControl c) {
     return kInputControlNames[static_cast<int>(c)];

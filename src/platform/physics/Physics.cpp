@@ -298,20 +298,12 @@ int Physics::GetContacts(const Rigidbody& body, std::vector<ContactPoint>& out) 
     PhysicsWorld* w = PhysicsWorld::Find();
     const btCollisionObject* self = static_cast<const btCollisionObject*>(body.body_);
     if (!w || !self) return 0;
-    btCollisionDispatcher& dispatcher = w->impl().dispatcher;
-    const int n = dispatcher.getNumManifolds();
-    for (int i = 0; i < n; ++i) {
-        const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-        const int points = m->getNumContacts();
-        if (!points) continue;
-        const btCollisionObject* o0 = m->getBody0();
-        const btCollisionObject* o1 = m->getBody1();
-        if (o0 != self && o1 != self) continue;
-        if ((o0->getCollisionFlags() | o1->getCollisionFlags()) & btCollisionObject::CF_NO_CONTACT_RESPONSE)
-            continue;
+    w->impl().ForEachTouching([&](const btPersistentManifold& m, const btCollisionObject* o0,
+                                  const btCollisionObject* o1, bool trigger) {
+        if ((o0 != self && o1 != self) || trigger) return;
         const bool first = o0 == self;
-        for (int j = 0; j < points; ++j) {
-            const btManifoldPoint& p = m->getContactPoint(j);
+        for (int j = 0; j < m.getNumContacts(); ++j) {
+            const btManifoldPoint& p = m.getContactPoint(j);
             const float impulse = p.getAppliedImpulse();
             if (impulse <= 0) continue;
             Collider* other = PhysicsWorldImpl::Resolve(first ? o1 : o0, first ? p.m_index1 : p.m_index0);
@@ -331,7 +323,7 @@ int Physics::GetContacts(const Rigidbody& body, std::vector<ContactPoint>& out) 
             it->normal += normal * impulse;
             it->impulse += impulse;
         }
-    }
+    });
     for (ContactPoint& c : out) {
         c.point /= c.impulse;
         float len = glm::length(c.normal);

@@ -125,6 +125,21 @@ struct PhysicsWorldImpl {
     void SyncAll();
     void Step(float dt);
     void CollectPairs();
+    // Calls f(manifold, body0, body1, trigger) for every pair of objects touching after the last
+    // step (manifolds with contact points); trigger: either of them takes no contact response.
+    template <class F>
+    void ForEachTouching(F&& f) {
+        const int n = dispatcher.getNumManifolds();
+        for (int i = 0; i < n; ++i) {
+            const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+            if (!m->getNumContacts()) continue;
+            const btCollisionObject* o0 = m->getBody0();
+            const btCollisionObject* o1 = m->getBody1();
+            const bool trigger = ((o0->getCollisionFlags() | o1->getCollisionFlags()) &
+                                  btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
+            f(*m, o0, o1, trigger);
+        }
+    }
     void Deliver();
     void DeliverOne(const PhysicsEvent& e);
     void DropPairsOf(uint32_t colliderId, bool notify);

@@ -97,24 +97,17 @@ void PhysicsWorldImpl::Step(float dt) {
 
 void PhysicsWorldImpl::CollectPairs() {
     scratch.clear();
-    const int n = dispatcher.getNumManifolds();
-    for (int i = 0; i < n; ++i) {
-        const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-        const int points = m->getNumContacts();
-        if (!points) continue;
-        const btCollisionObject* o0 = m->getBody0();
-        const btCollisionObject* o1 = m->getBody1();
-        const bool trigger = ((o0->getCollisionFlags() | o1->getCollisionFlags()) &
-                              btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
-        for (int j = 0; j < points; ++j) {
-            const btManifoldPoint& p = m->getContactPoint(j);
+    ForEachTouching([this](const btPersistentManifold& m, const btCollisionObject* o0,
+                           const btCollisionObject* o1, bool trigger) {
+        for (int j = 0; j < m.getNumContacts(); ++j) {
+            const btManifoldPoint& p = m.getContactPoint(j);
             if (trigger && p.getDistance() > 0) continue;
             Collider* a = Resolve(o0, p.m_index0);
             Collider* b = Resolve(o1, p.m_index1);
             if (!a || !b || a == b || !a->state_.id || !b->state_.id) continue;
             scratch.push_back({PairKey(a->state_.id, b->state_.id), trigger, false});
         }
-    }
+    });
     std::sort(scratch.begin(), scratch.end());
     scratch.erase(std::unique(scratch.begin(), scratch.end(),
                               [](const PhysicsPair& x, const PhysicsPair& y) { return x.key == y.key; }),
