@@ -55,7 +55,8 @@ REGISTER_COMPONENT(Vant_AIWheelDrive, trayek::Component)
 
 namespace {
 thread_local std::vector<trayek::RaycastHit> rayHits;
-constexpr float kRedHeadingCos = 0.5f;  // within 60 degrees of the way a red-phase volume faces
+constexpr float kRedHeadingCos = 0.5f;    // within 60 degrees of the way a red-phase volume faces
+constexpr float kCarOncomingCos = -0.5f;  // a vehicle facing more than 120 degrees away comes towards us
 
 }  // namespace
 
@@ -123,23 +124,28 @@ void Vant_AIWheelDrive::Recycling() {
 }
 
 // A hit on the car's own body (its sensor may sit inside it) or on a trigger volume is no obstacle.
-// The nearest hit settles it almost always; only when that is the car itself are the others read.
+// On a slanted ray (`side`), neither is a vehicle driving the other way: oncoming traffic in the
+// next lane passes there, and two cars that each waited for the other would stand for good.
+// The nearest hit settles it almost always; only when that is no obstacle are the others read.
 bool Vant_AIWheelDrive::Cast(const glm::vec3& origin, const glm::vec3& forward, const glm::vec3& up,
-                             float angle, float length) const {
+                             float angle, float length, bool side) const {
     if (length <= 0) return false;
     const glm::vec3 dir = glm::angleAxis(angle * trayek::Mathf::Deg2Rad, up) * forward;
     const uint32_t mask = static_cast<uint32_t>(obstacleLayer);
     trayek::Transform* root = const_cast<Vant_AIWheelDrive*>(this)->transform().root();
+    auto obstacle = [&](const trayek::RaycastHit& h) {
+        trayek::Transform* t = h.transform();
+        if (h.isTrigger || (t && t->root() == root)) return false;
+        if (!side || !h.rigidbody || !h.bodyObject) return true;
+        return glm::dot(h.bodyObject->transform().forward(), forward) > kCarOncomingCos;
+    };
     trayek::RaycastHit nearest;
     if (!trayek::Physics::Raycast(origin, dir, nearest, length, mask, trayek::QueryTriggers::Ignore))
         return false;
-    if (trayek::Transform* t = nearest.transform(); !t || t->root() != root) return true;
+    if (obstacle(nearest)) return true;
     trayek::Physics::RaycastAll(origin, dir, rayHits, length, mask, trayek::QueryTriggers::Ignore);
-    for (const trayek::RaycastHit& h : rayHits) {
-        trayek::Transform* t = h.transform();
-        if (h.isTrigger || (t && t->root() == root)) continue;
-        return true;
-    }
+    for (const trayek::RaycastHit& h : rayHits)
+        if (obstacle(h)) return true;
     return false;
 }
 
@@ -171,8 +177,8 @@ void Vant_AIWheelDrive::Sensing() {
         if (Cast(o, f, up, -7, longRayLength)) k = 0.5f, front = true;
     } else {
         if (Cast(o, f, up, 0, longRayLength)) front = true;
-        if (Cast(o, f, up, -25, mediumRayLength)) front = true;
-        if (Cast(o, f, up, 25, mediumRayLength)) front = true;
+        if (Cast(o, f, up, -25, mediumRayLength, true)) front = true;
+        if (Cast(o, f, up, 25, mediumRayLength, true)) front = true;
     }
 
     // A red light holds the car the way an obstacle does in braking mode, whichever mode it drives in.

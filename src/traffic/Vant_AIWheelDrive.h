@@ -88,7 +88,7 @@ protected:
 
 private:
     bool Cast(const glm::vec3& origin, const glm::vec3& forward, const glm::vec3& up, float angle,
-              float length) const;
+              float length, bool side = false) const;
     void CollectWheels();
     void SetBrakeLights(bool on);
 

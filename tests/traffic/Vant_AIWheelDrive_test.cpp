@@ -324,4 +324,44 @@ TEST(AIWheelDrive, TheGamesCarsStopForBarriersButNotForTheKerbside) {
     }
 }
 
+// Two cars meeting in the next lanes, one edged towards the middle as after a turn, each in the
+// other's slanted ray: they pass each other instead of both waiting for good. A car standing
+// the same way in that ray still holds the car behind.
+TEST(AIWheelDrive, TheGamesCarsPassOncomingTrafficInTheNextLane) {
+    struct Case {
+        const char* name;
+        float otherYaw;
+        bool passes;
+    };
+    const Case cases[] = {{"oncoming car", 180, true}, {"car ahead the same way", 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TrafficWorld w;
+        GameObject* a = TemplateLibrary::Instantiate("Sedan", {-0.3f, 0.1f, 0}, Mathf::Identity);
+        GameObject* b =
+            TemplateLibrary::Instantiate("Taxi", {2.0f, 0.1f, 6.5f}, Mathf::Euler(0, c.otherYaw, 0));
+        ASSERT_TRUE(a && b);
+        a->GetComponent<Vant_AIWheelDrive>()->SetWaypoint(w.Chain(-0.3f, 12, 12, 15).front());
+        std::vector<Vant_Waypoint*> back;
+        for (int i = 0; i < 12; ++i) {
+            back.push_back(
+                &w.Waypoint({2.0f, 0, (c.otherYaw > 90 ? -1.0f : 1.0f) * (12.0f + 15.0f * float(i))}));
+            if (i > 0) back[size_t(i - 1)]->nextTargets = {back.back()};
+        }
+        Vant_AIWheelDrive* other = b->GetComponent<Vant_AIWheelDrive>();
+        if (c.passes)
+            other->SetWaypoint(back.front());
+        else
+            other->enabled() ? other->SetEnabled(false) : void();  // it stands there
+        w.engine.Run(12);
+        const float z = a->transform().position().z;
+        if (c.passes) {
+            EXPECT_GT(z, 30) << "the car drove on past the oncoming one";
+            EXPECT_LT(b->transform().position().z, -20) << "and so did the oncoming car";
+        } else {
+            EXPECT_LT(z, 4) << "the car waits behind the standing one";
+        }
+    }
+}
+
 }  // namespace
