@@ -77,18 +77,20 @@ TEST_F(RateTest, LaterAsksAgainOnTheFifthOccasion) {
 TEST_F(RateTest, TheStoredAnswerDecidesWhatCheckDoes) {
     struct Case {
         const char* name;
-        void (Vant_RateManager::*answer)();
+        // A plain function, not a pointer to a member function: GCC's vptr check misreads a call
+        // through one in the sanitizer build.
+        void (*answer)(Vant_RateManager&);
         const char* stored;
         bool checkAsks;
     } cases[] = {
-        {"agree", &Vant_RateManager::Agree, "Already", false},
-        {"never", &Vant_RateManager::Never, "Never", true},
-        {"later", &Vant_RateManager::Later, "Later", true},
+        {"agree", [](Vant_RateManager& r) { r.Agree(); }, "Already", false},
+        {"never", [](Vant_RateManager& r) { r.Never(); }, "Never", true},
+        {"later", [](Vant_RateManager& r) { r.Later(); }, "Later", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         rate->Ask();
-        (rate->*c.answer)();
+        c.answer(*rate);
         EXPECT_EQ(PlayerPrefs::GetString("Rate"), c.stored);
         EXPECT_FALSE(popup->activeSelf());
         Vant_RateManager::Check();

@@ -86,24 +86,26 @@ struct TutorialTest : ::testing::Test {
 TEST_F(TutorialTest, EachBrakeLessonRunsOnceAndEndsOnTheBrake) {
     struct Case {
         const char* name;
-        void (Vant_TutorialManager::*start)();
+        // A plain function, not a pointer to a member function: GCC's vptr check misreads a call
+        // through one in the sanitizer build.
+        void (*start)(Vant_TutorialManager&);
         bool Vant_TutorialManager::*flag;
         const char *started, *finished;
         bool gear;
     } cases[] = {
-        {"traffic light", &Vant_TutorialManager::TrafficLampTutorial, &Vant_TutorialManager::trafficTut,
-         "traffic", "traffic done", false},
-        {"bus stop", &Vant_TutorialManager::HalteTutorial, &Vant_TutorialManager::halteTut, "halte",
-         "halte done", false},
-        {"reversing", &Vant_TutorialManager::MundurTutorial, &Vant_TutorialManager::mundurTut, "dead end",
-         "dead end done", true},
+        {"traffic light", [](Vant_TutorialManager& t) { t.TrafficLampTutorial(); },
+         &Vant_TutorialManager::trafficTut, "traffic", "traffic done", false},
+        {"bus stop", [](Vant_TutorialManager& t) { t.HalteTutorial(); }, &Vant_TutorialManager::halteTut,
+         "halte", "halte done", false},
+        {"reversing", [](Vant_TutorialManager& t) { t.MundurTutorial(); }, &Vant_TutorialManager::mundurTut,
+         "dead end", "dead end done", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         raised.clear();
         brakeTarget->count = 0;
-        (tutorial->*c.start)();
-        (tutorial->*c.start)();  // the zone entered twice
+        c.start(*tutorial);
+        c.start(*tutorial);  // the zone entered twice
         EXPECT_EQ(raised, std::vector<std::string>{c.started});
         EXPECT_EQ(brake->transform().parent(), &overlay->transform());
         EXPECT_EQ(gearBox->transform().parent(), c.gear ? &overlay->transform() : &hud->transform());
@@ -114,7 +116,7 @@ TEST_F(TutorialTest, EachBrakeLessonRunsOnceAndEndsOnTheBrake) {
         EXPECT_EQ(brake->transform().parent(), &hud->transform()) << "the button goes back to its parent";
         EXPECT_EQ(gearBox->transform().parent(), &hud->transform());
         PressBrake();
-        (tutorial->*c.start)();
+        c.start(*tutorial);
         EXPECT_EQ(brakeTarget->count, 2);
         EXPECT_EQ(raised.size(), 2u) << "a finished lesson never starts again";
     }

@@ -93,7 +93,9 @@ TEST_F(GarageTest, BuyingTakesThePriceUnlocksStoresAndCountsOrRefusesWhenShort) 
         const char* name;
         Vant_LobbyBusManager::Catalogue catalogue;
         int id;
-        void (Vant_LobbyBusManager::*buy)();
+        // A plain function, not a pointer to a member function: GCC's vptr check misreads a call
+        // through one in the sanitizer build.
+        void (*buy)(Vant_LobbyBusManager&);
         std::string unlockKey;
         std::function<int()> choice;  // the stored choice after the purchase; none for musical horns
         int price;
@@ -103,7 +105,7 @@ TEST_F(GarageTest, BuyingTakesThePriceUnlocksStoresAndCountsOrRefusesWhenShort) 
         {"livery",
          Vant_LobbyBusManager::LIVERY,
          3,
-         &Vant_LobbyBusManager::BuyLivery,
+         [](Vant_LobbyBusManager& g) { g.BuyLivery(); },
          "livery-3",
          Vant_EasySaveManager::Livery,
          100000,
@@ -111,7 +113,7 @@ TEST_F(GarageTest, BuyingTakesThePriceUnlocksStoresAndCountsOrRefusesWhenShort) 
         {"rim",
          Vant_LobbyBusManager::VELG,
          2,
-         &Vant_LobbyBusManager::BuyVelg,
+         [](Vant_LobbyBusManager& g) { g.BuyVelg(); },
          "velg-2",
          Vant_EasySaveManager::Velg,
          50000,
@@ -119,7 +121,7 @@ TEST_F(GarageTest, BuyingTakesThePriceUnlocksStoresAndCountsOrRefusesWhenShort) 
         {"horn",
          Vant_LobbyBusManager::KLAKSON,
          4,
-         &Vant_LobbyBusManager::BuyKlakson,
+         [](Vant_LobbyBusManager& g) { g.BuyKlakson(); },
          "klakson-4",
          Vant_EasySaveManager::Klakson,
          20000,
@@ -127,7 +129,7 @@ TEST_F(GarageTest, BuyingTakesThePriceUnlocksStoresAndCountsOrRefusesWhenShort) 
         {"musical horn",
          Vant_LobbyBusManager::HOONKA,
          3,
-         &Vant_LobbyBusManager::BuyHoonka,
+         [](Vant_LobbyBusManager& g) { g.BuyHoonka(); },
          "hoonka-3",
          nullptr,
          20000,
@@ -135,7 +137,7 @@ TEST_F(GarageTest, BuyingTakesThePriceUnlocksStoresAndCountsOrRefusesWhenShort) 
         {"front bumper",
          Vant_LobbyBusManager::FBUMPER,
          0,
-         &Vant_LobbyBusManager::BuyFBumper,
+         [](Vant_LobbyBusManager& g) { g.BuyFBumper(); },
          "fBumper-0",
          Vant_EasySaveManager::FRONT_BUMPER,
          50000,
@@ -143,7 +145,7 @@ TEST_F(GarageTest, BuyingTakesThePriceUnlocksStoresAndCountsOrRefusesWhenShort) 
         {"rear bumper",
          Vant_LobbyBusManager::RBUMPER,
          2,
-         &Vant_LobbyBusManager::BuyRBumper,
+         [](Vant_LobbyBusManager& g) { g.BuyRBumper(); },
          "rBumper-2",
          Vant_EasySaveManager::REAR_BUMPER,
          50000,
@@ -151,7 +153,7 @@ TEST_F(GarageTest, BuyingTakesThePriceUnlocksStoresAndCountsOrRefusesWhenShort) 
         {"strobe light",
          Vant_LobbyBusManager::STROBO,
          1,
-         &Vant_LobbyBusManager::BuyStrobo,
+         [](Vant_LobbyBusManager& g) { g.BuyStrobo(); },
          "strobo-1",
          Vant_EasySaveManager::USED_STROBO,
          1000000,
@@ -165,7 +167,7 @@ TEST_F(GarageTest, BuyingTakesThePriceUnlocksStoresAndCountsOrRefusesWhenShort) 
             Vant_MoneyManager::_Instance->money = c.price - (enough ? 0 : 1);
             Object("notEnough").SetActive(false);
             ClickItem(c.catalogue, c.id);
-            (garage->*c.buy)();
+            c.buy(*garage);
             EXPECT_EQ(SaveStore::Load<bool>(c.unlockKey, false), enough);
             EXPECT_EQ(Locked(c.catalogue, c.id), !enough);
             EXPECT_EQ(Money(), enough ? 0 : c.price - 1);
