@@ -154,6 +154,8 @@ BarRun RunBar(Fixture& f, Text& label, float dt, float limit) {
     while (f.loaded.empty() && t < limit) {
         f.engine.Step(dt);
         t += dt;
+        // The step that loads the bar's scene may have removed the loading screen and its label.
+        if (!f.loaded.empty()) break;
         if (!label.text.empty() &&
             (run.shown.empty() || std::to_string(run.shown.back()) + "%" != label.text))
             run.shown.push_back(std::stoi(label.text));

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -86,12 +87,17 @@ TEST_F(StaticIndexTest, MovedStillBoxesAreFollowedAndLeavingIsReportedOnce) {
     sign.transform().SetParent(&holder.transform());
     MeshRenderer& wall = Box("wall", {0, 0, -40});
     MeshRenderer& kiosk = Box("kiosk", {0, 0, 60});  // never moves
-    std::map<std::string, std::vector<std::string>> events;
+    // Shared with the listeners: the engine's teardown after the test still raises the leaving.
+    auto held = std::make_shared<std::map<std::string, std::vector<std::string>>>();
+    std::map<std::string, std::vector<std::string>>& events = *held;
     int key = 0;
     for (MeshRenderer* r : {&sign, &wall, &kiosk}) {
-        std::vector<std::string>& list = events[r->gameObject().name];
-        r->OnBecameVisible.Add(Delegate<>::Bind(this, ++key, [&list] { list.push_back("in"); }));
-        r->OnBecameInvisible.Add(Delegate<>::Bind(this, ++key, [&list] { list.push_back("out"); }));
+        const std::string name = r->gameObject().name;
+        events[name];
+        r->OnBecameVisible.Add(
+            Delegate<>::Bind(this, ++key, [held, name] { (*held)[name].push_back("in"); }));
+        r->OnBecameInvisible.Add(
+            Delegate<>::Bind(this, ++key, [held, name] { (*held)[name].push_back("out"); }));
     }
     engine.Step(0.02f);
     EXPECT_EQ(events["wall"], (std::vector<std::string>{}));
