@@ -34,16 +34,8 @@ struct BusPictures : ::testing::Test {
     }
 
     PixelImage Draw(const char* name, const std::function<void()>& arrange) {
-        AppOptions o;
-        o.mode = AppMode::Headless;
-        o.demo = true;
-        o.seed = 3;
-        o.seconds = 3;
-        o.weather = "dayWheather";
-        o.profileDir = (dir / name).string();
-        o.width = kWidth;
-        o.height = kHeight;
-        return app_test::DrawWorld(window, o, arrange);
+        return app_test::DrawWorld(window, app_test::NoonDemo(3, (dir / name).string(), kWidth, kHeight),
+                                   arrange);
     }
 };
 

@@ -27,6 +27,21 @@ inline bool OpenHiddenWindow(AppWindow& window, int width, int height, std::stri
     return window.Open(o, error);
 }
 
+// The headless demo drive at noon on seed 3 for `seconds`, with its own profile folder, drawn at
+// `width` x `height`: the run the looks, people and bus pictures share.
+inline AppOptions NoonDemo(double seconds, const std::string& profileDir, int width, int height) {
+    AppOptions o;
+    o.mode = AppMode::Headless;
+    o.demo = true;
+    o.seed = 3;
+    o.seconds = seconds;
+    o.weather = "dayWheather";
+    o.profileDir = profileDir;
+    o.width = width;
+    o.height = height;
+    return o;
+}
+
 // Runs the game as `o` says, lets `arrange` set the scene up, then draws the world (no HUD).
 inline PixelImage DrawWorld(AppWindow& window, const AppOptions& o,
                             const std::function<void()>& arrange = {}) {

@@ -76,16 +76,8 @@ struct PeoplePictures : ::testing::Test {
     // The demo drive at noon after `seconds`; `arrange` then sets the scene up, and the world is
     // drawn from the main camera.
     PixelImage Draw(const std::string& name, double seconds, const std::function<void()>& arrange) {
-        AppOptions o;
-        o.mode = AppMode::Headless;
-        o.demo = true;
-        o.seed = 3;
-        o.seconds = seconds;
-        o.weather = "dayWheather";
-        o.profileDir = (dir / name).string();
-        o.width = kWidth;
-        o.height = kHeight;
-        return app_test::DrawWorld(window, o, arrange);
+        return app_test::DrawWorld(
+            window, app_test::NoonDemo(seconds, (dir / name).string(), kWidth, kHeight), arrange);
     }
 
     // Compares with the stored reference (or writes it when updating).
