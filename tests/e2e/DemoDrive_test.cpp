@@ -48,12 +48,7 @@ struct DemoDriveTest : ::testing::Test {
     ~DemoDriveTest() override { engine.reset(); }
 
     bool RunUntil(const std::function<bool()>& done, float seconds, const std::function<void()>& each = {}) {
-        for (int i = 0; i < int(seconds / kDt); ++i) {
-            engine->Step(kDt);
-            if (each) each();
-            if (done()) return true;
-        }
-        return false;
+        return test_support::StepUntil(*engine, kDt, seconds, done, each);
     }
     static Vant_BusElementAssistant& Bus() { return *Vant_BusElementAssistant::_Instance; }
     std::vector<Ref<Vant_PassengerBehaviour>> OnBoard() const {

@@ -61,12 +61,7 @@ struct HornDriveTest : ::testing::TestWithParam<City> {
     ~HornDriveTest() override { engine.reset(); }
 
     bool RunUntil(const std::function<bool()>& done, float seconds, const std::function<void()>& each = {}) {
-        for (int i = 0; i < int(seconds / kDt); ++i) {
-            engine->Step(kDt);
-            if (each) each();
-            if (done()) return true;
-        }
-        return false;
+        return test_support::StepUntil(*engine, kDt, seconds, done, each);
     }
     void Run(float seconds) {
         RunUntil([] { return false; }, seconds);

@@ -64,12 +64,7 @@ struct RoadRulesTest : ::testing::Test {
     }
 
     bool RunUntil(const std::function<bool()>& done, float seconds, const std::function<void()>& each = {}) {
-        for (int i = 0; i < int(seconds / kDt); ++i) {
-            engine->Step(kDt);
-            if (each) each();
-            if (done()) return true;
-        }
-        return false;
+        return test_support::StepUntil(*engine, kDt, seconds, done, each);
     }
     static Vant_BusElementAssistant& Bus() { return *Vant_BusElementAssistant::_Instance; }
     static VehicleController& Car() { return *Bus().vehicle; }

@@ -1,11 +1,13 @@
 #pragma once
 // Helpers every test folder shares: reading fixture files and an in-memory save store.
+#include "platform/engine/Engine.h"
 #include "platform/store/StoreDatabase.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -18,6 +20,18 @@ inline std::string ReadTestFile(const std::filesystem::path& path) {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// Steps `engine` by `dt` until `done` holds (true) or `seconds` have passed (false), calling
+// `each` after every step.
+inline bool StepUntil(trayek::Engine& engine, float dt, float seconds, const std::function<bool()>& done,
+                      const std::function<void()>& each = {}) {
+    for (int i = 0; i < int(seconds / dt); ++i) {
+        engine.Step(dt);
+        if (each) each();
+        if (done()) return true;
+    }
+    return false;
 }
 
 // A file of tests/<folder>/files/, wherever the test runs from.
