@@ -65,7 +65,6 @@ void Vant_AIRecycleDistance::Check() {
     const bool onRoad = road < 0 || !hitGround || ground.layer == road;
     offRoadFor_ = onRoad ? 0 : offRoadFor_ + checkInterval;
     const bool inJunction = hitGround && ground.gameObject && ground.gameObject->GetComponent<JunctionMesh>();
-    boxedFor_ = inJunction && !headway ? boxedFor_ + checkInterval : 0.0f;
     // A car that faces away from its waypoint would turn round against the traffic to reach it.
     bool lost = false;
     const Vant_Waypoint* w = nullptr;
@@ -79,6 +78,9 @@ void Vant_AIRecycleDistance::Check() {
         lost = glm::length(to) > 1 && glm::dot(glm::normalize(to), transform().forward()) < kLostCos;
     }
     lostFor_ = lost ? lostFor_ + checkInterval : 0;
+    // In a junction, or on the way round a turn across one, standing is blocking.
+    const bool boxed = (inJunction || (w && w->crossing)) && !headway;
+    boxedFor_ = boxed ? boxedFor_ + checkInterval : 0.0f;
     const bool stuck = (stillFor_ >= stuckTime && d > stuckDistance) || offRoadFor_ >= offRoadTime ||
                        lostFor_ >= lostTime || boxedFor_ >= junctionTime;
     const bool out = d > farDistance || stuck;

@@ -16,8 +16,9 @@ public:
     float stuckDistance = 0;  // m: a stuck car this close to the bus waits as long as it must
     float offRoadTime = 3;    // s off the road (knocked onto a pavement) before a car goes back
     float lostTime = 2;       // s facing away from its waypoint (spun round) before a car goes back
-    // s standing in the middle of a junction before a car goes back: there is no light to wait
-    // for there, and cars that cross each other's way would otherwise wait for each other for good.
+    // s standing in the middle of a junction, or on the way round a turn across one, before a car
+    // goes back: there is no light to wait for there, and cars that cross each other's way would
+    // otherwise wait for each other for good.
     float junctionTime = 10;
     float checkInterval = 1;  // s between checks
 

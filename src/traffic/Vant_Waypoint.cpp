@@ -8,7 +8,8 @@
 REGISTER_COMPONENT(Vant_Waypoint, trayek::Component)
     .Field("nextTargets", &Vant_Waypoint::nextTargets)
     .Field("targetAngularSpeed", &Vant_Waypoint::targetAngularSpeed)
-    .Field("gizmoRadius", &Vant_Waypoint::gizmoRadius);
+    .Field("gizmoRadius", &Vant_Waypoint::gizmoRadius)
+    .Field("crossing", &Vant_Waypoint::crossing);
 
 Vant_Waypoint* Vant_Waypoint::Next() const { return Draw(nextTargets); }
 

@@ -132,6 +132,7 @@ void ExpectTurnsToFollowTheRoadAndMissTheSignalPoles() {
             ++turns;
             const glm::vec3 p = w->transform().position();
             EXPECT_TRUE(onAsphalt(p)) << w->gameObject().name << " at " << p.x << ", " << p.z;
+            EXPECT_TRUE(w->crossing) << w->gameObject().name;
             for (const glm::vec3& pole : poles)
                 EXPECT_GT(glm::distance(glm::vec2(p.x, p.z), glm::vec2(pole.x, pole.z)), 3.0f)
                     << w->gameObject().name << " passes a signal pole";
@@ -148,6 +149,7 @@ void ExpectTurnsToFollowTheRoadAndMissTheSignalPoles() {
                 EXPECT_TRUE(isLead(after))
                     << "the lane " << next->gameObject().name << " leads out of the turn far away";
                 EXPECT_LT(glm::distance(after->transform().position(), next->transform().position()), 5.0f);
+                EXPECT_TRUE(after->crossing) << after->gameObject().name;
                 next = after;
             }
         }

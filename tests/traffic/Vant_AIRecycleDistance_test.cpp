@@ -19,7 +19,7 @@ namespace {
 using test_support::MemoryStore;
 
 TEST(AIRecycleDistance, CarsFarStuckOrOffTheRoadGoBack) {
-    enum class Case { Near, Far, FarAndBack, Stuck, OffRoad, InJunction };
+    enum class Case { Near, Far, FarAndBack, Stuck, OffRoad, InJunction, Turning };
     struct Row {
         const char* name;
         Case what;
@@ -56,7 +56,9 @@ TEST(AIRecycleDistance, CarsFarStuckOrOffTheRoadGoBack) {
         if (r.what == Case::OffRoad) at = {-100, 0.2f, 0};
         car->transform().SetPosition(at);
         drive->SetWaypoint(w.Chain(at.x, at.z + 10, 30, 20).front());
-        if (r.what == Case::Stuck || r.what == Case::InJunction) w.Obstacle({0, 1, 8}, {6, 2, 1}, "Wall");
+        if (r.what == Case::Stuck || r.what == Case::InJunction || r.what == Case::Turning)
+            w.Obstacle({0, 1, 8}, {6, 2, 1}, "Wall");
+        if (r.what == Case::Turning) drive->waypoint->crossing = true;
         if (r.what == Case::InJunction) {
             GameObject& junction = GameObject::Create("Junction", w.scene);
             junction.SetActive(false);

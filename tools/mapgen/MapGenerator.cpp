@@ -690,7 +690,8 @@ std::string Generator::TurnPoint(ojson& objects, const std::string& from, const 
         w["static"] = true;
         w["position"] = V3(at);
         w["rotation"] = YawRotation(glm::length(way) > 1e-4f ? glm::normalize(way) : dout);
-        w["components"] = ojson::array({Component("Vant_Waypoint", {{"nextTargets", ojson::array({next})}})});
+        w["components"] = ojson::array(
+            {Component("Vant_Waypoint", {{"nextTargets", ojson::array({next})}, {"crossing", true}})});
         next = "#" + id + ":Vant_Waypoint";
     }
     return next;
@@ -713,7 +714,8 @@ void Generator::LeadOut(ojson& objects, const std::string& chain) {
         w["static"] = true;
         w["position"] = V3(at[0] + along * (kLeadOutStep * float(k)));
         w["rotation"] = YawRotation(along);
-        w["components"] = ojson::array({Component("Vant_Waypoint", {{"nextTargets", ojson::array({next})}})});
+        w["components"] = ojson::array(
+            {Component("Vant_Waypoint", {{"nextTargets", ojson::array({next})}, {"crossing", true}})});
         next = "#" + id + ":Vant_Waypoint";
     }
     for (ojson& o : objects)
