@@ -412,12 +412,12 @@ def cheer_pose(t):
 
 
 def call_pose(t):
-    """Calling for the horn: the right arm high and waving wide over the head, the left hand
-    pumping a fist, up on the toes and down again."""
+    """Calling for the horn: the right arm high and waving wide over the head, the left one
+    pointing at the bus and beckoning, up on the toes and down again."""
     wave = 38 * math.sin(2 * math.pi * t)
     pump = 0.5 + 0.5 * math.sin(4 * math.pi * t)
     rise = 0.5 + 0.5 * math.cos(4 * math.pi * t)
-    return pose(armR=(-12, 0, 150 + wave), armL=(-60 - 70 * pump, 0, -18), legL=(-6 * rise, 0, -2),
+    return pose(armR=(-12, 0, 150 + wave), armL=(-80 - 25 * pump, 0, -12), legL=(-6 * rise, 0, -2),
                 legR=(-6 * rise, 0, 2), shinL=(10 * rise, 0, 0), shinR=(10 * rise, 0, 0),
                 hipsY=-0.02 * rise, spine=(-3, 0, 3 * math.sin(2 * math.pi * t)), head=(-10, 0, 0))
 

@@ -70,15 +70,16 @@ ojson Drawn(const char* mesh, ojson material) {
                          {{"type", "MeshRenderer"}, {"fields", {{"materials", ojson::array({material})}}}}});
 }
 
-// The board's picture as a material. It is toned down a little and glows only faintly blue of its
-// own, so a street lamp beside it leaves its blue blue instead of washing it out to white; its
-// lettering is lit by the glow layer in front.
+// The board's picture as a material. It takes less of the light falling on it and glows the boards'
+// blue of its own instead: a board facing away from the sun reads as well as one in it, and a street
+// lamp beside it at night leaves its blue blue rather than washing it out to white. Its lettering
+// is lit by the glow layer in front.
 ojson SignMaterial(const std::string& texture) {
     std::string name = std::filesystem::path(texture).stem().string();
     return {{"name", "Sign-" + name},
-            {"color", "#c4c4c4"},
+            {"color", "#999999"},
             {"mainTexture", texture},
-            {"emissionColor", "#141b29"}};
+            {"emissionColor", "#0e2850"}};
 }
 
 // The lettering and the rim of the board as a lit sign's: a layer just in front of the picture,
