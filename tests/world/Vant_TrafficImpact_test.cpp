@@ -7,18 +7,36 @@
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/SilentAudioBackend.h"
+#include "platform/engine/GameTrace.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/vehicle/VehicleTestTrack.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 using namespace trayek;
 using namespace trayek::vehicle_test;
 
 namespace {
 
+// The trace's impact lines.
+std::vector<std::string> traced;
+
 struct TrafficImpactTrack : VehicleTrack {
     SilentAudioBackend& audio = *AudioOutput::Silent();
+
+    TrafficImpactTrack() {
+        traced.clear();
+        GameTrace::SetSink(
+            [](std::string_view kind, const nlohmann::json& data, void*) {
+                if (kind == "impact")
+                    traced.push_back(data.value("vehicle", "") + " " + data.value("other", ""));
+            },
+            nullptr);
+    }
+    ~TrafficImpactTrack() override { GameTrace::SetSink(nullptr, nullptr); }
 
     // A car-sized body standing on the track; `traffic`: one of the traffic's vehicles.
     Rigidbody& Car(const char* name, const glm::vec3& at, bool traffic) {
@@ -56,6 +74,7 @@ TEST_F(TrafficImpactTrack, TrafficVehiclesThatMeetAreHeardFromWhereTheyMet) {
         Rigidbody& moving = Car("Moving", {0, 0.02f, 3.0f}, true);
         Settle(0.3f);
         audio.played.clear();
+        traced.clear();
         moving.SetVelocity({0, 0, c.speed});
         Settle(1.5f);
         const auto plays = audio.PlaysOf("Impact_Traffic");
@@ -63,6 +82,7 @@ TEST_F(TrafficImpactTrack, TrafficVehiclesThatMeetAreHeardFromWhereTheyMet) {
             EXPECT_TRUE(plays.empty());
         } else {
             ASSERT_EQ(plays.size(), 1u) << "one sound for the pair";
+            EXPECT_EQ(traced.size(), 1u) << "the knock reaches the trace";
             EXPECT_TRUE(plays[0].spatial);
             EXPECT_NEAR(plays[0].position.z, 5.8f, 1.0f) << "heard from where they touched";
             EXPECT_GT(plays[0].volume, 0.0f);
