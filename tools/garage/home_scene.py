@@ -265,11 +265,18 @@ for i, (cap, calls) in enumerate(RIGHT):
     button("right%d" % i, "rightBar", cap, (0.5, 1), (0, -30 - i * 66), (200, 56), calls,
            RED if cap == "QUIT" else BUTTON_DARK, 20)
 
+# The garage's buy offers sit beside its lists, not in them: opening the garage or a tab hides the
+# offers, so the BUY under one list never sells the item previewed in another.
+OFFERS = ["liveryBuy", "velgBuy", "fBumperBuy", "rBumperBuy", "stroboBuy", "klaksonBuy", "hoonkaBuy", "hoonkaSet"]
+HIDE_OFFERS = [call("#" + o, "SetActive", False) for o in OFFERS]
+
 # Bottom menu bar.
 BOTTOM = [("PLAY", [call(LOBBY, "ToggleBottomMenu", 0), call(LOBBY, "CheckLastSession")], GREEN),
-          ("GARAGE", [call(LOBBY, "ToggleBottomMenu", 1), call(LOBBY, "ToggleAccList", 1)], BUTTON),
+          ("GARAGE", [call(LOBBY, "ToggleBottomMenu", 1)] + HIDE_OFFERS + [call(LOBBY, "ToggleAccList", 1)],
+           BUTTON),
           ("PROFILE", [call(LOBBY, "ToggleBottomMenu", 2)], BUTTON_DARK)]
-obj("bottomBar", "Bottom Menu", "canvas", [rect((0.5, 0), (0, 16), (760, 80), (0.5, 0))])
+# A little left of the middle: the ad banner takes the bottom right corner (300 wide).
+obj("bottomBar", "Bottom Menu", "canvas", [rect((0.5, 0), (-40, 16), (760, 80), (0.5, 0))])
 for i, (cap, calls, col) in enumerate(BOTTOM):
     button("bottom%d" % i, "bottomBar", cap, (0.5, 0.5), (-250 + i * 250, 0), (230, 72), calls, col, 28,
            name=cap.title() + "Button")
@@ -375,7 +382,7 @@ button("garageClose", "garageScreen", "BACK", (1, 1), (-12, -10), (100, 40), RES
 TABS = ["BODY", "LIVERY", "RIMS", "HORN", "HOONKA", "FRONT", "REAR", "STROBE"]
 for i, t in enumerate(TABS):
     button("tab%d" % i, "garageScreen", t, (0, 1), (9 + (i % 4) * 114, -58 - (i // 4) * 44), (108, 38),
-           [call(LOBBY, "ToggleAccList", i)], BUTTON_DARK, 16)
+           HIDE_OFFERS + [call(LOBBY, "ToggleAccList", i)], BUTTON_DARK, 16)
 
 LIST_TOP, LIST_H = -150, 278
 
@@ -634,7 +641,7 @@ obj("freeGift", "Free Gift", "topBar", [
         "value": "#giftValue:Text"}}])
 obj("giftIcon", "Gift Icon", "freeGift", [rect((0, 0.5), (26, 0), (30, 30)), image(ACCENT, raycast=False),
                                           {"type": "Animator", "fields": {"controller": "GiftIcon"}}])
-label("freeGiftCaption", "freeGift", "FREE GIFT", (0, 0.5), (125, 0), (150, 40), 15, WHITE, bold=True)
+label("freeGiftCaption", "freeGift", "FREE GIFT", (0, 0.5), (60, 0), (144, 40), 15, WHITE, bold=True)
 obj("giftTimer", "Gift Timer", "freeGift", [stretch(), image("#243447f2", raycast=False)], active=False)
 label("giftTimerCaption", "giftTimer", "Next gift in", (0.5, 1), (0, -2), (200, 18), 13, "#9fb4c4")
 label("giftCountdown", "giftTimer", "03:00:00", (0.5, 0), (0, 2), (180, 26), 20, ACCENT, bold=True)
