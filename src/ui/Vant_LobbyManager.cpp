@@ -339,15 +339,32 @@ void Vant_LobbyManager::ConfirmQuit() {
 
 // ---- Screens ----------------------------------------------------------------------------------
 
+namespace {
+// The lobby's menu screens reach the trace as its dialogs do, by their objects' names.
+void TraceScreen(const Ref<GameObject>& screen, const char* action) {
+    if (!trayek::GameTrace::Enabled()) return;
+    if (GameObject* g = screen.Get())
+        trayek::GameTrace::Write("dialog", {{"dialog", g->name}, {"action", action}});
+}
+
+void HideScreen(const Ref<GameObject>& screen) {
+    GameObject* g = screen.Get();
+    if (!g || !g->activeSelf()) return;
+    g->SetActive(false);
+    TraceScreen(screen, "closed");
+}
+}  // namespace
+
 void Vant_LobbyManager::OpenScreen(const Ref<GameObject>& screen) {
     activatedScreen = screen;
     trayek::SetActive(screen, true);
+    TraceScreen(screen, "shown");
 }
 
 void Vant_LobbyManager::ToggleMenu(trayek::Static<int>& opened, int interstitialEvery,
                                    const std::vector<Ref<GameObject>>& screens, int id, const char* bar) {
     ++opened;
-    trayek::SetActive(activatedScreen, false);
+    HideScreen(activatedScreen);
     if (opened == interstitialEvery) {
         Show_Int();
         opened = 0;
@@ -375,10 +392,7 @@ void Vant_LobbyManager::ToggleAccList(int id) {
     trayek::SetActive(activatedAccList, true);
 }
 
-void Vant_LobbyManager::DeactivateMenu() {
-    GameObject* g = activatedScreen.Get();
-    if (g && g->activeSelf()) g->SetActive(false);
-}
+void Vant_LobbyManager::DeactivateMenu() { HideScreen(activatedScreen); }
 
 // ---- Services ---------------------------------------------------------------------------------
 

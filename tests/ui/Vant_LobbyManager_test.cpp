@@ -86,6 +86,27 @@ TEST_F(LobbyTest, BothMenuBarsShareTheOpenScreen) {
     EXPECT_FALSE(Shown("settingsScreen"));
 }
 
+// The menu screens and the games service's screens reach the trace, in the order they come and go.
+TEST_F(LobbyTest, TheMenuScreensReachTheTraceAsTheyOpenAndClose) {
+    Open();
+    traced.clear();
+    Click("PlayButton");
+    Click("right0");
+    Click("settingsScreenClose");
+    Click("settingsScreenClose");  // already closed: nothing more to tell
+    lobby->ShowAchievement();
+    Click("gamesScreenClose");
+    std::vector<std::string> dialogs;
+    for (const std::string& line : traced)
+        if (line.rfind("dialog ", 0) == 0) dialogs.push_back(line);
+    EXPECT_EQ(dialogs, (std::vector<std::string>{R"(dialog {"action":"shown","dialog":"playScreen"})",
+                                                 R"(dialog {"action":"closed","dialog":"playScreen"})",
+                                                 R"(dialog {"action":"shown","dialog":"settingsScreen"})",
+                                                 R"(dialog {"action":"closed","dialog":"settingsScreen"})",
+                                                 R"(dialog {"open":"Achievements"})",
+                                                 R"(dialog {"close":"Achievements"})"}));
+}
+
 TEST_F(LobbyTest, EachWeatherButtonStoresItsPresetAndLightsOnlyItself) {
     Open();
     Click("PlayButton");
