@@ -185,6 +185,17 @@ void Vant_LobbyManager::OnEnable() {
     SetToggle(notifToggle, Vant_EasySaveManager::Notification());
     trayek::AudioManager::SetMute(mute);
 
+    FillStatistics();
+
+    int steer = ClampIndex(Vant_EasySaveManager::SteerInput(), 3, "steering method");
+    ShowChoice(steerToggle, steer);
+    SelectSteerMethod(steer);
+
+    std::string city = PlayerPrefs::GetString("StartCity", "Jakarta");
+    if (trayek::Text* t = journey_destination.Get()) t->text = city;
+}
+
+void Vant_LobbyManager::FillStatistics() {
     if (trayek::Text* t = statisticDistance.Get())
         t->text = trayek::NumberFormat::Format(std::round(Vant_EasySaveManager::Distance()), "N0");
     if (trayek::Text* t = statisticIncome.Get())
@@ -194,13 +205,6 @@ void Vant_LobbyManager::OnEnable() {
     if (trayek::Text* t = statisticSpent.Get())
         t->text = trayek::NumberFormat::Format(Vant_EasySaveManager::MoneySpent(), "N0");
     if (trayek::Text* t = statisticPlaytime.Get()) t->text = PlayTimeText(Vant_EasySaveManager::PlayTime());
-
-    int steer = ClampIndex(Vant_EasySaveManager::SteerInput(), 3, "steering method");
-    ShowChoice(steerToggle, steer);
-    SelectSteerMethod(steer);
-
-    std::string city = PlayerPrefs::GetString("StartCity", "Jakarta");
-    if (trayek::Text* t = journey_destination.Get()) t->text = city;
 }
 
 void Vant_LobbyManager::OnDisable() {
@@ -356,6 +360,8 @@ void HideScreen(const Ref<GameObject>& screen) {
 }  // namespace
 
 void Vant_LobbyManager::OpenScreen(const Ref<GameObject>& screen) {
+    // What the garage spent since the lobby was shown counts too.
+    FillStatistics();
     activatedScreen = screen;
     trayek::SetActive(screen, true);
     TraceScreen(screen, "shown");

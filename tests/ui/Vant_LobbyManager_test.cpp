@@ -15,6 +15,7 @@
 #include "platform/store/SaveStore.h"
 #include "platform/ui/CanvasLayout.h"
 #include "platform/ui/FocusScope.h"
+#include "platform/ui/NumberFormat.h"
 #include "platform/ui/RichText.h"
 #include "platform/ui/WidgetInput.h"
 #include "ui/Vant_GestureManager.h"
@@ -158,6 +159,12 @@ TEST_F(LobbyTest, TheStatisticsComeFromTheStore) {
     EXPECT_EQ(Label("statisticPassenger"), "321");
     EXPECT_EQ(Label("statisticSpent"), "150,000");
     EXPECT_EQ(Label("statisticPlaytime"), "03:04:05");
+    // A purchase in the garage shows in the statistics opened afterwards, in the same visit.
+    Vant_MoneyManager::_Instance->money = 1000000;
+    Click("GarageButton");
+    garage->UpgradeSHD();
+    Click("right1");
+    EXPECT_EQ(Label("statisticSpent"), NumberFormat::Format(150000 + Vant_LobbyManager::upgradeSHD, "N0"));
 }
 
 TEST_F(LobbyTest, ATypedNameIsShortenedAndShownAsTypedWithoutStylingTheLabel) {
