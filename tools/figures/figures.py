@@ -618,7 +618,8 @@ def main():
     write_json_objects(os.path.join(CONTENT, "templates", "Polisi.json"), {"format": 1, "objects": [
         {"id": "polisi", "name": "Polisi", "components": [
             component("Animator", controller="Figure"),
-            component("Vant_NPCAnimation", clipName=["Idle", "Stride", "Climb", "Sit", "Stand"], defaultClip=0)]},
+            component("Vant_NPCAnimation", clipName=["Idle", "Stride", "Climb", "Sit", "Stand"], defaultClip=0),
+            build(next(c for c in CREW if c["template"] == "FigurePolisi"), "figure")]},
         {"id": "figure", "template": "FigurePolisi", "parent": "#polisi"}]})
     for spec in CHILDREN:
         write_json_objects(os.path.join(CONTENT, "templates", spec["carrier"] + ".json"), {"format": 1, "objects": [

@@ -40,6 +40,16 @@ INDONESIAN = {
     "Steer\nA / D": "Setir\nA / D",
     "Driver view": "Pandangan sopir",
     "Money": "Uang",
+    # The first drive's lessons, on the driving view.
+    "Red light ahead: brake and wait for the green.\nPress the brake (or Enter) to go on.":
+        "Lampu merah di depan: mengerem dan\ntunggu lampu hijau.\nTekan rem (atau Enter) untuk lanjut.",
+    "A bus stop ahead: brake and stop beside it,\nthen open the door (E) for the passengers.\nPress the brake to go on.":
+        "Ada halte di depan: mengerem dan berhenti\ndi sampingnya, lalu buka pintu (E) untuk penumpang.\nTekan rem untuk lanjut.",
+    "Drove past the stop? Shift into reverse (Ctrl)\nand back up to it slowly.\nPress the brake to go on.":
+        "Kelewatan halte? Pindahkan gigi ke mundur (Ctrl)\nlalu mundur pelan-pelan ke halte.\nTekan rem untuk lanjut.",
+    "Watch the fuel gauge:\nan empty tank stops the bus.": "Perhatikan bensin:\ntangki kosong membuat bus berhenti.",
+    "A fuel station ahead: stop in a pump lane,\nswitch the engine off (I) and refuel.":
+        "Ada SPBU di depan: berhenti di jalur pompa,\nmatikan mesin (I), lalu isi bensin.",
     # The session dialogs.
     "Trip complete": "Perjalanan selesai",
     "Horn answers": "Balasan klakson",
