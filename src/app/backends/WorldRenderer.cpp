@@ -101,9 +101,14 @@ WorldRenderer::~WorldRenderer() {
     if (shadowMap_) gl::DeleteTextures(1, &shadowMap_);
 }
 
-// A variant's key: its pattern, then the features of the camera's draw.
+// A variant's key: its pattern, then the features of the camera's draw, whether it samples a
+// texture (most of the city draws with its colour alone) and whether it stands on the ground (in
+// the rain only the ground mirrors the lights).
 constexpr uint32_t kPatternBits = 3;
 constexpr uint32_t kLampBits = 7u << kPatternBits;
+constexpr uint32_t kWetBit = 16u << kPatternBits;
+constexpr uint32_t kStanding = 1u << 30;
+constexpr uint32_t kTextured = 1u << 31;
 uint32_t FeatureBits(int pixelLamps, int vertexLamps, bool shadows, bool wet, int fog) {
     return (uint32_t(pixelLamps / 2) | (vertexLamps > 0 ? 4u : 0u) | (shadows ? 8u : 0u) | (wet ? 16u : 0u) |
             (uint32_t(fog) << 5))
@@ -111,13 +116,14 @@ uint32_t FeatureBits(int pixelLamps, int vertexLamps, bool shadows, bool wet, in
 }
 
 bool WorldRenderer::BuildVariant(uint32_t key, Program& p, std::string& error) {
-    const uint32_t features = key >> kPatternBits;
+    const uint32_t features = (key & ~(kTextured | kStanding)) >> kPatternBits;
     const std::string defines = fmt::format(
         "#version 330 core\n#define PATTERN {}\n#define PIXEL_LAMPS {}\n#define VERTEX_LAMPS {}\n#define "
         "SHADOWS {}\n"
-        "#define WET {}\n#define FOG {}\n",
+        "#define WET {}\n#define FOG {}\n#define TEXTURED {}\n",
         key & ((1u << kPatternBits) - 1), (features & 3u) * 2, (features >> 2) & 1u ? 2 : 0,
-        (features >> 3) & 1u, (features >> 4) & 1u, (features >> 5) & 3u);
+        (features >> 3) & 1u, (features >> 4) & 1u ? (key & kStanding ? 2 : 1) : 0, (features >> 5) & 3u,
+        key & kTextured ? 1 : 0);
     const std::string vs = defines + kLampCommon + kVertexMain, fs = defines + kLampCommon + kFragmentMain;
     p.id = gl::BuildProgram("world", vs.c_str(), fs.c_str(), error);
     if (!p.id) return false;
@@ -142,9 +148,10 @@ bool WorldRenderer::BuildVariant(uint32_t key, Program& p, std::string& error) {
     return true;
 }
 
-WorldRenderer::Program* WorldRenderer::BindProgram(int pattern, bool lit) {
+WorldRenderer::Program* WorldRenderer::BindProgram(int pattern, bool lit, bool textured, bool flat) {
     // An object no lamp reaches has a variant without the lamp terms.
-    const uint32_t key = uint32_t(pattern) | (lit ? features_ : features_ & ~kLampBits);
+    const uint32_t key = uint32_t(pattern) | (lit ? features_ : features_ & ~kLampBits) |
+                         (textured ? kTextured : 0u) | (!flat && (features_ & kWetBit) ? kStanding : 0u);
     Program& p = programs_[key];
     if (p.failed) return nullptr;
     if (!p.id) {
@@ -185,12 +192,13 @@ bool WorldRenderer::Init(std::string& error) {
     // The plainest and the fullest variant of each pattern, so a shader the driver refuses shows
     // at start-up; the rest are built as the world needs them.
     for (int pattern = kPlain; pattern <= kGrass; ++pattern) {
-        Program plain, full;
-        const uint32_t plainKey = uint32_t(pattern) | FeatureBits(0, 0, false, false, 0),
-                       fullKey = uint32_t(pattern) | FeatureBits(2, 2, true, true, 3);
-        if (!BuildVariant(plainKey, plain, error) || !BuildVariant(fullKey, full, error)) return false;
-        programs_[plainKey] = plain;
-        programs_[fullKey] = full;
+        const uint32_t full = uint32_t(pattern) | FeatureBits(2, 2, true, true, 3);
+        for (uint32_t key :
+             {uint32_t(pattern) | FeatureBits(0, 0, false, false, 0), full | kTextured, full | kStanding}) {
+            Program p;
+            if (!BuildVariant(key, p, error)) return false;
+            programs_[key] = p;
+        }
     }
     skyProgram_ = gl::BuildProgram("sky", kSkyVertex, kSkyFragment, error);
     if (!skyProgram_) return false;
@@ -721,6 +729,7 @@ void WorldRenderer::DrawCamera(RenderWorld& world, Camera& camera, glm::ivec4 vi
         Item item;
         item.mesh = entry;
         item.texture = textures_.Get(m ? m->mainTexture.get() : nullptr);
+        item.textured = item.texture != textures_.White();
         item.queue = m ? m->RenderQueue() : Material::kOpaqueQueue;
         item.transparent = m && m->IsTransparent();
         item.additive = item.transparent && m->shader.find("Additive") != std::string::npos;
@@ -817,12 +826,13 @@ void WorldRenderer::DrawItems(size_t begin, size_t end) {
         size_t j = i + 1;
         while (j < end && items_[j].mesh == items_[i].mesh && items_[j].texture == items_[i].texture &&
                items_[j].additive == items_[i].additive && items_[j].pattern == items_[i].pattern &&
-               items_[j].lit == items_[i].lit)
+               items_[j].lit == items_[i].lit && items_[j].flat == items_[i].flat)
             ++j;
         const Item& first = items_[i];
-        const int variant = first.pattern * 2 + (first.lit ? 1 : 0);
+        const int variant =
+            first.pattern * 8 + (first.lit ? 4 : 0) + (first.textured ? 2 : 0) + (first.flat ? 1 : 0);
         if (variant != boundVariant) {
-            program = BindProgram(first.pattern, first.lit);
+            program = BindProgram(first.pattern, first.lit, first.textured, first.flat);
             boundVariant = variant;
         }
         if (!program) {

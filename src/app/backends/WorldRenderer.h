@@ -78,6 +78,7 @@ private:
         bool flat = false;      // wide and low (roads, ground): drawn after what stands on it, casts nothing
         int pattern = 0;        // the surface pattern, which picks the program variant
         bool lit = false;       // some lamp reaches it
+        bool textured = false;  // its material has a texture (otherwise its colour alone)
         int queue = 0;
         float depth = 0;
         glm::vec3 centre{0.0f};  // of its bounds, and the radius around it
@@ -95,7 +96,7 @@ private:
     struct Program;
     // The variant for a pattern with the current camera's features, compiled on first use, bound
     // and given the camera's values; null when the driver refuses it (reported once).
-    Program* BindProgram(int pattern, bool lit);
+    Program* BindProgram(int pattern, bool lit, bool textured, bool flat);
     bool BuildVariant(uint32_t key, Program& program, std::string& error);
     void OrderOpaque(size_t end);
     bool DrawShadows(const Camera& camera, RenderWorld& world, size_t casters);
