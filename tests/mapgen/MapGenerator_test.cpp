@@ -44,7 +44,9 @@ std::map<std::string, json> ById(const std::string& sceneText) {
 }
 
 bool IsProp(const std::string& id) {
-    return id.rfind("bld_", 0) == 0 || id.rfind("tree_", 0) == 0 || id.rfind("lamp_", 0) == 0;
+    for (const char* prefix : {"bld_", "tree_", "lamp_", "bin_", "sign_"})
+        if (id.rfind(prefix, 0) == 0) return true;
+    return false;
 }
 
 // The side test of stops and terminals: `reference` points to the right of `heading`.

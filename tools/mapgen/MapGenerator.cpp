@@ -184,6 +184,9 @@ private:
     void AddRoutes(ojson& objects);
     void AddBuildings(ojson& objects);
     void AddProps(ojson& objects);
+    void AddStreetFurniture(ojson& objects);
+    void AddBoardSight(const Road& r, const Place& stop);
+    bool HidesABoard(const glm::vec3& p, float radius) const;
     void AddSkyDomes(ojson& objects);
     void AddRouteMarks(ojson& objects);
     void BendRoutes(ojson& objects);
@@ -218,6 +221,9 @@ private:
     // Chain id -> position and travel direction of its first and its last waypoint.
     std::map<std::string, std::pair<glm::vec3, glm::vec3>> chainStart_, chainEnd_;
     std::vector<Footprint> taken_;  // stops, terminals and buildings placed so far
+    // Lines on the ground from the kerbside lane to the stops' name boards ahead of it, which
+    // trees and tall props keep clear of.
+    std::vector<std::pair<glm::vec3, glm::vec3>> boardSights_;
 };
 
 ojson& Generator::Add(ojson& objects, const std::string& id, const std::string& name,
@@ -291,7 +297,7 @@ void Generator::Objects(ojson& objects) {
                                       {"material", "Grass"}})});
     }
     for (const char* group : {"roads", "junctions", "waypoints", "stops", "terminals", "spawns", "traffic",
-                              "routes", "buildings", "trees", "lamps"}) {
+                              "routes", "buildings", "trees", "lamps", "furniture"}) {
         std::string name = group;
         name[0] = char(std::toupper(name[0]));
         Add(objects, group, name, "map")["static"] = true;
@@ -316,6 +322,7 @@ void Generator::Objects(ojson& objects) {
         taken_.push_back({a.centre, a.axis, a.halfAlong, a.halfAcross});
     AddBuildings(objects);
     AddProps(objects);
+    AddStreetFurniture(objects);
     AddAtmosphere(objects);
     AddSkyDomes(objects);
     AddRouteMarks(objects);
@@ -537,6 +544,7 @@ void Generator::AddStops(ojson& objects) {
             g["components"] = Box(p.material, p.collide);
         }
         StopLooks::AddStop(objects, id, StopLooks::SignTexture(mapName_, s.name), laneW, r.kerb, back);
+        AddBoardSight(r, s);
         ojson& mark = Add(objects, id + "_map", "Minimap Mark", id);
         mark["layer"] = "Minimap";
         mark["static"] = true;
@@ -1107,8 +1115,89 @@ void Generator::MarkForOcclusion(ojson& object, bool building) const {
     if (building && Has("Vant_AddToLODList")) object["components"].push_back(LevelOfDetail::BuildingRecord());
 }
 
+// How far a tree's crown reaches round its trunk, and a road sign's plate round its post.
+constexpr float kTreeCrown = 1.6f, kSignPlate = 0.35f;
+
+// The sight lines of a stop's name board: from the middle of the kerbside lane 25 to 100 m
+// before it (straight on back past the road's start) to the board's middle and both its ends.
+void Generator::AddBoardSight(const Road& r, const Place& stop) {
+    const std::vector<glm::vec3> travel = r.Travel(stop.forward);
+    const StopLooks::BoardPlace place = StopLooks::StopBoard();
+    const float at = stop.at - place.before;
+    glm::vec3 dir;
+    const glm::vec3 centre = CityGeometry::PointAt(travel, at, &dir);
+    const glm::vec3 left = CityGeometry::LeftOf(dir);
+    const float lane = r.Half() - r.LaneWidth() * 0.5f;
+    // The ends a little in: a post's width hidden at the very edge leaves the name readable.
+    const float ends[] = {place.inner + 0.4f, (place.inner + place.outer) * 0.5f, place.outer - 0.4f};
+    for (float across : ends) {
+        const glm::vec3 board = centre + left * (r.Half() + across);
+        for (float back = 25; back <= 100; back += 25) {
+            const float s = at - back;
+            glm::vec3 d;
+            glm::vec3 eye = CityGeometry::PointAt(travel, std::max(0.0f, s), &d);
+            if (s < 0) eye += d * s;
+            boardSights_.push_back({eye + CityGeometry::LeftOf(d) * lane, board});
+        }
+    }
+}
+
+// Whether something of `radius` round `p` on the ground stands in a board's sight line.
+bool Generator::HidesABoard(const glm::vec3& p, float radius) const {
+    for (const auto& [eye, board] : boardSights_)
+        if (PointSegment(p, eye, board) < radius) return true;
+    return false;
+}
+
+// Street furniture at the kerb of the lit roads, in the gaps between the lamps: rubbish bins and
+// no-parking signs, which give way to the bus like the lamps do. They keep clear of the stops,
+// terminals, junction corners and the boards' sight lines as the trees do.
+void Generator::AddStreetFurniture(ojson& objects) {
+    struct Kind {
+        const char* prefix;
+        const char* templ;
+        float offset, across, radius;
+    };
+    // The lamps stand every 32 m from 4 m on: a bin and a sign each take one gap in four.
+    const Kind kinds[] = {{"bin", "Bin", 20, 0.55f, 0.4f}, {"sign", "Sign", 84, 0.3f, kSignPlate}};
+    for (const Kind& kind : kinds) {
+        if (!trayek::Content::FileExists(fmt::format("templates/{}.json", kind.templ))) continue;
+        for (const Road& r : roads_) {
+            if (!r.lamps || r.pavement < 2.0f) continue;
+            for (int side = 0; side < 2; ++side) {
+                const float sign = side == 0 ? 1.0f : -1.0f;
+                const float from = std::max(r.pavementTrim[0][side], r.trim[0]) + 3;
+                const float to = r.length - std::max(r.pavementTrim[1][side], r.trim[1]) - 3;
+                int k = 0;
+                for (float s = from + kind.offset; s < to; s += 128, ++k) {
+                    glm::vec3 dir;
+                    const glm::vec3 c = CityGeometry::PointAt(r.line, s, &dir);
+                    const glm::vec3 left = CityGeometry::LeftOf(dir);
+                    const glm::vec3 p = c + left * (sign * (r.Half() + kind.across));
+                    Footprint f{p, dir, 0.5f, 0.5f};
+                    bool clear = !HidesABoard(p, kind.radius);
+                    for (const Footprint& t : taken_)
+                        if (t.Contains(p) || Overlap(f, t, 0.5f)) clear = false;
+                    for (const Road& other : roads_)
+                        if (&other != &r && FootprintLine(f, other.line) < other.Half() + 0.5f) clear = false;
+                    if (!clear) continue;
+                    ojson o = ojson::object();
+                    o["id"] = fmt::format("{}_{}_{}{}", kind.prefix, r.name, side == 0 ? 'L' : 'R', k);
+                    o["template"] = kind.templ;
+                    o["parent"] = "#furniture";
+                    o["position"] = V3(p + glm::vec3(0, r.kerb, 0));
+                    // A sign's plate faces the traffic coming in on its side.
+                    o["rotation"] = YawRotation(dir * -sign);
+                    MarkForOcclusion(o, false);
+                    objects.push_back(std::move(o));
+                }
+            }
+        }
+    }
+}
+
 // Trees along the back of the pavements and street lamps at the kerb, both kept clear of stops,
-// terminals and the corners of junctions.
+// terminals and the corners of junctions; the trees keep out of the stops' name boards' sight.
 void Generator::AddProps(ojson& objects) {
     struct Kind {
         const char* prefix;
@@ -1141,7 +1230,7 @@ void Generator::AddProps(ojson& objects) {
                         if (t.Contains(p) || Overlap(f, t, 0.5f)) clear = false;
                     for (const Road& other : roads_)
                         if (&other != &r && FootprintLine(f, other.line) < other.Half() + 0.5f) clear = false;
-                    if (!clear) continue;
+                    if (!clear || (!lamp && HidesABoard(p, kTreeCrown))) continue;
                     ojson o = ojson::object();
                     o["id"] = fmt::format("{}_{}_{}{}", kind.prefix, r.name, side == 0 ? 'L' : 'R', k);
                     o["template"] = kind.templ;
