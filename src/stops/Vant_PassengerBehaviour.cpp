@@ -47,6 +47,8 @@ void Vant_PassengerBehaviour::OnEnable() {
     isDrop = false;
     canWalk = false;
     target = nullptr;
+    steps_ = 0;
+    staysBehind_ = false;
     speed = walkSpeed;
     walkParam_ = -1;
     if (!mat.empty()) {
@@ -85,9 +87,14 @@ Vant_PassengerWaypoint* Vant_PassengerBehaviour::AsWalkingPoint(Vant_Waypoint* n
 }
 
 void Vant_PassengerBehaviour::GetOnBus() {
+    // The door opening again finds this one already on the way or aboard: it goes on as it was,
+    // rather than turning back to the door (or deciding anew to stay, on the steps).
+    if ((isWalk && !isDrop) || transform().parent()) return;
     isDrop = false;
     isWalk = true;
+    staysBehind_ = false;
     if (isRandom && trayek::Random::Range(0, 100) < 30) {
+        staysBehind_ = true;
         isWalk = false;
         SetWalking(false);
         return;
@@ -95,6 +102,7 @@ void Vant_PassengerBehaviour::GetOnBus() {
     if (trayek::Collider* c = col.Get()) c->SetEnabled(true);
     Vant_BusElementAssistant* bus = Vant_BusElementAssistant::_Instance.Get();
     target = dynamic_cast<Vant_PassengerWaypoint*>(bus ? Vant_BusElementAssistant::Stair(0) : nullptr);
+    steps_ = 0;
     speed = walkSpeed;
     SetWalking(true);
 }
@@ -107,12 +115,30 @@ void Vant_PassengerBehaviour::FixedUpdate() {
     // pushes it: the ray sees triggers on the figures' layers (npcMask; zones keep to their own
     // layer). The nearest thing ahead decides.
     trayek::RaycastHit hit;
-    const bool blocked =
-        trayek::Physics::Raycast(from, transform().forward(), hit, tightRayLength,
-                                 static_cast<uint32_t>(npcMask), trayek::QueryTriggers::Collide) &&
-        hit.gameObject && !hit.gameObject->transform().IsChildOf(transform());
+    bool blocked = trayek::Physics::Raycast(from, transform().forward(), hit, tightRayLength,
+                                            static_cast<uint32_t>(npcMask), trayek::QueryTriggers::Collide) &&
+                   hit.gameObject && !hit.gameObject->transform().IsChildOf(transform());
+    // Another passenger on the same way is waited for only while it is further along: two who
+    // meet face to face at the door would otherwise each wait for the other for good.
+    if (blocked)
+        if (const auto* other = hit.gameObject->GetComponent<Vant_PassengerBehaviour>())
+            blocked = other->IsAheadOf(*this);
     SetWalking(!blocked);
     canWalk = !blocked;
+}
+
+float Vant_PassengerBehaviour::DistanceToGoal() const {
+    const Vant_PassengerWaypoint* goal = target.Get();
+    return goal ? trayek::Mathf::Distance(transform().position(), goal->transform().position()) : 0.0f;
+}
+
+bool Vant_PassengerBehaviour::IsAheadOf(const Vant_PassengerBehaviour& other) const {
+    // One standing still (halted, or at the end of the aisle) stays in the way.
+    if (!isWalk || isDrop != other.isDrop) return true;
+    if (steps_ != other.steps_) return steps_ > other.steps_;
+    const float mine = DistanceToGoal(), theirs = other.DistanceToGoal();
+    if (mine != theirs) return mine < theirs;
+    return this < &other;
 }
 
 void Vant_PassengerBehaviour::Update() {
@@ -156,6 +182,7 @@ void Vant_PassengerBehaviour::Update() {
         if (!point) return;
         if (anim) anim->Play(kClimbClip);
         target = point;
+        ++steps_;
         speed = stairSpeed;
         // From the first step on the passenger rides along with the bus.
         if (bus) self.SetParent(&bus->transform(), true);
@@ -163,8 +190,10 @@ void Vant_PassengerBehaviour::Update() {
     }
     if (Vant_Waypoint* previous = goal->Prev()) {
         if (Vant_PassengerWaypoint* point =
-                AsWalkingPoint(previous, "the previous point of the leaving chain"))
+                AsWalkingPoint(previous, "the previous point of the leaving chain")) {
             target = point;
+            ++steps_;
+        }
         return;
     }
     SetWalking(true);
@@ -182,6 +211,7 @@ void Vant_PassengerBehaviour::Update() {
         return;
     }
     target = meeting;
+    ++steps_;
 }
 
 void Vant_PassengerBehaviour::SitOnBus() {
@@ -207,6 +237,7 @@ void Vant_PassengerBehaviour::SitOnBus() {
 void Vant_PassengerBehaviour::GetOffBus() {
     Vant_BusElementAssistant* bus = Vant_BusElementAssistant::_Instance.Get();
     target = dynamic_cast<Vant_PassengerWaypoint*>(bus ? Vant_BusElementAssistant::Stair(2) : nullptr);
+    steps_ = 0;
     gameObject().SetLayer(trayek::LayerMask::NameToLayer("Default"));
     isDrop = true;
     speed = stairSpeed;

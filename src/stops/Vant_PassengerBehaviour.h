@@ -48,6 +48,11 @@ public:
     // Counts the times this passenger has become active: one pooled object serves many passengers,
     // and a stop tells its own from one the pool has since handed to another stop by this number.
     uint32_t Issue() const { return issue_; }
+    // Whether this passenger is further along the way than `other`, who walks into it: further up
+    // the chain, or as far up and nearer its point. One standing still is always in the way.
+    bool IsAheadOf(const Vant_PassengerBehaviour& other) const;
+    // Whether, called to the bus, this one decided to stay at the stop: no bus will board it.
+    bool StaysBehind() const { return staysBehind_; }
 
 protected:
     void Awake() override;
@@ -62,7 +67,11 @@ private:
     // `next` as a passenger point; none (after an error line and a halt) when it is another kind.
     Vant_PassengerWaypoint* AsWalkingPoint(Vant_Waypoint* next, const char* what);
 
+    float DistanceToGoal() const;
+
     trayek::Ref<trayek::Animator> animator_;
     uint32_t issue_ = 0;
-    int walkParam_ = -1;  // the "boolWalk" value last given to the animator, -1 unknown
+    int steps_ = 0;             // points of the chain reached on this walk
+    bool staysBehind_ = false;  // decided, when called, to stay at the stop
+    int walkParam_ = -1;        // the "boolWalk" value last given to the animator, -1 unknown
 };

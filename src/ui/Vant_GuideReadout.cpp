@@ -80,7 +80,8 @@ void Vant_GuideReadout::LateUpdate() {
         int placed = 0, aboard = 0;
         for (const auto& entry : stop->spawnedNPC) {
             Vant_PassengerBehaviour* p = entry.Get();
-            if (!p || !p->gameObject().activeInHierarchy()) continue;
+            // One who decided to stay at the stop is not waited for.
+            if (!p || !p->gameObject().activeInHierarchy() || p->StaysBehind()) continue;
             ++placed;
             // A boarded passenger rides as its seat's child.
             if (p->transform().parent()) ++aboard;

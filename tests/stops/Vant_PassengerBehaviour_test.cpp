@@ -160,6 +160,61 @@ TEST(Passenger, WithTheShippedTemplateOneWaitsBehindAnotherAndNeitherPushesTheBu
     EXPECT_LT(Mathf::Magnitude(busBody.velocity()), 1e-4f);
 }
 
+// Two who come along the kerb from either side meet face to face at the door: the one nearer the
+// door goes first and the other follows, rather than each waiting for the other for good.
+TEST(Passenger, TwoWhoMeetFaceToFaceAtTheDoorBothBoard) {
+    PassengerWorld w;
+    GameObject* shipped = TemplateLibrary::Get("Passenger1");
+    ASSERT_NE(shipped, nullptr);
+    const glm::vec3 door = Vant_BusElementAssistant::Stair(0)->transform().position();
+    auto place = [&](const glm::vec3& at) -> Vant_PassengerBehaviour& {
+        GameObject* copy = Vant_ObjectPool::Spawn(*shipped, at, Mathf::LookRotation(door - at));
+        return *copy->GetComponent<Vant_PassengerBehaviour>();
+    };
+    Vant_PassengerBehaviour& front = place(door + glm::vec3(0, 0, 2.0f));
+    Vant_PassengerBehaviour& back = place(door + glm::vec3(0, 0, -2.2f));
+    w.OpenDoor(true);
+    front.GetOnBus();
+    back.GetOnBus();
+    EXPECT_TRUE(w.RunUntil(30, [&] { return w.Seated(front) && w.Seated(back); }))
+        << "front " << front.canWalk << " at " << Mathf::Distance(front.transform().position(), door)
+        << " m, back " << back.canWalk << " at " << Mathf::Distance(back.transform().position(), door)
+        << " m";
+}
+
+// The door opening again (the boarding call repeated) while one is on the way, on the steps or
+// seated changes nothing for it: it neither turns back to the door nor stops to stay behind.
+TEST(Passenger, TheBoardingCallRepeatedLeavesThoseOnTheWayAndAboardAsTheyWere) {
+    PassengerWorld w;
+    w.OpenDoor(true);
+    Vant_PassengerBehaviour* walker = nullptr;
+    while (!walker) {
+        Vant_PassengerBehaviour& drawn = w.SpawnPassenger(kPavement);
+        drawn.isRandom = true;  // one who may decide to stay, each time it is called
+        drawn.GetOnBus();
+        if (drawn.isWalk)
+            walker = &drawn;
+        else
+            Vant_ObjectPool::Recycle(drawn);
+    }
+    Vant_PassengerBehaviour& p = *walker;
+    auto callAgain = [&] {
+        for (int i = 0; i < 20; ++i) p.GetOnBus();
+        return p.isWalk;
+    };
+    w.Run(0.5f);
+    EXPECT_TRUE(callAgain()) << "on the pavement";
+    ASSERT_TRUE(w.RunUntil(20, [&] { return w.ParentOf(p) == &w.bus->transform(); }));
+    const float climbed = Mathf::Distance(p.transform().position(), kPavement);
+    EXPECT_TRUE(callAgain()) << "on the steps";
+    w.Run(0.3f);
+    EXPECT_GT(Mathf::Distance(p.transform().position(), kPavement), climbed) << "still going in";
+    ASSERT_TRUE(w.RunUntil(20, [&] { return w.Seated(p); }));
+    callAgain();
+    w.Run(1.0f);
+    EXPECT_TRUE(w.Seated(p)) << "stays on its seat";
+}
+
 TEST(Passenger, LeavesAlongTheChainBackwardsOverAForkToTheMeetingPointAndIsGone) {
     PassengerWorld w;
     Vant_GameManager::terminal = w.meeting;
@@ -318,6 +373,7 @@ TEST(Passenger, RandomWalkersStayBehindThirtyTimesInAHundred) {
         p.isRandom = i % 2 == 0;
         p.GetOnBus();
         if (!p.isWalk) (p.isRandom ? stayed : walkersStayed)++;
+        EXPECT_EQ(p.StaysBehind(), !p.isWalk) << "the stop's count leaves out one who stays";
         Vant_ObjectPool::Recycle(p);
     }
     EXPECT_EQ(walkersStayed, 0) << "others always start walking";
