@@ -57,6 +57,7 @@ REGISTER_COMPONENT(Vant_LobbyManager, trayek::Component)
     .Field("AutoDark", &Vant_LobbyManager::AutoDark)
     .Field("CloudDark", &Vant_LobbyManager::CloudDark)
     .Field("journey_destination", &Vant_LobbyManager::journey_destination)
+    .Field("cityDark", &Vant_LobbyManager::cityDark)
     .Field("quitConfirm", &Vant_LobbyManager::quitConfirm)
     .Field("hoonkaBundleId", &Vant_LobbyManager::hoonkaBundleId)
     .Field("hoonkaStoreAddress", &Vant_LobbyManager::hoonkaStoreAddress)
@@ -185,6 +186,23 @@ void Vant_LobbyManager::OnEnable() {
     SetToggle(notifToggle, Vant_EasySaveManager::Notification());
     trayek::AudioManager::SetMute(mute);
 
+    FillStatistics();
+
+    int steer = ClampIndex(Vant_EasySaveManager::SteerInput(), 3, "steering method");
+    ShowChoice(steerToggle, steer);
+    SelectSteerMethod(steer);
+
+    std::string city = PlayerPrefs::GetString("StartCity", "Jakarta");
+    if (trayek::Text* t = journey_destination.Get()) t->text = city;
+    ShowCity(city);
+}
+
+void Vant_LobbyManager::ShowCity(const std::string& c) {
+    for (const Ref<GameObject>& dark : cityDark)
+        if (GameObject* g = dark.Get()) g->SetActive(g->name != c + "Dark");
+}
+
+void Vant_LobbyManager::FillStatistics() {
     if (trayek::Text* t = statisticDistance.Get())
         t->text = trayek::NumberFormat::Format(std::round(Vant_EasySaveManager::Distance()), "N0");
     if (trayek::Text* t = statisticIncome.Get())
@@ -194,13 +212,6 @@ void Vant_LobbyManager::OnEnable() {
     if (trayek::Text* t = statisticSpent.Get())
         t->text = trayek::NumberFormat::Format(Vant_EasySaveManager::MoneySpent(), "N0");
     if (trayek::Text* t = statisticPlaytime.Get()) t->text = PlayTimeText(Vant_EasySaveManager::PlayTime());
-
-    int steer = ClampIndex(Vant_EasySaveManager::SteerInput(), 3, "steering method");
-    ShowChoice(steerToggle, steer);
-    SelectSteerMethod(steer);
-
-    std::string city = PlayerPrefs::GetString("StartCity", "Jakarta");
-    if (trayek::Text* t = journey_destination.Get()) t->text = city;
 }
 
 void Vant_LobbyManager::OnDisable() {
@@ -249,6 +260,7 @@ void Vant_LobbyManager::SavePlayerName(const std::string& n) {
 void Vant_LobbyManager::SelectCity(const std::string& c) {
     Log::Info("{}", c);
     if (trayek::Text* t = journey_destination.Get()) t->text = c;
+    ShowCity(c);
     PlayerPrefs::SetString("StartCity", c);
     // A saved drive belongs to its map: starting in another city must not put the bus at the old
     // map's coordinates, so choosing another city discards it.
@@ -339,15 +351,34 @@ void Vant_LobbyManager::ConfirmQuit() {
 
 // ---- Screens ----------------------------------------------------------------------------------
 
+namespace {
+// The lobby's menu screens reach the trace as its dialogs do, by their objects' names.
+void TraceScreen(const Ref<GameObject>& screen, const char* action) {
+    if (!trayek::GameTrace::Enabled()) return;
+    if (GameObject* g = screen.Get())
+        trayek::GameTrace::Write("dialog", {{"dialog", g->name}, {"action", action}});
+}
+
+void HideScreen(const Ref<GameObject>& screen) {
+    GameObject* g = screen.Get();
+    if (!g || !g->activeSelf()) return;
+    g->SetActive(false);
+    TraceScreen(screen, "closed");
+}
+}  // namespace
+
 void Vant_LobbyManager::OpenScreen(const Ref<GameObject>& screen) {
+    // What the garage spent since the lobby was shown counts too.
+    FillStatistics();
     activatedScreen = screen;
     trayek::SetActive(screen, true);
+    TraceScreen(screen, "shown");
 }
 
 void Vant_LobbyManager::ToggleMenu(trayek::Static<int>& opened, int interstitialEvery,
                                    const std::vector<Ref<GameObject>>& screens, int id, const char* bar) {
     ++opened;
-    trayek::SetActive(activatedScreen, false);
+    HideScreen(activatedScreen);
     if (opened == interstitialEvery) {
         Show_Int();
         opened = 0;
@@ -375,10 +406,7 @@ void Vant_LobbyManager::ToggleAccList(int id) {
     trayek::SetActive(activatedAccList, true);
 }
 
-void Vant_LobbyManager::DeactivateMenu() {
-    GameObject* g = activatedScreen.Get();
-    if (g && g->activeSelf()) g->SetActive(false);
-}
+void Vant_LobbyManager::DeactivateMenu() { HideScreen(activatedScreen); }
 
 // ---- Services ---------------------------------------------------------------------------------
 

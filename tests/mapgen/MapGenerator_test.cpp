@@ -6,9 +6,13 @@
 #include "platform/anim/Animator.h"
 #include "platform/data/TemplateRef.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Transform.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/RaycastHit.h"
 #include "platform/render/MeshRenderer.h"
 #include "roads/Vant_TollGate.h"
+#include "roads/Vant_TrafficLamp.h"
 #include "stops/Vant_HalteBehaviour.h"
 #include "stops/Vant_PassengerBehaviour.h"
 #include "stops/Vant_PlayerDetector.h"
@@ -103,6 +107,67 @@ TEST_F(CityTest, EveryLaneWaypointLeadsOnSoTrafficNeverRunsOutOfRoad) {
     }
     // Every point is some point's successor: the chains close up into loops.
     EXPECT_EQ(reached.size(), points.size());
+}
+
+// Where the lanes turn across a junction, traffic follows a row of points a couple of metres apart
+// that stays on the asphalt and keeps clear of the signal poles, and the lane it turns into leads
+// on through points a few metres apart: with only the lane's next point 20 m on, a car coming out
+// of the curve would head across the pavement at the corner.
+void ExpectTurnsToFollowTheRoadAndMissTheSignalPoles() {
+    {
+        std::vector<glm::vec3> poles;
+        for (Transform* t : FindObjectsOfType<Transform>())
+            if (t->gameObject().name == "Pole" && t->parent() &&
+                t->parent()->gameObject().name.rfind("Traffic Light", 0) == 0)
+                poles.push_back(t->position());
+        EXPECT_FALSE(poles.empty());
+        auto onAsphalt = [](const glm::vec3& p) {
+            RaycastHit hit;
+            return Physics::Raycast(p + glm::vec3(0, 2, 0), {0, -1, 0}, hit, 4,
+                                    LayerMask::GetMask("Road", "Default"), QueryTriggers::Ignore) &&
+                   hit.layer == LayerMask::NameToLayer("Road");
+        };
+        auto isTurn = [](const Vant_Waypoint* w) { return w->gameObject().name.rfind("Turn ", 0) == 0; };
+        auto isLead = [](const Vant_Waypoint* w) { return w->gameObject().name.rfind("Lead ", 0) == 0; };
+        int turns = 0;
+        for (Vant_Waypoint* w : FindObjectsOfType<Vant_Waypoint>()) {
+            if (!isTurn(w)) continue;
+            ++turns;
+            const glm::vec3 p = w->transform().position();
+            EXPECT_TRUE(onAsphalt(p)) << w->gameObject().name << " at " << p.x << ", " << p.z;
+            EXPECT_TRUE(w->crossing) << w->gameObject().name;
+            for (const glm::vec3& pole : poles)
+                EXPECT_GT(glm::distance(glm::vec2(p.x, p.z), glm::vec2(pole.x, pole.z)), 3.0f)
+                    << w->gameObject().name << " passes a signal pole";
+            ASSERT_EQ(w->nextTargets.size(), 1u);
+            Vant_Waypoint* next = w->nextTargets[0].Get();
+            ASSERT_TRUE(next);
+            EXPECT_LT(glm::distance(next->transform().position(), p), 3.5f) << w->gameObject().name;
+            if (isTurn(next)) continue;
+            // Out of the curve: the lane's first point, then two points a few metres apart along it.
+            for (int k = 0; k < 2; ++k) {
+                ASSERT_EQ(next->nextTargets.size(), 1u) << next->gameObject().name;
+                Vant_Waypoint* after = next->nextTargets[0].Get();
+                ASSERT_TRUE(after);
+                EXPECT_TRUE(isLead(after))
+                    << "the lane " << next->gameObject().name << " leads out of the turn far away";
+                EXPECT_LT(glm::distance(after->transform().position(), next->transform().position()), 5.0f);
+                EXPECT_TRUE(after->crossing) << after->gameObject().name;
+                next = after;
+            }
+        }
+        EXPECT_GT(turns, 10);
+    }
+}
+
+TEST_F(CityTest, JakartasTurnsAcrossJunctionsFollowTheRoadAndMissTheSignalPoles) {
+    Load("Jakarta");
+    ExpectTurnsToFollowTheRoadAndMissTheSignalPoles();
+}
+
+TEST_F(CityTest, BandungsTurnsAcrossJunctionsFollowTheRoadAndMissTheSignalPoles) {
+    Load("Bandung");
+    ExpectTurnsToFollowTheRoadAndMissTheSignalPoles();
 }
 
 // A stop or terminal as the loaded city's route meets it: the first route segment that runs
@@ -264,6 +329,34 @@ TEST_F(CityTest, StopsHaveSixSpotsInMixedPosesAndAFillingPlacesTwoToFive) {
         for (GameObject* root : SceneManager::GetSceneByName(city).GetRootGameObjects()) Destroy(root);
         Destroy(&ai);
         engine.RunFrames(2);
+    }
+}
+
+// A light whose street goes on straight across the junction also shows a head on the far side,
+// switched with its near ones: a driver halted at the stop line sees it through the windscreen.
+TEST_F(CityTest, ALightAcrossAJunctionShowsAHeadOnTheFarSide) {
+    for (const char* city : {"Jakarta", "Bandung"}) {
+        SCOPED_TRACE(city);
+        Load(city);
+        const auto lamps = FindObjectsOfType<Vant_TrafficLamp>();
+        ASSERT_FALSE(lamps.empty());
+        int across = 0;
+        for (Vant_TrafficLamp* lamp : lamps) {
+            Transform& t = lamp->transform();
+            bool opposite = false;
+            for (Vant_TrafficLamp* other : lamps)
+                opposite |= glm::distance(other->transform().position(), t.position()) < 40 &&
+                            glm::dot(other->transform().forward(), t.forward()) < -0.9f;
+            int ahead = 0;
+            for (const auto& red : lamp->redLights) {
+                ASSERT_TRUE(red);
+                const glm::vec3 local = t.InverseTransformPoint(red->transform().position());
+                if (local.z > 3 && local.z < 40 && std::fabs(local.x) < 20) ++ahead;
+            }
+            EXPECT_EQ(ahead, opposite ? 1 : 0) << lamp->gameObject().name;
+            across += opposite;
+        }
+        EXPECT_GT(across, 1);
     }
 }
 

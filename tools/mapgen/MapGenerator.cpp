@@ -38,10 +38,12 @@ constexpr int kStandingPose = 4;
 constexpr float kSpawnLift = 0.3f;
 constexpr float kWaypointTrigger = 1;
 constexpr float kQueueSpacing = 7;
-constexpr float kTurnOutset = 0.0f;
-constexpr float kNoPassing = 35;     // metres before a junction where AI buses do not overtake
-constexpr float kPickupRange = 300;  // metres from its start a pickup may roam: within its city
-constexpr float kVanLead = 110;      // metres along a delivery van's way to where the bus sets it off
+constexpr float kTurnOutset = 1.0f;   // metres a left turn's bend is set out of its inside corner
+constexpr float kTurnSpacing = 2.5f;  // metres between the points of a turn across a junction
+constexpr float kLeadOutStep = 4;     // metres between the points that lead a turn into its lane
+constexpr float kNoPassing = 35;      // metres before a junction where AI buses do not overtake
+constexpr float kPickupRange = 300;   // metres from its start a pickup may roam: within its city
+constexpr float kVanLead = 110;       // metres along a delivery van's way to where the bus sets it off
 constexpr int kTrafficMask = (1 << 9) | (1 << 10);  // "Player" and "Vehicle": bodies that take a spot
 
 // ---- Numbers as the file shows them ------------------------------------------------------------
@@ -181,6 +183,7 @@ private:
     void AddAIBuses(ojson& objects);
     void AddRaySteered(ojson& objects);
     std::string TurnPoint(ojson& objects, const std::string& from, const std::string& to);
+    void LeadOut(ojson& objects, const std::string& chain);
     void AddRoutes(ojson& objects);
     void AddBuildings(ojson& objects);
     void AddProps(ojson& objects);
@@ -220,6 +223,8 @@ private:
         chainAt_;  // chain id -> each waypoint's metres along its travel
     // Chain id -> position and travel direction of its first and its last waypoint.
     std::map<std::string, std::pair<glm::vec3, glm::vec3>> chainStart_, chainEnd_;
+    std::map<std::string, std::vector<glm::vec3>> chainPoints_;  // chain id -> waypoint positions
+    std::set<std::string> ledOut_;                               // chains that have their lead-out points
     std::vector<Footprint> taken_;  // stops, terminals and buildings placed so far
     // Lines on the ground from the kerbside lane to the stops' name boards ahead of it, which
     // trees and tall props keep clear of.
@@ -431,6 +436,7 @@ void Generator::AddWaypoints(ojson& objects) {
                     w["position"] = V3(p);
                     w["rotation"] = YawRotation(dir);
                     chainAt_[chain].push_back(s);
+                    chainPoints_[chain].push_back(p);
                     if (i == 0) chainStart_[chain] = {p, dir};
                     if (i + 1 == count) chainEnd_[chain] = {p, dir};
                     ojson fields = ojson::object();
@@ -660,9 +666,12 @@ void Generator::AddSpawns(ojson& objects) {
 // Traffic: the spawn sphere and its probe; at each end of every road a zone spawner across the
 // lanes that lead into the road, filling the far half of the road when the bus drives in; and the
 // queues and crowds of the description, each called by a detector the bus crosses before it.
-// The link from the end of lane chain `from` to the start of chain `to` across a junction. Where
-// the lanes turn, the link goes through a point where the two lane lines meet, so that cars follow
-// the lane round the corner instead of cutting across the kerb.
+// The link from the end of lane chain `from` into chain `to` across a junction. Where the lanes
+// turn, the link is a row of points a couple of metres apart: a curve from the end of the one lane
+// into the other, bending where their lines meet (a left turn, the tight one of traffic keeping
+// left, swung out from its inside corner, since a car cannot turn as tight as the kerb). Vehicles
+// head for a point a few metres ahead of them: with one point at the bend they would cut across
+// the pavement at the corner.
 std::string Generator::TurnPoint(ojson& objects, const std::string& from, const std::string& to) {
     const std::string target = "#" + chains_[to].front() + ":Vant_Waypoint";
     const auto [p, din] = chainEnd_[from];
@@ -675,15 +684,50 @@ std::string Generator::TurnPoint(ojson& objects, const std::string& from, const 
     const float t = Cross2(d, dout) / cross;
     const float u = Cross2(din, d) / cross;
     if (t <= 0 || u <= 0) return target;
-    const std::string id = fmt::format("turn_{}_{}", from, to);
-    ojson& w = Add(objects, id, "Turn " + to, "chain_" + from);
-    w["static"] = true;
-    // A left turn (the tight one, traffic keeping left) is set out of its inside corner: cars head
-    // for the next point a few metres early.
-    w["position"] = V3(p + din * t + (cross > 0 ? (din - dout) * kTurnOutset : glm::vec3(0.0f)));
-    w["rotation"] = YawRotation(glm::normalize(din + dout));
-    w["components"] = ojson::array({Component("Vant_Waypoint", {{"nextTargets", ojson::array({target})}})});
-    return "#" + id + ":Vant_Waypoint";
+    LeadOut(objects, to);
+    const glm::vec3 bend = p + din * t + (cross > 0 ? (din - dout) * kTurnOutset : glm::vec3(0.0f));
+    const int steps = std::max(2, int(std::ceil((t + u) / kTurnSpacing)));
+    // Written back to front, so each point links to the one after it.
+    std::string next = target;
+    for (int k = steps - 1; k >= 1; --k) {
+        const float s = float(k) / float(steps);
+        const glm::vec3 at = (1 - s) * (1 - s) * p + 2 * s * (1 - s) * bend + s * s * q;
+        const glm::vec3 way = (1 - s) * (bend - p) + s * (q - bend);
+        const std::string id = fmt::format("turn_{}_{}_{}", from, to, k);
+        ojson& w = Add(objects, id, fmt::format("Turn {} {}", to, k), "chain_" + from);
+        w["static"] = true;
+        w["position"] = V3(at);
+        w["rotation"] = YawRotation(glm::length(way) > 1e-4f ? glm::normalize(way) : dout);
+        w["components"] = ojson::array(
+            {Component("Vant_Waypoint", {{"nextTargets", ojson::array({next})}, {"crossing", true}})});
+        next = "#" + id + ":Vant_Waypoint";
+    }
+    return next;
+}
+
+// A lane that a turn leads into gets two more points a few metres after its first, so a vehicle
+// coming out of the turn heads along the lane rather than at its next point 20 m on, which from
+// the end of the curve would take it over the pavement at the corner.
+void Generator::LeadOut(ojson& objects, const std::string& chain) {
+    const std::vector<std::string>& ids = chains_[chain];
+    const std::vector<glm::vec3>& at = chainPoints_[chain];
+    if (ids.size() < 2 || !ledOut_.insert(chain).second) return;
+    const float run = glm::distance(at[0], at[1]);
+    if (run < 3 * kLeadOutStep) return;
+    const glm::vec3 along = (at[1] - at[0]) / run;
+    std::string next = "#" + ids[1] + ":Vant_Waypoint";
+    for (int k = 2; k >= 1; --k) {
+        const std::string id = fmt::format("lead_{}_{}", chain, k);
+        ojson& w = Add(objects, id, fmt::format("Lead {}", k), "chain_" + chain);
+        w["static"] = true;
+        w["position"] = V3(at[0] + along * (kLeadOutStep * float(k)));
+        w["rotation"] = YawRotation(along);
+        w["components"] = ojson::array(
+            {Component("Vant_Waypoint", {{"nextTargets", ojson::array({next})}, {"crossing", true}})});
+        next = "#" + id + ":Vant_Waypoint";
+    }
+    for (ojson& o : objects)
+        if (o["id"] == ids[0]) o["components"][0]["fields"]["nextTargets"] = ojson::array({next});
 }
 
 void Generator::AddTraffic(ojson& objects) {
