@@ -37,6 +37,20 @@ REGISTER_COMPONENT(Vant_TutorialManager, trayek::Component)
 
 trayek::Static<Ref<Vant_TutorialManager>> Vant_TutorialManager::Instance;
 
+namespace {
+
+const char* TutorialLessonName(int lesson) {
+    static const char* const names[] = {"", "TrafficLamp", "Halte", "Mundur"};
+    return lesson > 0 && lesson < 4 ? names[lesson] : "";
+}
+
+void TraceTutorialLesson(const char* lesson, bool started) {
+    if (GameTrace::Enabled())
+        GameTrace::Write("tutorial", {{"lesson", lesson}, {started ? "started" : "finished", true}});
+}
+
+}  // namespace
+
 void Vant_TutorialManager::Awake() { Instance = Ref<Vant_TutorialManager>(this); }
 
 void Vant_TutorialManager::MoveUnder(GameObject* object, GameObject* parent) {
@@ -59,13 +73,14 @@ void Vant_TutorialManager::Begin(Lesson lesson, bool& flag, SceneEvent& start, b
         brake->onClick.AddListener(Delegate<>::Bind(this, 1, [this] { FinishRunning(); }));
     }
     running_ = lesson;
-    GameTrace::Write("tutorial", {{"lesson", int(lesson)}, {"started", true}});
+    TraceTutorialLesson(TutorialLessonName(int(lesson)), true);
     start.Invoke();
 }
 
 void Vant_TutorialManager::Finish(Lesson lesson, bool& flag, SceneEvent& finish, bool withGear) {
     flag = true;
-    if (running_ == lesson) running_ = Lesson::None;
+    const bool wasRunning = running_ == lesson;
+    if (wasRunning) running_ = Lesson::None;
     GameObject* overlay = tutGO.Get();
     GameObject* home =
         overlay && overlay->transform().parent() ? &overlay->transform().parent()->gameObject() : nullptr;
@@ -76,6 +91,7 @@ void Vant_TutorialManager::Finish(Lesson lesson, bool& flag, SceneEvent& finish,
     if (withGear)
         if (GameObject* gear = gearScroll.Get(); gear && gear->transform().parent())
             MoveUnder(&gear->transform().parent()->gameObject(), home);
+    if (wasRunning) TraceTutorialLesson(TutorialLessonName(int(lesson)), false);
     finish.Invoke();
 }
 
@@ -119,12 +135,14 @@ void Vant_TutorialManager::FinishMundurTutorial() {
 void Vant_TutorialManager::BensinTutorial() {
     if (bensinTut) return;
     bensinTut = true;
+    TraceTutorialLesson("Bensin", true);
     OnBensin.Invoke();
 }
 
 void Vant_TutorialManager::SPBUTutorial() {
     if (spbuTut) return;
     spbuTut = true;
+    TraceTutorialLesson("SPBU", true);
     OnSPBU.Invoke();
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The first drive's five lessons: stop at a traffic light, stop at a bus stop, watch the fuel,
-// use a fuel station and reverse out of a dead end. Three of them lift the brake button (and for
-// reversing the gear lever) onto the tutorial overlay and end when the player presses it; each
-// lesson is given once per map load.
+// use a fuel station and back up to a stop the bus drove past (its zone lies just beyond a stop).
+// Three of them lift the brake button (and for reversing the gear lever) onto the tutorial overlay
+// and end when the player presses it; each lesson is given once per map load, and each start and
+// end reaches the trace.
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/SceneEvent.h"

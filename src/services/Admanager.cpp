@@ -29,6 +29,35 @@ trayek::Static<bool> networksStarted;
 trayek::Static<int> houseAdIndex;
 }  // namespace
 
+std::string Admanager::BannerLines(std::string_view text, size_t perLine) {
+    // The banner is a small box and its label draws one line per line break: the house ad's
+    // sentence is broken at spaces into lines of at most `perLine` characters (a longer word
+    // keeps a line of its own).
+    auto characters = [](std::string_view s) {
+        return size_t(std::count_if(s.begin(), s.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+    };
+    std::string out, line;
+    size_t at = 0;
+    while (at <= text.size()) {
+        size_t end = std::min(text.find_first_of(" \n", at), text.size());
+        std::string_view word = text.substr(at, end - at);
+        if (!word.empty()) {
+            if (!line.empty() && characters(line) + 1 + characters(word) > perLine) {
+                out += line + "\n";
+                line.clear();
+            }
+            if (!line.empty()) line += ' ';
+            line += word;
+        }
+        if (end < text.size() && text[end] == '\n') {
+            out += line + "\n";
+            line.clear();
+        }
+        at = end + 1;
+    }
+    return out + line;
+}
+
 REGISTER_COMPONENT(Admanager, trayek::Component)
     .Field("LoadingAds", &Admanager::LoadingAds)
     .Field("loadingLabel", &Admanager::loadingLabel)
@@ -199,9 +228,10 @@ void Admanager::DrawBanner(bool shown) {
         if (trayek::Text* t = ads->bigBannerText.Get()) {
             const auto& houseAds = trayek::ServiceSettings::HouseAds();
             if (!houseAds.empty())
-                t->text =
+                t->text = BannerLines(
                     Vant_LocalizationManager::Pick(houseAds[size_t(houseAdIndex) % houseAds.size()].text,
-                                                   Vant_LocalizationManager::Localization());
+                                                   Vant_LocalizationManager::Localization()),
+                    kBannerLineCharacters);
         }
     if (trayek::GameObject* b = ads->bigBanner.Get()) b->SetActive(shown);
 }

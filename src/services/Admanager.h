@@ -16,6 +16,7 @@
 #include "services/AdOrchestration.h"
 
 #include <string>
+#include <string_view>
 
 class Admanager : public trayek::Component, public AdOrchestration {
 public:
@@ -60,6 +61,10 @@ public:
     // items) and the banner, in the current orchestrator's panels.
     static void DrawHouseAd(bool shown, float seconds);
     static void DrawBanner(bool shown);
+    // `text` broken at spaces into lines of at most `perLine` characters, for the banner's box.
+    static std::string BannerLines(std::string_view text, size_t perLine);
+    // What the banner's 270-pixel label holds of its 20-point text on one line.
+    static constexpr size_t kBannerLineCharacters = 24;
 
 protected:
     void Awake() override;

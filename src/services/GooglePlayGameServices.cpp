@@ -193,8 +193,8 @@ void GooglePlayGameServices::OpenScreen(bool achievements) {
         other->SetActive(false);
     if (trayek::GameObject* screen = (achievements ? achievementsScreen : leaderboardScreen).Get())
         screen->SetActive(true);
-    if (trayek::GameTrace::Enabled())
-        trayek::GameTrace::Write("dialog", {{"open", achievements ? "Achievements" : "Leaderboard"}});
+    shownScreen_ = achievements ? "Achievements" : "Leaderboard";
+    if (trayek::GameTrace::Enabled()) trayek::GameTrace::Write("dialog", {{"open", shownScreen_}});
 }
 
 std::string GooglePlayGameServices::Localized(const std::string& english) const {
@@ -208,6 +208,9 @@ std::string GooglePlayGameServices::Localized(const std::string& english) const 
 void GooglePlayGameServices::CloseScreens() {
     for (trayek::GameObject* g : {achievementsScreen.Get(), leaderboardScreen.Get()})
         if (g) g->SetActive(false);
+    if (shownScreen_ && trayek::GameTrace::Enabled())
+        trayek::GameTrace::Write("dialog", {{"close", shownScreen_}});
+    shownScreen_ = nullptr;
 }
 
 void GooglePlayGameServices::DebugMessage(const std::string& m) {

@@ -62,6 +62,7 @@ protected:
 private:
     static void OnSignIn(bool success);
     void OpenScreen(bool achievements);
+    const char* shownScreen_ = nullptr;  // "Achievements" or "Leaderboard" while one is shown
     // `english` in the stored language.
     std::string Localized(const std::string& english) const;
 };

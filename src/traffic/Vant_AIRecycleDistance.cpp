@@ -9,6 +9,7 @@
 #include "platform/physics/RaycastHit.h"
 #include "traffic/Vant_AIWheelDrive.h"
 #include "traffic/Vant_MarvoBusAI.h"
+#include "world/JunctionMesh.h"
 
 #include <cmath>
 
@@ -25,6 +26,7 @@ REGISTER_COMPONENT(Vant_AIRecycleDistance, trayek::Component)
     .Field("checkInterval", &Vant_AIRecycleDistance::checkInterval)
     .Field("offRoadTime", &Vant_AIRecycleDistance::offRoadTime)
     .Field("lostTime", &Vant_AIRecycleDistance::lostTime)
+    .Field("junctionTime", &Vant_AIRecycleDistance::junctionTime)
     .Operation("Check", &Vant_AIRecycleDistance::Check);
 
 // Each life starts afresh; the checks of many cars are spread over the interval.
@@ -33,6 +35,7 @@ void Vant_AIRecycleDistance::OnEnable() {
     stillFor_ = 0;
     offRoadFor_ = 0;
     lostFor_ = 0;
+    boxedFor_ = 0;
     anchor_ = transform().position();
     const float interval = std::max(checkInterval, 0.05f);
     InvokeRepeating("Check", trayek::Random::Range(0.0f, interval), interval);
@@ -46,7 +49,8 @@ void Vant_AIRecycleDistance::Check() {
     const glm::vec3 here = transform().position();
     const float d = glm::distance(here, bus->transform().position());
     // Rocking to and fro against a kerb is no headway: only distance made counts.
-    if (glm::distance(here, anchor_) > kHeadway) {
+    const bool headway = glm::distance(here, anchor_) > kHeadway;
+    if (headway) {
         anchor_ = here;
         stillFor_ = 0;
     } else {
@@ -55,12 +59,12 @@ void Vant_AIRecycleDistance::Check() {
     // Under the car there is road ("Road" layer) or something else it stands on.
     trayek::RaycastHit ground;
     const int road = trayek::LayerMask::NameToLayer("Road");
-    const bool onRoad = road < 0 ||
-                        !trayek::Physics::Raycast(here + glm::vec3(0, 1.5f, 0), {0, -1, 0}, ground, 4,
-                                                  ~trayek::LayerMask::GetMask("Vehicle", "Player"),
-                                                  trayek::QueryTriggers::Ignore) ||
-                        ground.layer == road;
+    const bool hitGround = trayek::Physics::Raycast(here + glm::vec3(0, 1.5f, 0), {0, -1, 0}, ground, 4,
+                                                    ~trayek::LayerMask::GetMask("Vehicle", "Player"),
+                                                    trayek::QueryTriggers::Ignore);
+    const bool onRoad = road < 0 || !hitGround || ground.layer == road;
     offRoadFor_ = onRoad ? 0 : offRoadFor_ + checkInterval;
+    const bool inJunction = hitGround && ground.gameObject && ground.gameObject->GetComponent<JunctionMesh>();
     // A car that faces away from its waypoint would turn round against the traffic to reach it.
     bool lost = false;
     const Vant_Waypoint* w = nullptr;
@@ -74,8 +78,11 @@ void Vant_AIRecycleDistance::Check() {
         lost = glm::length(to) > 1 && glm::dot(glm::normalize(to), transform().forward()) < kLostCos;
     }
     lostFor_ = lost ? lostFor_ + checkInterval : 0;
-    const bool stuck =
-        (stillFor_ >= stuckTime && d > stuckDistance) || offRoadFor_ >= offRoadTime || lostFor_ >= lostTime;
+    // In a junction, or on the way round a turn across one, standing is blocking.
+    const bool boxed = (inJunction || (w && w->crossing)) && !headway;
+    boxedFor_ = boxed ? boxedFor_ + checkInterval : 0.0f;
+    const bool stuck = (stillFor_ >= stuckTime && d > stuckDistance) || offRoadFor_ >= offRoadTime ||
+                       lostFor_ >= lostTime || boxedFor_ >= junctionTime;
     const bool out = d > farDistance || stuck;
     if (out == far_) return;
     far_ = out;

@@ -1,6 +1,7 @@
 #pragma once
 // Sends an AI car back to the pool once it has fallen far behind the player's bus, has made no
-// headway for a long while, or has been knocked off the road or spun round, so the cars the AI manager counts
+// headway for a long while (soon in the middle of a junction), or has been knocked off the road or
+// spun round, so the cars the AI manager counts
 // stay around the player and the spawners can place new ones ahead. It starts the car's recycle
 // when the car goes out of range and cancels it when the car comes back in time.
 #include "platform/engine/Component.h"
@@ -15,6 +16,10 @@ public:
     float stuckDistance = 0;  // m: a stuck car this close to the bus waits as long as it must
     float offRoadTime = 3;    // s off the road (knocked onto a pavement) before a car goes back
     float lostTime = 2;       // s facing away from its waypoint (spun round) before a car goes back
+    // s standing in the middle of a junction, or on the way round a turn across one, before a car
+    // goes back: there is no light to wait for there, and cars that cross each other's way would
+    // otherwise wait for each other for good.
+    float junctionTime = 10;
     float checkInterval = 1;  // s between checks
 
     void Check();
@@ -28,5 +33,6 @@ private:
     float stillFor_ = 0;
     float offRoadFor_ = 0;
     float lostFor_ = 0;
+    float boxedFor_ = 0;      // s standing in a junction
     glm::vec3 anchor_{0.0f};  // where the car was when it last made headway
 };

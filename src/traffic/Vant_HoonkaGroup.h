@@ -1,8 +1,10 @@
 #pragma once
 // A group of people at the roadside that calls for the player's musical horn. While the player's
-// bus is near (Activate() on entering its volume, Boo() on leaving it) it calls; the first horn
-// played while it calls makes it cheer: the figures jump and wave, "Bocah_Cheer" plays and the
-// trip's horn score gains one. A group rewards once until it becomes inactive and active again.
+// bus is near (Activate() on entering its volume, Boo() on leaving it) it calls: the figures wave
+// an arm over their heads and bob on their toes, so the driver sees them. The first horn played
+// while it calls makes it cheer: the figures jump and wave with both arms, "Bocah_Cheer" plays and
+// the trip's horn score gains one; then they calm down. A group rewards once until it becomes
+// inactive and active again.
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Transform.h"
@@ -23,6 +25,7 @@ public:
     void HearHoonka();
     void Boo();
     bool cheering() const { return cheer_ > 0; }
+    bool calling() const { return isActive && !giveBonus; }
 
 protected:
     void Awake() override;
@@ -32,7 +35,11 @@ protected:
 
 private:
     void SetCheering(bool on);
+    void SetCalling(bool on);
+    void PlaceFigures(float hop, float sway, float beat, float swayBeat);
 
     float cheer_ = 0;
+    float call_ = 0;               // s since the call began
+    bool calm_ = true;             // the figures stand at rest
     std::vector<glm::vec3> rest_;  // the figures' local positions at rest
 };

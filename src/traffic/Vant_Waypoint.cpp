@@ -8,7 +8,8 @@
 REGISTER_COMPONENT(Vant_Waypoint, trayek::Component)
     .Field("nextTargets", &Vant_Waypoint::nextTargets)
     .Field("targetAngularSpeed", &Vant_Waypoint::targetAngularSpeed)
-    .Field("gizmoRadius", &Vant_Waypoint::gizmoRadius);
+    .Field("gizmoRadius", &Vant_Waypoint::gizmoRadius)
+    .Field("crossing", &Vant_Waypoint::crossing);
 
 Vant_Waypoint* Vant_Waypoint::Next() const { return Draw(nextTargets); }
 
@@ -17,7 +18,9 @@ Vant_Waypoint* Vant_Waypoint::Draw(const std::vector<trayek::Ref<Vant_Waypoint>>
     for (const auto& link : links)
         if (link) ++live;
     if (live == 0) return nullptr;
-    int pick = trayek::Random::Range(0, live);
+    // Only a real choice draws: a lone successor leaves the game's random stream alone, so a
+    // vehicle more or less on the road does not reshuffle everything drawn after it.
+    int pick = live == 1 ? 0 : trayek::Random::Range(0, live);
     for (const auto& link : links) {
         if (Vant_Waypoint* w = link.Get()) {
             if (pick == 0) return w;

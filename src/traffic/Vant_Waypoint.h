@@ -11,9 +11,12 @@ public:
     std::vector<trayek::Ref<Vant_Waypoint>> nextTargets;
     float targetAngularSpeed = 5;  // turning speed a ray-steered vehicle takes on here
     float gizmoRadius = 1;         // size of the editor marker only
+    // A point of a turn across a junction (or just after it): a vehicle that stands still on its
+    // way to it stands in the junction's way.
+    bool crossing = false;
 
-    // A successor drawn at random on every read, or none when there is none. Links into a map
-    // that has been unloaded are not drawn.
+    // A successor drawn at random where there is a choice, the only one where there is not, or
+    // none when there is none. Links into a map that has been unloaded are not drawn.
     Vant_Waypoint* Next() const;
 
 protected:
@@ -22,6 +25,7 @@ protected:
     void OnTriggerEnter(trayek::Collider& other) override;
     void OnTriggerExit(trayek::Collider& other) override;
 
-    // A member drawn uniformly from the links that still lead somewhere, or none.
+    // A member drawn uniformly from the links that still lead somewhere (a random number is drawn
+    // only when there are two or more), or none.
     static Vant_Waypoint* Draw(const std::vector<trayek::Ref<Vant_Waypoint>>& links);
 };

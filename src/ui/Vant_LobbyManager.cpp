@@ -185,6 +185,17 @@ void Vant_LobbyManager::OnEnable() {
     SetToggle(notifToggle, Vant_EasySaveManager::Notification());
     trayek::AudioManager::SetMute(mute);
 
+    FillStatistics();
+
+    int steer = ClampIndex(Vant_EasySaveManager::SteerInput(), 3, "steering method");
+    ShowChoice(steerToggle, steer);
+    SelectSteerMethod(steer);
+
+    std::string city = PlayerPrefs::GetString("StartCity", "Jakarta");
+    if (trayek::Text* t = journey_destination.Get()) t->text = city;
+}
+
+void Vant_LobbyManager::FillStatistics() {
     if (trayek::Text* t = statisticDistance.Get())
         t->text = trayek::NumberFormat::Format(std::round(Vant_EasySaveManager::Distance()), "N0");
     if (trayek::Text* t = statisticIncome.Get())
@@ -194,13 +205,6 @@ void Vant_LobbyManager::OnEnable() {
     if (trayek::Text* t = statisticSpent.Get())
         t->text = trayek::NumberFormat::Format(Vant_EasySaveManager::MoneySpent(), "N0");
     if (trayek::Text* t = statisticPlaytime.Get()) t->text = PlayTimeText(Vant_EasySaveManager::PlayTime());
-
-    int steer = ClampIndex(Vant_EasySaveManager::SteerInput(), 3, "steering method");
-    ShowChoice(steerToggle, steer);
-    SelectSteerMethod(steer);
-
-    std::string city = PlayerPrefs::GetString("StartCity", "Jakarta");
-    if (trayek::Text* t = journey_destination.Get()) t->text = city;
 }
 
 void Vant_LobbyManager::OnDisable() {
@@ -339,15 +343,34 @@ void Vant_LobbyManager::ConfirmQuit() {
 
 // ---- Screens ----------------------------------------------------------------------------------
 
+namespace {
+// The lobby's menu screens reach the trace as its dialogs do, by their objects' names.
+void TraceScreen(const Ref<GameObject>& screen, const char* action) {
+    if (!trayek::GameTrace::Enabled()) return;
+    if (GameObject* g = screen.Get())
+        trayek::GameTrace::Write("dialog", {{"dialog", g->name}, {"action", action}});
+}
+
+void HideScreen(const Ref<GameObject>& screen) {
+    GameObject* g = screen.Get();
+    if (!g || !g->activeSelf()) return;
+    g->SetActive(false);
+    TraceScreen(screen, "closed");
+}
+}  // namespace
+
 void Vant_LobbyManager::OpenScreen(const Ref<GameObject>& screen) {
+    // What the garage spent since the lobby was shown counts too.
+    FillStatistics();
     activatedScreen = screen;
     trayek::SetActive(screen, true);
+    TraceScreen(screen, "shown");
 }
 
 void Vant_LobbyManager::ToggleMenu(trayek::Static<int>& opened, int interstitialEvery,
                                    const std::vector<Ref<GameObject>>& screens, int id, const char* bar) {
     ++opened;
-    trayek::SetActive(activatedScreen, false);
+    HideScreen(activatedScreen);
     if (opened == interstitialEvery) {
         Show_Int();
         opened = 0;
@@ -375,10 +398,7 @@ void Vant_LobbyManager::ToggleAccList(int id) {
     trayek::SetActive(activatedAccList, true);
 }
 
-void Vant_LobbyManager::DeactivateMenu() {
-    GameObject* g = activatedScreen.Get();
-    if (g && g->activeSelf()) g->SetActive(false);
-}
+void Vant_LobbyManager::DeactivateMenu() { HideScreen(activatedScreen); }
 
 // ---- Services ---------------------------------------------------------------------------------
 

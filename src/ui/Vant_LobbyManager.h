@@ -113,6 +113,8 @@ protected:
 
 private:
     void OpenScreen(const trayek::Ref<trayek::GameObject>& screen);
+    // The lifetime statistics from the store into their labels.
+    void FillStatistics();
     // A menu bar's button: closes the open screen, opens screen `id` of the bar, and asks for an
     // interstitial every `interstitialEvery` openings of that bar.
     void ToggleMenu(trayek::Static<int>& opened, int interstitialEvery,

@@ -2,6 +2,7 @@
 
 #include "platform/data/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/GameTrace.h"
 #include "platform/engine/Mathf.h"
 #include "platform/engine/Transform.h"
 #include "platform/physics/BoxCollider.h"
@@ -90,6 +91,10 @@ void Vant_BreakawayProp::Knock(Rigidbody& by) {
     body.SetAngularVelocity(glm::cross(up, dir) * std::min(6.0f, speed * 0.6f / height));
     // What the prop took, the vehicle gave.
     by.AddForce(-thrown * mass, ForceMode::Impulse);
+    if (GameTrace::Enabled())
+        GameTrace::Write("propKnocked", {{"prop", gameObject().name},
+                                         {"by", by.gameObject().name},
+                                         {"kmh", std::round(speed * 36.0f) / 10.0f}});
     OnKnocked.Raise(*this, by, speed);
     Invoke("Settle", 2.5f);
 }

@@ -4,6 +4,7 @@
 #include "platform/audio/AudioManager.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/GameTrace.h"
 #include "platform/engine/Mathf.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
@@ -92,7 +93,14 @@ void Vant_ImpactFeedback::FixedUpdate() {
         if (c.impulse < quietImpulse) continue;
         touching_.push_back({Ref<Collider>(c.other), now});
         float shake = c.impulse >= shakeImpulse ? Mathf::Clamp(c.impulse / loudImpulse, 0.25f, 1.0f) : 0.0f;
-        Play(SoundFor(*c.other), VolumeFor(c.impulse), shake);
+        const std::string sound = SoundFor(*c.other);
+        Play(sound, VolumeFor(c.impulse), shake);
+        if (GameTrace::Enabled())
+            GameTrace::Write("impact", {{"vehicle", gameObject().name},
+                                        {"other", c.other->gameObject().name},
+                                        {"impulse", int(c.impulse)},
+                                        {"sound", sound},
+                                        {"volume", VolumeFor(c.impulse)}});
     }
     touching_.erase(
         std::remove_if(touching_.begin(), touching_.end(),

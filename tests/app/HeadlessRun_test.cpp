@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <sstream>
 
 namespace trayek {
 namespace {
@@ -293,6 +294,32 @@ TEST(HeadlessRun, TheDemoDrivesTripAfterTripUntilItsSecondsAreUp) {
         EXPECT_EQ(ranAll, c.ranToTheEnd);
         EXPECT_TRUE(log.Errors().empty()) << ::testing::PrintToString(log.Errors());
     }
+}
+
+// On a gamepad B is the horn in the drive and the back button elsewhere: honking does not pause
+// the drive, while Esc (and the pad's Back) still do, and B still closes the pause menu.
+TEST(HeadlessRun, ThePadsHornButtonHonksWithoutPausingTheDrive) {
+    TempDir dir;
+    WriteFile(dir / "script.json", R"([
+        {"at": 3, "key": "Pad b"},
+        {"at": 4, "key": "Escape"},
+        {"at": 4.5, "key": "Pad b"},
+        {"at": 5, "key": "Pad back"}])");
+    AppOptions o;
+    o.mode = AppMode::Headless;
+    o.scene = "Essential";
+    o.seconds = 5.5;
+    o.profileDir = (dir / "profile").string();
+    o.scriptFile = (dir / "script.json").string();
+    o.traceFile = (dir / "trace.jsonl").string();
+    EXPECT_EQ(HeadlessRunner::Run(o), 0);
+    std::vector<std::string> pauses;
+    std::istringstream lines(ReadFile(dir / "trace.jsonl"));
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("\"dialog\":\"Pause\"") != std::string::npos)
+            pauses.push_back(nlohmann::json::parse(line).value("action", ""));
+    EXPECT_EQ(pauses, (std::vector<std::string>{"shown", "closed", "shown"}))
+        << "Esc paused, B resumed, the pad's Back paused again; the horn at 3 s paused nothing";
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Mathf.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
@@ -264,6 +265,91 @@ TEST_F(PeoplePictures, AStopsNameBoardReadsFrom30MetresAndShowsFrom100OnTheAppro
     const int inside = (near.x1 - near.x0 - 2 * dx) * (near.y1 - near.y0 - 2 * dy);
     EXPECT_GT(letters, inside / 20) << "the letters show";
     EXPECT_GT(blue, inside / 2) << "on the board's blue";
+    if (Updating()) GTEST_SKIP() << "wrote the references";
+}
+
+// At night with a street lamp right before it, a stop's board keeps its blue and its lettering
+// shines white on it (the lamp does not wash it out); the counter-case, its glowing layer taken
+// away, shows the letters are the glow's: they then barely stand out at all.
+TEST_F(PeoplePictures, AtNightBesideALampABoardKeepsItsBlueAndItsLettersShine) {
+    struct View {
+        const char* name;
+        bool glow;
+    };
+    const View views[] = {{"board-night", true}, {"board-night-unlit", false}};
+    std::map<std::string, PixelImage> pictures;
+    Area board;
+    for (const View& v : views) {
+        SCOPED_TRACE(v.name);
+        AppOptions o = app_test::NoonDemo(1, (dir / v.name).string(), kWidth, kHeight);
+        o.weather = "nightWheather";
+        pictures[v.name] = app_test::DrawWorld(window, o, [&] {
+            MeshRenderer* face = nullptr;
+            for (MeshRenderer* r : FindObjectsOfType<MeshRenderer>())
+                if (r->gameObject().sceneId == "stop_Slipi_board_face0") face = r;
+            ASSERT_NE(face, nullptr);
+            Transform& t = face->transform();
+            const glm::vec3 centre = t.position(), out = -t.forward(), up = t.up(), side = t.right();
+            // The nearest lamp brought to stand just before the board, over the pavement.
+            Light* lamp = nullptr;
+            for (Light* l : FindObjectsOfType<Light>())
+                if (l->type == LightType::Point &&
+                    (!lamp || glm::distance(l->transform().position(), centre) <
+                                  glm::distance(lamp->transform().position(), centre)))
+                    lamp = l;
+            ASSERT_NE(lamp, nullptr) << "the city's lamps are lit at night";
+            lamp->transform().SetPosition(centre + out * 2.5f + up * 2.5f);
+            glm::vec3 eye = centre + out * 20.0f + side * 3.9f;
+            eye.y = 2.5f;
+            Camera* cam = Camera::main();
+            ASSERT_NE(cam, nullptr);
+            OnlyTheMainCamera();
+            cam->fieldOfView =
+                2 * std::atan(std::tan(30 * Mathf::Deg2Rad) * kHeight / 720.0f) * Mathf::Rad2Deg;
+            cam->transform().SetPosition(eye);
+            cam->transform().SetRotation(Mathf::LookRotation(glm::normalize(centre - eye), up));
+            const glm::vec3 halfW = side * 1.7f, halfH = up * 0.85f;
+            const glm::vec2 a = Pixel(*cam, centre - halfW + halfH), b = Pixel(*cam, centre + halfW - halfH);
+            board = {int(std::min(a.x, b.x)), int(std::min(a.y, b.y)), int(std::max(a.x, b.x)) + 1,
+                     int(std::max(a.y, b.y)) + 1};
+            if (!v.glow)
+                for (MeshRenderer* r : FindObjectsOfType<MeshRenderer>())
+                    if (r->gameObject().sceneId.rfind("stop_Slipi_board_glow", 0) == 0) r->SetEnabled(false);
+        });
+        if (v.glow) {
+            const int mx = (board.x1 - board.x0) / 4, my = (board.y1 - board.y0) / 4;
+            MatchesReference(
+                Crop(pictures[v.name], {board.x0 - mx, board.y0 - my, board.x1 + mx, board.y1 + my}), v.name);
+        }
+    }
+    ASSERT_GT(board.x1 - board.x0, 30);
+    // Inside the board's border: white letters, and the blue round them, and how pale that blue is
+    // (the mean of its red: a lamp washing the board out turns it towards white).
+    double pale = 0;
+    auto count = [&](const PixelImage& p, int& letters, int& blue) {
+        const int dx = (board.x1 - board.x0) / 8, dy = (board.y1 - board.y0) / 8;
+        letters = blue = 0;
+        pale = 0;
+        for (int y = board.y0 + dy; y < board.y1 - dy; ++y)
+            for (int x = board.x0 + dx; x < board.x1 - dx; ++x) {
+                const uint8_t* c = &p.rgba[size_t(4 * (y * p.width + x))];
+                if (std::min({c[0], c[1], c[2]}) > 170) ++letters;
+                if (c[2] > 90 && c[2] > c[0] + 50 && c[2] > c[1] + 25) {
+                    ++blue;
+                    pale += c[0];
+                }
+            }
+        pale /= std::max(1, blue);
+        return (board.x1 - board.x0 - 2 * dx) * (board.y1 - board.y0 - 2 * dy);
+    };
+    int letters = 0, blue = 0, unlitLetters = 0, unlitBlue = 0;
+    const int inside = count(pictures["board-night"], letters, blue);
+    const double paleness = pale;
+    count(pictures["board-night-unlit"], unlitLetters, unlitBlue);
+    EXPECT_GT(letters, inside / 20) << "the letters shine";
+    EXPECT_GT(blue, inside / 2) << "on the board's blue";
+    EXPECT_LT(paleness, 60) << "which the lamp leaves a deep blue, not washed out towards white";
+    EXPECT_LT(unlitLetters, letters / 3) << "the counter-case: without the glow the letters hardly show";
     if (Updating()) GTEST_SKIP() << "wrote the references";
 }
 

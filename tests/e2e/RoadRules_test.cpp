@@ -43,6 +43,7 @@ struct RoadRulesTest : ::testing::Test {
     std::unique_ptr<Engine> engine;
     LogCapture log;
     std::vector<std::string> happened;
+    std::vector<std::string> offers;  // the texts of the traffic offers raised
 
     void SetUp() override {
         engine = std::make_unique<Engine>(11);
@@ -56,6 +57,8 @@ struct RoadRulesTest : ::testing::Test {
         Vant_GameManager::OnTilangStart.Add(note("fine", 1));
         Vant_GameManager::OnTollPaymentStart.Add(note("toll", 2));
         Vant_GameManager::OnTollPaymentEnd.Add(note("toll paid", 3));
+        Vant_GameManager::OnTrafficStuck.Add(
+            Delegate<std::string>::Bind(this, 4, [this](std::string text) { offers.push_back(text); }));
     }
     void TearDown() override {
         if (HasFailure())
@@ -167,6 +170,71 @@ TEST_F(RoadRulesTest, ABusShortOfMoneyWaitsAtTheTollUntilItHasEarnedEnough) {
         << "the bus did not pass the open gate";
     ASSERT_TRUE(RunUntil([&] { return !gate->isOpen; }, 10)) << "the gate stayed open behind the bus";
     EXPECT_EQ(pilot->tollsPaid, 1);
+    EXPECT_TRUE(log.Errors().empty()) << ::testing::PrintToString(log.Errors());
+}
+
+// Where the bus halts for the toll it is asked for the toll alone, whether it creeps up until the
+// gate takes it (the furthest back a bus stands for its toll) or halts where the demo drive does.
+TEST_F(RoadRulesTest, AtTheTollBoomTheBusIsAskedForTheTollAlone) {
+    struct Approach {
+        const char* name;
+        const char* gate;
+        bool demo;
+    };
+    const Approach approaches[] = {
+        {"a driver creeping up in the inner lane", "Toll Gate f0", false},
+        {"the demo drive in the kerb lane", "Toll Gate f1", true},
+    };
+    SetMoney(200);  // short of the toll: the bus stands at the boom for as long as the test looks
+    for (const Approach& a : approaches) {
+        SCOPED_TRACE(a.name);
+        GameObject* gate = Find(a.gate);
+        ASSERT_NE(gate, nullptr);
+        const glm::vec3 dir = -gate->transform().forward();
+        Place(gate->transform().position() - dir * 40.0f + glm::vec3(0, 0.4f, 0), dir);
+        happened.clear();
+        if (a.demo) {
+            ASSERT_NE(BusAutopilot::Engage(), nullptr);
+        }
+        auto asked = [this] { return std::count(happened.begin(), happened.end(), "toll") > 0; };
+        ASSERT_TRUE(RunUntil(asked, 40, [&] {
+            if (!a.demo) Drive(Held() ? 0.0f : 0.25f, Held() ? 1.0f : 0.0f);
+        })) << "the toll gate never took the bus";
+        // A driver crawling through the queue zone on the way may have been offered the queue's
+        // removal there; the offer goes once the bus leaves the zone, before it halts at the boom.
+        offers.clear();
+        GameObject* offer = Vant_UIManager::Instance->aiRemovalAd.Get();
+        ASSERT_NE(offer, nullptr);
+        // Longer than the queue zone's check interval, standing for the toll.
+        for (int frame = 0; frame < 8 * 60; ++frame) {
+            engine->Step(kDt);
+            if (offer->activeSelf()) {
+                ADD_FAILURE() << "the queue offer is shown beside the toll dialog";
+                break;
+            }
+        }
+        EXPECT_EQ(happened, std::vector<std::string>{"toll"});
+        EXPECT_EQ(offers, std::vector<std::string>{}) << "nothing else is asked at the boom";
+        EXPECT_TRUE(Vant_UIManager::Instance->tollPaymentGo->activeSelf());
+        Vant_UIManager::Instance->HideTollPayment();
+        engine->Run(0.5f, kDt);
+    }
+    EXPECT_TRUE(log.Errors().empty()) << ::testing::PrintToString(log.Errors());
+}
+
+// A bus standing in the queue before the plaza is offered the queue's removal.
+TEST_F(RoadRulesTest, InTheQueueBeforeTheTollPlazaTheBusIsOfferedItsRemoval) {
+    GameObject* gate = Find("Toll Gate f1");
+    GameObject* zone = Find("Queue Offer Semanggi_Toll");
+    ASSERT_NE(gate, nullptr);
+    ASSERT_NE(zone, nullptr);
+    const glm::vec3 dir = -gate->transform().forward();
+    const glm::vec3 boom = gate->transform().position();
+    Place(boom - dir * glm::dot(boom - zone->transform().position(), dir) + glm::vec3(0, 0.4f, 0), dir);
+    ASSERT_TRUE(RunUntil([&] { return !offers.empty(); }, 12, [this] { Drive(0, 1); }))
+        << "nothing was offered";
+    EXPECT_EQ(offers, std::vector<std::string>{"REMOVE THE QUEUE"});
+    EXPECT_EQ(happened, std::vector<std::string>{}) << "the gate has not taken the bus";
     EXPECT_TRUE(log.Errors().empty()) << ::testing::PrintToString(log.Errors());
 }
 

@@ -7,6 +7,7 @@
 #include "platform/data/ComponentRegistry.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/GameTrace.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Transform.h"
 #include "platform/physics/BoxCollider.h"
@@ -43,9 +44,17 @@ struct TutorialTest : ::testing::Test {
     Button* brake = nullptr;
     Vant_TutorialManager* tutorial = nullptr;
     std::vector<std::string> raised;
+    std::vector<std::string> traced;  // the lessons' lines of the trace
     TutorialTest_Brakes* brakeTarget = nullptr;
 
     TutorialTest() {
+        GameTrace::SetSink(
+            [](std::string_view kind, const nlohmann::json& data, void* user) {
+                if (kind == "tutorial")
+                    static_cast<std::vector<std::string>*>(user)->push_back(
+                        data.value("lesson", "") + (data.contains("started") ? " started" : " finished"));
+            },
+            &traced);
         hud = &GameObject::Create("Drive");
         overlay = &GameObject::Create("Tutorial");
         overlay->transform().SetParent(&hud->transform());
@@ -79,6 +88,7 @@ struct TutorialTest : ::testing::Test {
         }
         g.SetActive(true);
     }
+    ~TutorialTest() override { GameTrace::SetSink(nullptr, nullptr); }
     // Brake presses are scene listeners here; keep them through the lesson's clean-up.
     void PressBrake() { brake->Click(); }
 };
@@ -92,17 +102,19 @@ TEST_F(TutorialTest, EachBrakeLessonRunsOnceAndEndsOnTheBrake) {
         bool Vant_TutorialManager::*flag;
         const char *started, *finished;
         bool gear;
+        const char* lesson;  // as the trace names it
     } cases[] = {
         {"traffic light", [](Vant_TutorialManager& t) { t.TrafficLampTutorial(); },
-         &Vant_TutorialManager::trafficTut, "traffic", "traffic done", false},
+         &Vant_TutorialManager::trafficTut, "traffic", "traffic done", false, "TrafficLamp"},
         {"bus stop", [](Vant_TutorialManager& t) { t.HalteTutorial(); }, &Vant_TutorialManager::halteTut,
-         "halte", "halte done", false},
+         "halte", "halte done", false, "Halte"},
         {"reversing", [](Vant_TutorialManager& t) { t.MundurTutorial(); }, &Vant_TutorialManager::mundurTut,
-         "dead end", "dead end done", true},
+         "dead end", "dead end done", true, "Mundur"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         raised.clear();
+        traced.clear();
         brakeTarget->count = 0;
         c.start(*tutorial);
         c.start(*tutorial);  // the zone entered twice
@@ -119,6 +131,8 @@ TEST_F(TutorialTest, EachBrakeLessonRunsOnceAndEndsOnTheBrake) {
         c.start(*tutorial);
         EXPECT_EQ(brakeTarget->count, 2);
         EXPECT_EQ(raised.size(), 2u) << "a finished lesson never starts again";
+        EXPECT_EQ(traced, (std::vector<std::string>{std::string(c.lesson) + " started",
+                                                    std::string(c.lesson) + " finished"}));
     }
 }
 
@@ -128,6 +142,7 @@ TEST_F(TutorialTest, TheFuelLessonsOnlyRaiseTheirActionOnce) {
     tutorial->SPBUTutorial();
     tutorial->SPBUTutorial();
     EXPECT_EQ(raised, (std::vector<std::string>{"bensin", "spbu"}));
+    EXPECT_EQ(traced, (std::vector<std::string>{"Bensin started", "SPBU started"}));
     EXPECT_EQ(brake->transform().parent(), &hud->transform());
 }
 

@@ -6,7 +6,10 @@
 #include "platform/anim/Animator.h"
 #include "platform/data/TemplateRef.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Transform.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/RaycastHit.h"
 #include "platform/render/MeshRenderer.h"
 #include "roads/Vant_TollGate.h"
 #include "stops/Vant_HalteBehaviour.h"
@@ -44,7 +47,9 @@ std::map<std::string, json> ById(const std::string& sceneText) {
 }
 
 bool IsProp(const std::string& id) {
-    return id.rfind("bld_", 0) == 0 || id.rfind("tree_", 0) == 0 || id.rfind("lamp_", 0) == 0;
+    for (const char* prefix : {"bld_", "tree_", "lamp_", "bin_", "sign_"})
+        if (id.rfind(prefix, 0) == 0) return true;
+    return false;
 }
 
 // The side test of stops and terminals: `reference` points to the right of `heading`.
@@ -101,6 +106,67 @@ TEST_F(CityTest, EveryLaneWaypointLeadsOnSoTrafficNeverRunsOutOfRoad) {
     }
     // Every point is some point's successor: the chains close up into loops.
     EXPECT_EQ(reached.size(), points.size());
+}
+
+// Where the lanes turn across a junction, traffic follows a row of points a couple of metres apart
+// that stays on the asphalt and keeps clear of the signal poles, and the lane it turns into leads
+// on through points a few metres apart: with only the lane's next point 20 m on, a car coming out
+// of the curve would head across the pavement at the corner.
+void ExpectTurnsToFollowTheRoadAndMissTheSignalPoles() {
+    {
+        std::vector<glm::vec3> poles;
+        for (Transform* t : FindObjectsOfType<Transform>())
+            if (t->gameObject().name == "Pole" && t->parent() &&
+                t->parent()->gameObject().name.rfind("Traffic Light", 0) == 0)
+                poles.push_back(t->position());
+        EXPECT_FALSE(poles.empty());
+        auto onAsphalt = [](const glm::vec3& p) {
+            RaycastHit hit;
+            return Physics::Raycast(p + glm::vec3(0, 2, 0), {0, -1, 0}, hit, 4,
+                                    LayerMask::GetMask("Road", "Default"), QueryTriggers::Ignore) &&
+                   hit.layer == LayerMask::NameToLayer("Road");
+        };
+        auto isTurn = [](const Vant_Waypoint* w) { return w->gameObject().name.rfind("Turn ", 0) == 0; };
+        auto isLead = [](const Vant_Waypoint* w) { return w->gameObject().name.rfind("Lead ", 0) == 0; };
+        int turns = 0;
+        for (Vant_Waypoint* w : FindObjectsOfType<Vant_Waypoint>()) {
+            if (!isTurn(w)) continue;
+            ++turns;
+            const glm::vec3 p = w->transform().position();
+            EXPECT_TRUE(onAsphalt(p)) << w->gameObject().name << " at " << p.x << ", " << p.z;
+            EXPECT_TRUE(w->crossing) << w->gameObject().name;
+            for (const glm::vec3& pole : poles)
+                EXPECT_GT(glm::distance(glm::vec2(p.x, p.z), glm::vec2(pole.x, pole.z)), 3.0f)
+                    << w->gameObject().name << " passes a signal pole";
+            ASSERT_EQ(w->nextTargets.size(), 1u);
+            Vant_Waypoint* next = w->nextTargets[0].Get();
+            ASSERT_TRUE(next);
+            EXPECT_LT(glm::distance(next->transform().position(), p), 3.5f) << w->gameObject().name;
+            if (isTurn(next)) continue;
+            // Out of the curve: the lane's first point, then two points a few metres apart along it.
+            for (int k = 0; k < 2; ++k) {
+                ASSERT_EQ(next->nextTargets.size(), 1u) << next->gameObject().name;
+                Vant_Waypoint* after = next->nextTargets[0].Get();
+                ASSERT_TRUE(after);
+                EXPECT_TRUE(isLead(after))
+                    << "the lane " << next->gameObject().name << " leads out of the turn far away";
+                EXPECT_LT(glm::distance(after->transform().position(), next->transform().position()), 5.0f);
+                EXPECT_TRUE(after->crossing) << after->gameObject().name;
+                next = after;
+            }
+        }
+        EXPECT_GT(turns, 10);
+    }
+}
+
+TEST_F(CityTest, JakartasTurnsAcrossJunctionsFollowTheRoadAndMissTheSignalPoles) {
+    Load("Jakarta");
+    ExpectTurnsToFollowTheRoadAndMissTheSignalPoles();
+}
+
+TEST_F(CityTest, BandungsTurnsAcrossJunctionsFollowTheRoadAndMissTheSignalPoles) {
+    Load("Bandung");
+    ExpectTurnsToFollowTheRoadAndMissTheSignalPoles();
 }
 
 // A stop or terminal as the loaded city's route meets it: the first route segment that runs

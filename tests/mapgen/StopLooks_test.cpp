@@ -1,10 +1,12 @@
 // What tells a driver where to halt, in both generated cities: every stop's name board faces the
 // traffic coming in from the pavement and shows that stop's own picture, its bay is painted on the
-// road beside the kerb, and every terminal's board faces its incoming traffic too; a board's
-// picture fits even a long name inside its border.
+// road beside the kerb, and every terminal's board faces its incoming traffic too; no tree or road
+// sign stands between a board and the lane coming in to it; a board's picture fits even a long name
+// inside its border.
 #include "mapgen/StopLooks.h"
 
 #include "platform/engine/GameObject.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/render/MeshRenderer.h"
 #include "stops/Vant_HalteBehaviour.h"
 #include "stops/Vant_TerminalBehaviour.h"
@@ -79,6 +81,52 @@ TEST_P(StopLooksTest, EveryStopAndTerminalHasABoardFacingItsIncomingTrafficFromT
     EXPECT_GE(terminals, 2);
 }
 
+// A driver in the kerbside lane sees each stop's board from 100 m in: no tree's crown and no road
+// sign's plate stands on the ground between the lane and the board's middle or either end.
+TEST_P(StopLooksTest, NoTreeOrRoadSignHidesAStopsBoardFromTheLaneComingIn) {
+    Load(GetParam());
+    struct Tall {
+        const char* prefix;
+        float radius;  // m round its post that hide what is behind
+    };
+    const Tall kinds[] = {{"tree_", 1.5f}, {"sign_", 0.3f}};
+    std::vector<std::pair<Transform*, float>> tall;
+    for (Transform* t : FindObjectsOfType<Transform>())
+        for (const Tall& k : kinds)
+            if (t->gameObject().sceneId.rfind(k.prefix, 0) == 0) tall.push_back({t, k.radius});
+    ASSERT_GT(tall.size(), 50u);
+    auto ground = [](glm::vec3 v) { return glm::vec2(v.x, v.z); };
+    int stops = 0;
+    for (Vant_HalteBehaviour* stop : FindObjectsOfType<Vant_HalteBehaviour>()) {
+        const std::string id = stop->gameObject().sceneId;
+        SCOPED_TRACE(id);
+        GameObject* face = ById(id + "_board_face0");
+        ASSERT_NE(face, nullptr);
+        ++stops;
+        const Transform& b = face->transform();
+        // The kerbside lane's middle is the middle of the stop's zone, across from the board; the
+        // lane comes in straight out ahead of the board.
+        const BoxCollider* zone = stop->gameObject().GetComponent<BoxCollider>();
+        ASSERT_NE(zone, nullptr);
+        const glm::vec3 out = -b.forward(), side = b.right();
+        const glm::vec3 lane = stop->transform().TransformPoint(zone->center);
+        const float across = glm::dot(lane - b.position(), side);
+        for (float end : {-1.3f, 0.0f, 1.3f}) {
+            const glm::vec2 target = ground(b.position() + side * end);
+            for (float d : {30.0f, 60.0f, 100.0f}) {
+                const glm::vec2 eye = ground(b.position() + out * d + side * across);
+                for (const auto& [t, radius] : tall) {
+                    const glm::vec2 p = ground(t->position()), e = target - eye;
+                    const float along = std::clamp(glm::dot(p - eye, e) / glm::dot(e, e), 0.0f, 1.0f);
+                    EXPECT_GT(glm::distance(p, eye + e * along), radius)
+                        << t->gameObject().sceneId << " stands in the sight line from " << d << " m";
+                }
+            }
+        }
+    }
+    EXPECT_GE(stops, 5);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothCities, StopLooksTest, ::testing::Values("Jakarta", "Bandung"));
 
 TEST(StopLooksPicture, ALongNameIsSetSmallerToStayInsideTheBoard) {
@@ -105,6 +153,28 @@ TEST(StopLooksPicture, ALongNameIsSetSmallerToStayInsideTheBoard) {
         EXPECT_GT(letters, w * h / 50) << "the name is written";
         EXPECT_EQ(astray, 0) << "and stays clear of the board's edges";
     }
+}
+
+// The lit lettering over a board: opaque where the picture has its white letters and rim, clear
+// over its blue, so only the letters shine.
+TEST(StopLooksPicture, TheGlowLayerIsClearButForTheLettersAndTheRim) {
+    constexpr int w = 256, h = 128;
+    std::vector<unsigned char> rgba, glow;
+    std::string error;
+    ASSERT_TRUE(StopLooks::Paint("HALTE", "Slipi", w, h, rgba, error, &glow)) << error;
+    ASSERT_EQ(glow.size(), rgba.size());
+    int lit = 0, wrong = 0;
+    for (size_t i = 0; i < rgba.size(); i += 4) {
+        const bool white = std::min({rgba[i], rgba[i + 1], rgba[i + 2]}) > 200;
+        const bool blue = rgba[i + 2] > rgba[i] + 60 && rgba[i] < 60;
+        const unsigned char a = glow[i + 3];
+        if (white && a > 200) ++lit;
+        if ((white && a < 150) || (blue && a > 40)) ++wrong;
+    }
+    EXPECT_GT(lit, w * h / 20) << "the letters and the rim glow";
+    EXPECT_EQ(wrong, 0) << "nothing of the blue glows, nothing of the white is left dark";
+    EXPECT_EQ(StopLooks::GlowTexture("textures/signs/Jakarta-Slipi.png"),
+              "textures/signs/Jakarta-Slipi-glow.png");
 }
 
 }  // namespace

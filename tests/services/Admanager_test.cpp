@@ -254,3 +254,24 @@ TEST_F(AdsTest, AFrameThatJumpsOverTheMatchingSecondWaitsAMinute) {
 }
 
 }  // namespace
+
+// The banner's label draws one line per line break, so the house ad's sentence is broken to fit.
+TEST(AdmanagerBannerLines, BreaksAtSpacesWithinTheLineLength) {
+    struct Case {
+        const char* name;
+        const char* text;
+        size_t perLine;
+        const char* lines;
+    };
+    const Case cases[] = {
+        {"short text stays", "Tip: halt gently", 24, "Tip: halt gently"},
+        {"a sentence", "Paint your bus in the garage. Every livery shows on the road at once.", 24,
+         "Paint your bus in the\ngarage. Every livery\nshows on the road at\nonce."},
+        {"a long word keeps its own line", "a enthusiastically b", 5, "a\nenthusiastically\nb"},
+        {"its own breaks are kept", "one\ntwo three", 24, "one\ntwo three"},
+        {"spaces collapse", "  one   two  ", 24, "one two"},
+        {"letters, not bytes", "Sopir b\xc3\xa9 hebat", 9, "Sopir b\xc3\xa9\nhebat"},
+        {"empty", "", 24, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Admanager::BannerLines(c.text, c.perLine), c.lines) << c.name;
+}

@@ -1,8 +1,9 @@
 // The shipped figures as their clips pose them: every figure's clips move every joint of its body
 // (no clip names a part the body lacks), a seated passenger rests on the seat's cushion with its
 // feet on the floor, the driver's hands reach forward to the wheel, a passenger getting off
-// rises from the seat into its walk, and a cheering child of a horn group has its hands above its
-// head while the group cheers and by its sides afterwards.
+// rises from the seat into its walk, a calling child of a horn group waves a hand above its head,
+// a cheering one both hands, and by its sides afterwards. Each person drawn from a figure has a
+// height and build of its own, and sits on the cushion whatever its height.
 #include "stops/Vant_NPCAnimation.h"
 
 #include "platform/anim/Animator.h"
@@ -11,10 +12,12 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Mathf.h"
+#include "stops/Vant_FigureBuild.h"
 #include "traffic/Vant_HoonkaGroup.h"
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,6 +35,9 @@ struct Figure {
     explicit Figure(const std::string& templ) {
         root = TemplateLibrary::Instantiate(templ, glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
         if (root) animator = root->GetComponent<Animator>();
+        // Posed at the figure's own height: the clips are made for it (each person's own height
+        // is tested on its own below).
+        if (Vant_FigureBuild* b = root ? root->GetComponent<Vant_FigureBuild>() : nullptr) b->Apply(1, 1);
     }
     Transform& Joint(const char* path) const {
         Transform* t = root->transform().Find(std::string("Rig/Hips/") + path);
@@ -50,7 +56,8 @@ struct Figure {
 
 const char* const kFigures[] = {"Passenger1", "Passenger2", "Passenger3", "Passenger4", "Passenger5",
                                 "Passenger6", "Polisi",     "Bocah0",     "Bocah1",     "Bocah2"};
-const char* const kClips[] = {"Idle", "Walk", "Climb", "Sit", "Stand", "Stride", "GetOff", "Drive", "Cheer"};
+const char* const kClips[] = {"Idle",   "Walk",   "Climb", "Sit",   "Stand",
+                              "Stride", "GetOff", "Drive", "Cheer", "Call"};
 
 TEST(Figures, EveryClipOfEveryFigureMovesOnlyPartsItsBodyHas) {
     Engine engine;
@@ -135,6 +142,10 @@ TEST(Figures, AHornGroupsChildrenWaveWithTheirHandsAboveTheirHeadsWhileTheyCheer
     EXPECT_LT(kid.Hand("Spine/ArmL").y, kid.Head().y) << "at rest the hands are down";
 
     group.Activate();
+    engine.Run(0.4f, 0.02f);
+    EXPECT_TRUE(kid.animator->GetCurrentAnimatorStateInfo().IsName("Call"));
+    EXPECT_GT(kid.Hand("Spine/ArmR").y, kid.Head().y) << "calling, a hand waves above the head";
+
     group.HearHoonka();
     engine.Run(0.4f, 0.02f);
     EXPECT_TRUE(kid.animator->GetCurrentAnimatorStateInfo().IsName("Cheer"));
@@ -144,6 +155,67 @@ TEST(Figures, AHornGroupsChildrenWaveWithTheirHandsAboveTheirHeadsWhileTheyCheer
     engine.Run(group.cheerTime + 0.5f, 0.02f);
     EXPECT_FALSE(group.cheering());
     EXPECT_LT(kid.Hand("Spine/ArmL").y, kid.Head().y) << "and down again when the cheering is over";
+}
+
+TEST(Figures, EachPersonHasAHeightOfItsOwnAndSitsOnTheCushionAtAnyHeight) {
+    Engine engine;
+    // Drawn as each comes into the street: within the figure's range, hardly two alike.
+    for (const char* name : {"Passenger1", "Passenger5", "Bocah0"}) {
+        SCOPED_TRACE(name);
+        std::set<float> heights;
+        for (int i = 0; i < 6; ++i) {
+            GameObject* person = TemplateLibrary::Instantiate(name, glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
+            ASSERT_NE(person, nullptr);
+            const Vant_FigureBuild* b = person->GetComponent<Vant_FigureBuild>();
+            ASSERT_NE(b, nullptr);
+            EXPECT_GE(b->height(), b->minHeight);
+            EXPECT_LE(b->height(), b->maxHeight);
+            EXPECT_GE(b->build(), b->minBuild);
+            EXPECT_LE(b->build(), b->maxBuild);
+            heights.insert(b->height());
+            Destroy(person, 0);
+        }
+        EXPECT_GE(heights.size(), 5u);
+    }
+    // Standing, a tall one's head is higher; seated, every one's hips rest on the cushion.
+    const struct {
+        const char* name;
+        float height;
+    } cases[] = {{"as drawn", 1.0f}, {"short", 0.94f}, {"tall", 1.06f}};
+    for (const char* name : {"Passenger1", "Passenger2", "Passenger5", "Passenger6"}) {
+        SCOPED_TRACE(name);
+        Figure f(name);
+        Vant_FigureBuild& b = *f.root->GetComponent<Vant_FigureBuild>();
+        float drawnHead = 0;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            b.Apply(c.height, 1.05f);
+            f.animator->Play("Stand");
+            engine.Run(0.1f, 0.02f);
+            const float head = f.Head().y;
+            if (c.height == 1.0f) drawnHead = head;
+            f.animator->Play("Sit");
+            engine.Run(0.1f, 0.02f);
+            EXPECT_NEAR(f.Hips().y, kSeat, 0.05f) << "the hips on the cushion";
+            const float foot = f.Joint("LegL/ShinL").TransformPoint({0, -0.47f, 0}).y;
+            EXPECT_GT(foot, -0.06f) << "the feet not in the floor";
+            if (c.height > 1.0f) {
+                EXPECT_GT(head, drawnHead + 0.05f) << "taller standing";
+            }
+            if (c.height < 1.0f) {
+                EXPECT_LT(head, drawnHead - 0.05f) << "shorter standing";
+            }
+        }
+        // Seated hips at every height within a centimetre of each other.
+        float lo = 1e9f, hi = -1e9f;
+        for (const auto& c : cases) {
+            b.Apply(c.height, 1);
+            engine.Run(0.06f, 0.02f);
+            lo = std::min(lo, f.Hips().y);
+            hi = std::max(hi, f.Hips().y);
+        }
+        EXPECT_LT(hi - lo, 0.01f);
+    }
 }
 
 }  // namespace

@@ -1,12 +1,13 @@
 // Cars go back to the pool, counted off the manager, when they fall far behind the bus (unless
-// they come back in time), when they make no headway for a long while, and when they have been
-// knocked off the road.
+// they come back in time), when they make no headway for a long while (soon in a junction), and
+// when they have been knocked off the road.
 #include "traffic/Vant_AIRecycleDistance.h"
 
 #include "TrafficTestWorld.h"
 #include "core/Vant_BusElementAssistant.h"
 #include "platform/store/StoreDatabase.h"
 #include "support/TestSupport.h"
+#include "world/JunctionMesh.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@ namespace {
 using test_support::MemoryStore;
 
 TEST(AIRecycleDistance, CarsFarStuckOrOffTheRoadGoBack) {
-    enum class Case { Near, Far, FarAndBack, Stuck, OffRoad };
+    enum class Case { Near, Far, FarAndBack, Stuck, OffRoad, InJunction, Turning };
     struct Row {
         const char* name;
         Case what;
@@ -29,7 +30,10 @@ TEST(AIRecycleDistance, CarsFarStuckOrOffTheRoadGoBack) {
         {"driving near the bus", Case::Near, 10, true},
         {"far behind the bus", Case::Far, 5, false},
         {"far, then back in range in time", Case::FarAndBack, 8, true},
+        {"no headway for a while: it may be queueing for a light", Case::Stuck, 12, true},
         {"no headway for a long while", Case::Stuck, 45, false},
+        {"standing in the middle of a junction, where nothing is to be waited for", Case::InJunction, 12,
+         false},
         {"knocked onto a pavement", Case::OffRoad, 6, false},
     };
     for (const Row& r : rows) {
@@ -52,7 +56,18 @@ TEST(AIRecycleDistance, CarsFarStuckOrOffTheRoadGoBack) {
         if (r.what == Case::OffRoad) at = {-100, 0.2f, 0};
         car->transform().SetPosition(at);
         drive->SetWaypoint(w.Chain(at.x, at.z + 10, 30, 20).front());
-        if (r.what == Case::Stuck) w.Obstacle({0, 1, 8}, {6, 2, 1}, "Wall");
+        if (r.what == Case::Stuck || r.what == Case::InJunction || r.what == Case::Turning)
+            w.Obstacle({0, 1, 8}, {6, 2, 1}, "Wall");
+        if (r.what == Case::Turning) drive->waypoint->crossing = true;
+        if (r.what == Case::InJunction) {
+            GameObject& junction = GameObject::Create("Junction", w.scene);
+            junction.SetActive(false);
+            junction.SetLayer(LayerMask::NameToLayer("Road"));
+            junction.transform().SetPosition({0, 0.02f, 0});
+            junction.AddComponent<JunctionMesh>().points = {
+                {-10, 0, -10}, {-10, 0, 10}, {10, 0, 10}, {10, 0, -10}};
+            junction.SetActive(true);
+        }
         w.engine.Run(r.what == Case::FarAndBack ? 1.5f : 0.1f);
         if (r.what == Case::FarAndBack) bus.transform().SetPosition({0, 0, 200});
         w.engine.Run(r.seconds);

@@ -3,10 +3,13 @@
 // cheers once and adds to the trip's horn bonus.
 #include "core/DrivingSceneFixture.h"
 
+#include "platform/anim/Animator.h"
 #include "platform/audio/AudioManager.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/data/TemplateLibrary.h"
 #include "platform/engine/GameTrace.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Mathf.h"
 #include "traffic/Vant_Artificial_Hoonka.h"
 #include "traffic/Vant_HoonkaGroup.h"
 
@@ -182,6 +185,56 @@ TEST_F(HornRepliesTest, ACallingGroupCheersOnceAndPaysAtTheResult) {
     group.Activate();
     bus->Hoonka1On();
     EXPECT_EQ(Vant_BusElementAssistant::HoonkaCount(), before + 2);
+}
+
+// The roadside children with their real figures: they call for the horn (one arm waving, bobbing)
+// while the bus is near, cheer (both arms, high hops) when it plays, and calm down afterwards or
+// when the bus leaves without playing it.
+TEST_F(HornRepliesTest, CallingChildrenWaveUntilTheHornThenCheerAndCalmDown) {
+    GameObject& g = GameObject::Create("Group", scene);
+    g.SetActive(false);
+    g.transform().SetPosition({50, 0, 0});
+    GameObject* kid = TemplateLibrary::Instantiate("Bocah0", {0, 0, 0}, Mathf::Identity);
+    ASSERT_NE(kid, nullptr);
+    kid->transform().SetParent(&g.transform(), false);
+    Vant_HoonkaGroup& group = g.AddComponent<Vant_HoonkaGroup>();
+    group.figures = {Ref<Transform>(&kid->transform())};
+    g.SetActive(true);
+    Animator& anim = *kid->GetComponent<Animator>();
+    // The state the figure plays and its highest hop over `seconds`.
+    auto watch = [&](float seconds) {
+        float highest = 0;
+        for (int i = 0; i < int(seconds / kDt + 0.5f); ++i) {
+            engine.Step(kDt);
+            highest = std::max(highest, kid->transform().localPosition().y);
+        }
+        return std::pair{anim.GetCurrentAnimatorStateInfo().name, highest};
+    };
+
+    EXPECT_EQ(watch(1).first, "Idle") << "no bus near: the children stand";
+    group.Activate();
+    auto [calling, callHop] = watch(1.5f);
+    EXPECT_EQ(calling, "Call");
+    EXPECT_TRUE(group.calling());
+    EXPECT_GT(callHop, 0.06f) << "they bob while they call";
+    EXPECT_LT(callHop, 0.2f);
+
+    bus->Hoonka1On();
+    auto [cheering, cheerHop] = watch(1);
+    EXPECT_EQ(cheering, "Cheer");
+    EXPECT_GT(cheerHop, callHop) << "cheering, they jump higher than they bobbed";
+    auto [after, afterHop] = watch(group.cheerTime + 1);
+    EXPECT_EQ(after, "Idle") << "after cheering they calm down";
+    EXPECT_FLOAT_EQ(kid->transform().localPosition().y, 0);
+
+    // A group whose bus drives by without the horn stops calling.
+    g.SetActive(false);
+    g.SetActive(true);
+    group.Activate();
+    EXPECT_EQ(watch(1).first, "Call");
+    group.Boo();
+    EXPECT_EQ(watch(1).first, "Idle");
+    EXPECT_FLOAT_EQ(kid->transform().localPosition().y, 0);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "platform/data/SceneFile.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Random.h"
 
 #include <gtest/gtest.h>
 
@@ -57,6 +58,39 @@ TEST_F(WaypointTest, NextAndPrevDrawUniformlyFromTheLinksThatLeadSomewhere) {
             EXPECT_EQ(seen.size(), c.shares.size()) << c.name;
             for (const auto& [target, share] : c.shares)
                 EXPECT_NEAR(seen[target] / double(reads), share, 0.05) << c.name;
+        }
+    }
+}
+
+// A read with no choice to make leaves the game's random stream where it was: otherwise every
+// vehicle on a plain chain would shift the draws of everything else (clothes, traffic).
+TEST_F(WaypointTest, OnlyAChoiceDrawsFromTheRandomStream) {
+    Vant_Waypoint& a = Make("a");
+    Vant_Waypoint& b = Make("b");
+    Vant_Waypoint& gone = Make("gone");
+    Destroy(&gone.gameObject());
+    engine.Step(0.02f);
+    const struct {
+        const char* name;
+        std::vector<Ref<Vant_Waypoint>> links;
+        bool draws;
+    } cases[] = {
+        {"no link", {}, false},
+        {"one link", {&a}, false},
+        {"one live link beside one into an unloaded map", {&gone, &b}, false},
+        {"two links", {&a, &b}, true},
+    };
+    auto& point = Make<Vant_PassengerWaypoint>("point");
+    for (const auto& c : cases) {
+        point.nextTargets = c.links;
+        point.previousTarget = c.links;
+        for (int read = 0; read < 2; ++read) {
+            Random::InitState(7);
+            const uint64_t untouched = Random::NextBits();
+            Random::InitState(7);
+            read == 0 ? point.Next() : point.Prev();
+            EXPECT_EQ(Random::NextBits() != untouched, c.draws)
+                << c.name << (read == 0 ? " (next)" : " (prev)");
         }
     }
 }

@@ -38,6 +38,31 @@ struct HudBusLinkTest : HudTest {
     int tune1Before = 0, tune2Before = 0;
 };
 
+// The cabin bar as drawn: its width, and the problems of its row of buttons (a gap where a hidden
+// button was, a button out of the bar, buttons not evenly spaced).
+struct CabinBar {
+    float width = 0;
+    std::vector<std::string> problems;
+};
+CabinBar DrawnCabinBar(HudTest& hud) {
+    const glm::vec2 screen(HudTest::kWidth, HudTest::kHeight);
+    const UIRect bar = CanvasLayout::ComputeScreenRect(hud.Object("Controls"), screen);
+    CabinBar out{bar.width, {}};
+    float edge = bar.x;
+    for (Transform* t : hud.Object("Controls").transform().children()) {
+        const GameObject& button = t->gameObject();
+        if (!button.activeSelf()) continue;
+        const UIRect r = CanvasLayout::ComputeScreenRect(button, screen);
+        if (std::abs(r.x - edge - 6) > 0.5f)
+            out.problems.push_back(button.name + " is not 6 after the one before");
+        if (r.y < bar.y || r.yMax() > bar.yMax()) out.problems.push_back(button.name + " leaves the bar");
+        edge = r.xMax();
+    }
+    if (std::abs(bar.xMax() - edge - 6) > 0.5f)
+        out.problems.push_back("the bar does not end 6 after its last button");
+    return out;
+}
+
 }  // namespace
 
 TEST_F(HudBusLinkTest, EachCabinKeyWorksTheBus) {
@@ -137,6 +162,9 @@ TEST_F(HudTest, WithoutABoughtStrobeTheStrobeButtonIsHiddenAndTheKeyDoesNothing)
     Step();
     EXPECT_FALSE(Object("StrobeButton").activeSelf());
     EXPECT_FALSE(Object("Strobo").activeSelf());
+    const CabinBar bar = DrawnCabinBar(*this);
+    EXPECT_EQ(bar.problems, std::vector<std::string>{}) << "the bar closes up around the hidden button";
+    EXPECT_FLOAT_EQ(bar.width, 826);
 }
 
 TEST_F(HudTest, TheStrobeKeyAndButtonSwitchABoughtStrobe) {
@@ -145,6 +173,9 @@ TEST_F(HudTest, TheStrobeKeyAndButtonSwitchABoughtStrobe) {
     Load();
     Spawn();
     EXPECT_TRUE(Shown("StrobeButton"));
+    const CabinBar bar = DrawnCabinBar(*this);
+    EXPECT_EQ(bar.problems, std::vector<std::string>{});
+    EXPECT_FLOAT_EQ(bar.width, 908) << "the bar widens for the strobe button";
     keys.Hold({InputControl::Strobe});
     Step();
     keys.Hold({});

@@ -204,6 +204,31 @@ TEST_F(GarageTest, EachOfferSellsTheItemClickedInItsOwnCatalogue) {
     EXPECT_EQ(Money(), money - Vant_LobbyManager::liveryPrice - Vant_LobbyManager::velgPrice);
 }
 
+// The offers stand beside the lists: the tabs and the garage button take away an offer that
+// belongs to another list, so no BUY is left showing under a list it does not sell from.
+TEST_F(GarageTest, ATabOrTheGarageButtonHidesTheOffersOfTheOtherLists) {
+    struct Case {
+        const char* name;
+        Vant_LobbyBusManager::Catalogue catalogue;
+        int item;
+        const char* offer;
+    };
+    for (const Case& c : {Case{"livery", Vant_LobbyBusManager::LIVERY, 3, "liveryBuy"},
+                          Case{"rim", Vant_LobbyBusManager::VELG, 2, "velgBuy"},
+                          Case{"front bumper", Vant_LobbyBusManager::FBUMPER, 1, "fBumperBuy"},
+                          Case{"strobe", Vant_LobbyBusManager::STROBO, 1, "stroboBuy"},
+                          Case{"horn", Vant_LobbyBusManager::KLAKSON, 3, "klaksonBuy"},
+                          Case{"musical horn", Vant_LobbyBusManager::HOONKA, 3, "hoonkaBuy"}}) {
+        ClickItem(c.catalogue, c.item);
+        ASSERT_TRUE(Shown(c.offer)) << c.name;
+        Click("tab0");
+        EXPECT_FALSE(Shown(c.offer)) << c.name << ": the body tab";
+        ClickItem(c.catalogue, c.item);
+        Click("GarageButton");
+        EXPECT_FALSE(Shown(c.offer)) << c.name << ": the garage opened again";
+    }
+}
+
 TEST_F(GarageTest, WhatIsOwnedOrFreeIsNeverChargedAgain) {
     ClickItem(Vant_LobbyBusManager::LIVERY, 3);
     garage->BuyLivery();

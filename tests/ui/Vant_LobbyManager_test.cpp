@@ -15,6 +15,7 @@
 #include "platform/store/SaveStore.h"
 #include "platform/ui/CanvasLayout.h"
 #include "platform/ui/FocusScope.h"
+#include "platform/ui/NumberFormat.h"
 #include "platform/ui/RichText.h"
 #include "platform/ui/WidgetInput.h"
 #include "ui/Vant_GestureManager.h"
@@ -86,6 +87,27 @@ TEST_F(LobbyTest, BothMenuBarsShareTheOpenScreen) {
     EXPECT_FALSE(Shown("settingsScreen"));
 }
 
+// The menu screens and the games service's screens reach the trace, in the order they come and go.
+TEST_F(LobbyTest, TheMenuScreensReachTheTraceAsTheyOpenAndClose) {
+    Open();
+    traced.clear();
+    Click("PlayButton");
+    Click("right0");
+    Click("settingsScreenClose");
+    Click("settingsScreenClose");  // already closed: nothing more to tell
+    lobby->ShowAchievement();
+    Click("gamesScreenClose");
+    std::vector<std::string> dialogs;
+    for (const std::string& line : traced)
+        if (line.rfind("dialog ", 0) == 0) dialogs.push_back(line);
+    EXPECT_EQ(dialogs, (std::vector<std::string>{R"(dialog {"action":"shown","dialog":"playScreen"})",
+                                                 R"(dialog {"action":"closed","dialog":"playScreen"})",
+                                                 R"(dialog {"action":"shown","dialog":"settingsScreen"})",
+                                                 R"(dialog {"action":"closed","dialog":"settingsScreen"})",
+                                                 R"(dialog {"open":"Achievements"})",
+                                                 R"(dialog {"close":"Achievements"})"}));
+}
+
 TEST_F(LobbyTest, EachWeatherButtonStoresItsPresetAndLightsOnlyItself) {
     Open();
     Click("PlayButton");
@@ -137,6 +159,12 @@ TEST_F(LobbyTest, TheStatisticsComeFromTheStore) {
     EXPECT_EQ(Label("statisticPassenger"), "321");
     EXPECT_EQ(Label("statisticSpent"), "150,000");
     EXPECT_EQ(Label("statisticPlaytime"), "03:04:05");
+    // A purchase in the garage shows in the statistics opened afterwards, in the same visit.
+    Vant_MoneyManager::_Instance->money = 1000000;
+    Click("GarageButton");
+    garage->UpgradeSHD();
+    Click("right1");
+    EXPECT_EQ(Label("statisticSpent"), NumberFormat::Format(150000 + Vant_LobbyManager::upgradeSHD, "N0"));
 }
 
 TEST_F(LobbyTest, ATypedNameIsShortenedAndShownAsTypedWithoutStylingTheLabel) {

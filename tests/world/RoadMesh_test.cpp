@@ -36,10 +36,12 @@ const char* Name(Surface s) {
     }
 }
 
-// What a wheel would touch at (x, z): a ray from above against the solid surfaces.
+// What a wheel would touch at (x, z): a ray from above against the solid surfaces (not the props
+// standing on them: bins, signs and lamp posts).
 Surface SurfaceAt(float x, float z) {
     RaycastHit hit;
-    if (!Physics::Raycast({x, 3, z}, {0, -1, 0}, hit, 6, LayerMask::Everything, QueryTriggers::Ignore))
+    const uint32_t surfaces = LayerMask::Everything & ~(1u << LayerMask::NameToLayer("Prop"));
+    if (!Physics::Raycast({x, 3, z}, {0, -1, 0}, hit, 6, surfaces, QueryTriggers::Ignore))
         return Surface::None;
     if (std::abs(hit.point.y + 0.05f) < 0.01f) return Surface::Ground;
     if (std::abs(hit.point.y) < 0.01f && hit.layer == LayerMask::NameToLayer("Road")) return Surface::Asphalt;

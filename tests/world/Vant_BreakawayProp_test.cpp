@@ -1,6 +1,6 @@
-// Running into roadside things: light props (the game's own street lamp and tree) give way and the
-// bus drives on, a wall stops it; each blow plays its sound, and a hard one shakes the camera. A
-// knocked prop comes to rest out of the traffic's way.
+// Running into roadside things: light props (the game's own street lamp, tree, bin and road sign)
+// give way and the bus drives on, a wall stops it; each blow plays its sound, and a hard one shakes
+// the camera. A knocked prop comes to rest out of the traffic's way.
 #include "world/Vant_BreakawayProp.h"
 
 #include "platform/audio/AudioOutput.h"
@@ -71,6 +71,8 @@ TEST_F(ImpactTrack, LightPropsGiveWayAndWallsStop) {
         {"street lamp at 30 km/h", "StreetLamp", 30, "Player", true, "Impact_Pole"},
         {"street lamp at walking pace", "StreetLamp", 5, "Player", true, "Impact_Pole"},
         {"tree at 30 km/h", "Tree", 30, "Player", true, "Impact_Wood"},
+        {"bin at 30 km/h", "Bin", 30, "Player", true, "Impact_Bin"},
+        {"road sign at 30 km/h", "Sign", 30, "Player", true, "Impact_Pole"},
         {"wall at 30 km/h", nullptr, 30, "Player", false, "Impact_Heavy"},
         {"traffic into a street lamp", "StreetLamp", 30, "Vehicle", false, nullptr},
     };

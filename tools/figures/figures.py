@@ -411,6 +411,17 @@ def cheer_pose(t):
                 hipsY=-0.05 * bounce, spine=(-4, 0, 0), head=(-8, 0, 0))
 
 
+def call_pose(t):
+    """Calling for the horn: the right arm high and waving wide over the head, the left one
+    pointing at the bus and beckoning, up on the toes and down again."""
+    wave = 38 * math.sin(2 * math.pi * t)
+    pump = 0.5 + 0.5 * math.sin(4 * math.pi * t)
+    rise = 0.5 + 0.5 * math.cos(4 * math.pi * t)
+    return pose(armR=(-12, 0, 150 + wave), armL=(-80 - 25 * pump, 0, -12), legL=(-6 * rise, 0, -2),
+                legR=(-6 * rise, 0, 2), shinL=(10 * rise, 0, 0), shinR=(10 * rise, 0, 0),
+                hipsY=-0.02 * rise, spine=(-3, 0, 3 * math.sin(2 * math.pi * t)), head=(-10, 0, 0))
+
+
 def sampled(fn, length, keys):
     return [(length * i / keys, fn(i / keys)) for i in range(keys + 1)]
 
@@ -448,12 +459,14 @@ def controller(name, scale, description):
         ("GetOff", 0.8, False, sampled(get_off, 0.8, 4)),
         ("Drive", 2.0, True, [(0.0, driving), (2.0, driving)]),
         ("Cheer", 0.5, True, sampled(cheer_pose, 0.5, 6)),
+        ("Call", 1.0, True, sampled(call_pose, 1.0, 12)),
     ]
     walk_on = {"parameter": "boolWalk", "equals": True}
     return {
         "version": 1,
         "description": description,
-        "parameters": [{"name": "boolWalk", "type": "bool"}, {"name": "cheer", "type": "bool"}],
+        "parameters": [{"name": "boolWalk", "type": "bool"}, {"name": "cheer", "type": "bool"},
+                       {"name": "call", "type": "bool"}],
         "defaultState": "Idle",
         "states": [{"name": n, "length": length, "loop": loop, "tracks": tracks(samples)}
                    for n, length, loop, samples in states],
@@ -468,6 +481,10 @@ def controller(name, scale, description):
              "duration": 0.1},
             {"from": "Cheer", "to": "Idle", "conditions": [{"parameter": "cheer", "equals": False}],
              "duration": 0.2},
+            {"from": "Idle", "to": "Call", "conditions": [{"parameter": "call", "equals": True}],
+             "duration": 0.15},
+            {"from": "Call", "to": "Idle", "conditions": [{"parameter": "call", "equals": False}],
+             "duration": 0.3},
         ],
     }
 
@@ -476,7 +493,8 @@ DESCRIPTION = ("Written by tools/figures/figures.py. Poses the figure rigs (Rig/
                "LegL/R, ShinL/R) of passengers, the conductor, the driver, the police officer and the roadside "
                "children. Clips by name: Idle, Walk (follows \"boolWalk\"), Climb, Sit, Stand, Stride (a walk "
                "that does not stop by itself), GetOff (up from the seat into the walk, when \"boolWalk\" is "
-               "set), Drive (seated, hands on the wheel), Cheer (arms up waving, while \"cheer\" is set).")
+               "set), Drive (seated, hands on the wheel), Cheer (arms up waving, while \"cheer\" is set), Call (one "
+               "arm waving over the head, calling for the horn, while \"call\" is set).")
 
 # ---- The people -----------------------------------------------------------------------------------
 
@@ -557,6 +575,16 @@ def controller_for(spec):
     return "FigureChild" if spec.get("child") else "Figure"
 
 
+def build(spec, rig_id):
+    """Each person's own height and build round the figure's, drawn as it comes into the street;
+    the seated hips stay on the seat cushion."""
+    seat = spec["scale"] * SEAT / (0.7 if spec.get("child") else 1.0)
+    spread = 0.08 if spec.get("child") else 0.06
+    return component("Vant_FigureBuild", rig="#%s:Transform" % rig_id, hips="#%s/hips:Transform" % rig_id,
+                     minHeight=round(1 - spread, 2), maxHeight=round(1 + spread, 2), minBuild=0.92,
+                     maxBuild=1.1, seatHeight=round(seat, 3))
+
+
 def passenger(spec):
     name = spec["carrier"]
     tall = 1.78 * spec["scale"]
@@ -569,7 +597,8 @@ def passenger(spec):
             component("Vant_NPCAnimation", clipName=CLIPS, defaultClip=0),
             component("Vant_PassengerBehaviour", walkSpeed=round(1.4 * (0.8 if spec.get("stoop") else 1.0), 2),
                       stairSpeed=0.9, renderer="#figure/torso:SkinnedMeshRenderer", mat=outfits,
-                      rayPos="#rayPos:Transform", tightRayLength=0.6, npcMask=1)]},
+                      rayPos="#rayPos:Transform", tightRayLength=0.6, npcMask=1),
+            build(spec, "figure")]},
         {"id": "figure", "template": spec["template"], "parent": "#passenger"},
         {"id": "rayPos", "name": "RayPos", "parent": "#passenger", "position": [0, 1.0, 0.3]},
     ]
@@ -589,11 +618,13 @@ def main():
     write_json_objects(os.path.join(CONTENT, "templates", "Polisi.json"), {"format": 1, "objects": [
         {"id": "polisi", "name": "Polisi", "components": [
             component("Animator", controller="Figure"),
-            component("Vant_NPCAnimation", clipName=["Idle", "Stride", "Climb", "Sit", "Stand"], defaultClip=0)]},
+            component("Vant_NPCAnimation", clipName=["Idle", "Stride", "Climb", "Sit", "Stand"], defaultClip=0),
+            build(next(c for c in CREW if c["template"] == "FigurePolisi"), "figure")]},
         {"id": "figure", "template": "FigurePolisi", "parent": "#polisi"}]})
     for spec in CHILDREN:
         write_json_objects(os.path.join(CONTENT, "templates", spec["carrier"] + ".json"), {"format": 1, "objects": [
-            {"id": "bocah", "name": "Bocah", "components": [component("Animator", controller="FigureChild")]},
+            {"id": "bocah", "name": "Bocah", "components": [component("Animator", controller="FigureChild"),
+                                                            build(spec, "figure")]},
             {"id": "figure", "template": spec["template"], "parent": "#bocah"}]})
 
 

@@ -246,9 +246,9 @@ obj("gestures", "Gesture Manager", None, [{"type": "Vant_GestureManager", "field
 
 # Top bar: title, driver, money.
 obj("topBar", "Top Bar", "canvas", [rect((0, 1), (0, 0), (0, 64), (0.5, 1), (1, 1)), image("#101820cc")])
-label("title", "topBar", "TRAYEK", (0, 0.5), (110, 0), (200, 56), 40, ACCENT, bold=True)
+label("title", "topBar", "TRAYEK", (0, 0.5), (120, 0), (180, 56), 40, ACCENT, bold=True)
 label("driverCaption", "topBar", "DRIVER", (0, 0.5), (300, 12), (180, 20), 14, "#9fb4c4", "MiddleLeft")
-label("playerName2", "topBar", "- Driver Name -", (0, 0.5), (300, -10), (320, 30), 22, WHITE, "MiddleLeft", True)
+label("playerName2", "topBar", "- Driver Name -", (0, 0.5), (300, -11), (320, 26), 22, WHITE, "MiddleLeft", True)
 by_new["playerName2"]["components"][0]["fields"]["pivot"] = [0, 0.5]
 by_new["driverCaption"]["components"][0]["fields"]["pivot"] = [0, 0.5]
 obj("moneyBox", "Money", "topBar", [rect((1, 0.5), (-20, 0), (300, 46), (1, 0.5)), image(PANEL2)])
@@ -265,11 +265,18 @@ for i, (cap, calls) in enumerate(RIGHT):
     button("right%d" % i, "rightBar", cap, (0.5, 1), (0, -30 - i * 66), (200, 56), calls,
            RED if cap == "QUIT" else BUTTON_DARK, 20)
 
+# The garage's buy offers sit beside its lists, not in them: opening the garage or a tab hides the
+# offers, so the BUY under one list never sells the item previewed in another.
+OFFERS = ["liveryBuy", "velgBuy", "fBumperBuy", "rBumperBuy", "stroboBuy", "klaksonBuy", "hoonkaBuy", "hoonkaSet"]
+HIDE_OFFERS = [call("#" + o, "SetActive", False) for o in OFFERS]
+
 # Bottom menu bar.
 BOTTOM = [("PLAY", [call(LOBBY, "ToggleBottomMenu", 0), call(LOBBY, "CheckLastSession")], GREEN),
-          ("GARAGE", [call(LOBBY, "ToggleBottomMenu", 1), call(LOBBY, "ToggleAccList", 1)], BUTTON),
+          ("GARAGE", [call(LOBBY, "ToggleBottomMenu", 1)] + HIDE_OFFERS + [call(LOBBY, "ToggleAccList", 1)],
+           BUTTON),
           ("PROFILE", [call(LOBBY, "ToggleBottomMenu", 2)], BUTTON_DARK)]
-obj("bottomBar", "Bottom Menu", "canvas", [rect((0.5, 0), (0, 16), (760, 80), (0.5, 0))])
+# A little left of the middle: the ad banner takes the bottom right corner (300 wide).
+obj("bottomBar", "Bottom Menu", "canvas", [rect((0.5, 0), (-40, 16), (760, 80), (0.5, 0))])
 for i, (cap, calls, col) in enumerate(BOTTOM):
     button("bottom%d" % i, "bottomBar", cap, (0.5, 0.5), (-250 + i * 250, 0), (230, 72), calls, col, 28,
            name=cap.title() + "Button")
@@ -278,10 +285,10 @@ for i, (cap, calls, col) in enumerate(BOTTOM):
 CLOSE = [call(LOBBY, "DeactivateMenu")]
 panel("playScreen", "canvas", (0.5, 0.5), (-120, 10), (760, 470), "CHOOSE YOUR TRIP",
       closer=CLOSE + [call(LOBBY, "hide_Banner")], default="driveButton")
-label("cityCaption", "playScreen", "CITY", (0.5, 1), (-250, -80), (200, 30), 20, "#9fb4c4")
+label("cityCaption", "playScreen", "CITY", (0.5, 1), (-230, -80), (200, 30), 20, "#9fb4c4")
 maps = json.load(open(os.path.join(CONTENT, "maps.json")))["maps"]
 for i, m in enumerate(maps):
-    button("city%s" % m, "playScreen", m.upper(), (0.5, 1), (-250, -130 - i * 70), (280, 58),
+    button("city%s" % m, "playScreen", m.upper(), (0.5, 1), (-230, -130 - i * 70), (280, 58),
            [call(LOBBY, "SelectCity", m)], BUTTON, 24)
 label("weatherCaption", "playScreen", "WEATHER", (0.5, 1), (170, -80), (300, 30), 20, "#9fb4c4")
 WEATHER = [("AUTO", "autoWheather", "AutoDark", "#6d8fb3"), ("DAY", "dayWheather", "DayDark", "#e0a92a"),
@@ -330,7 +337,7 @@ obj("steerGroup", "Steer Group", "settingsScreen", [{"type": "ToggleGroup"}])
 obj("languageGroup", "Language Group", "settingsScreen", [{"type": "ToggleGroup"}])
 obj("sideGroup", "Side Group", "settingsScreen", [{"type": "ToggleGroup"}])
 rows = [("GRAPHICS", "quality", ["LOW", "MEDIUM", "HIGH"], "SetHighQuality", "qualityGroup"),
-        ("STEERING", "steer", ["BUTTONS", "WHEEL", "TILT"], "SelectSteerMethod", "steerGroup"),
+        ("STEERING", "steer", ["KEYS", "WHEEL", "TILT"], "SelectSteerMethod", "steerGroup"),
         ("LANGUAGE", "language", ["ENGLISH", "INDONESIA"], "SelectLanguage", "languageGroup")]
 for r, (cap, key, opts, op, grp) in enumerate(rows):
     y = -90 - r * 62
@@ -341,12 +348,13 @@ for r, (cap, key, opts, op, grp) in enumerate(rows):
         # A toggle turned off must not re-apply its choice: the lobby's operations run on turning on only.
 for r, (cap, key, field) in enumerate([("SOUND OFF", "muteSound", "SetMute"), ("MIRROR", "spionToggle", "SetSpion"),
                                        ("NOTIFICATIONS", "notifToggle", "SetNotification")]):
-    toggle(key, "settingsScreen", cap, (0, 1), (160 + r * 250, -290), (230, 48),
+    toggle(key, "settingsScreen", cap, (0, 1), (110 + r * 235, -290), (210, 48),
            [{"target": LOBBY, "operation": field, "dynamic": True}])
-label("sideCaption", "settingsScreen", "CONTROLS", (0, 1), (110, -360), (180, 40), 20, "#9fb4c4", "MiddleLeft")
-toggle("positionToggle0", "settingsScreen", "SWAPPED", (0, 1), (300, -360), (160, 48),
+# The pedals' side, named as the drive's settings name it (swapped controls put them on the right).
+label("sideCaption", "settingsScreen", "PEDALS", (0, 1), (110, -360), (180, 40), 20, "#9fb4c4", "MiddleLeft")
+toggle("positionToggle0", "settingsScreen", "RIGHT SIDE", (0, 1), (300, -360), (200, 48),
        [{"target": LOBBY, "operation": "ToggleLeftRight", "dynamic": True}], "sideGroup")
-toggle("positionToggle1", "settingsScreen", "NORMAL", (0, 1), (470, -360), (160, 48), [], "sideGroup")
+toggle("positionToggle1", "settingsScreen", "LEFT SIDE", (0, 1), (510, -360), (200, 48), [], "sideGroup")
 
 # Statistics.
 panel("statisticsScreen", "canvas", (0.5, 0.5), (-120, 10), (620, 420), "STATISTICS", closer=CLOSE)
@@ -375,7 +383,7 @@ button("garageClose", "garageScreen", "BACK", (1, 1), (-12, -10), (100, 40), RES
 TABS = ["BODY", "LIVERY", "RIMS", "HORN", "HOONKA", "FRONT", "REAR", "STROBE"]
 for i, t in enumerate(TABS):
     button("tab%d" % i, "garageScreen", t, (0, 1), (9 + (i % 4) * 114, -58 - (i // 4) * 44), (108, 38),
-           [call(LOBBY, "ToggleAccList", i)], BUTTON_DARK, 16)
+           HIDE_OFFERS + [call(LOBBY, "ToggleAccList", i)], BUTTON_DARK, 16)
 
 LIST_TOP, LIST_H = -150, 278
 
@@ -400,21 +408,23 @@ def catalogue_list(idx, key, cell, cols):
 obj("accList0", "accList0", "garageScreen", [rect((0.5, 1), (0, LIST_TOP), (446, LIST_H), (0.5, 1)),
                                              image("#0e151d")], active=False)
 obj("variantOutline", "Variant Outline", "accList0", [rect((0.5, 0.5), (0, 0), (212, 92)), image(ACCENT, raycast=False)])
-for i, (vid, cap, b) in enumerate([("shdButton", "SHD HIGH-DECKER", False), ("sddButton", "SDD DOUBLE-DECKER", True)]):
-    obj(vid, vid, "accList0", [rect((0.5, 1), (-110 + i * 220, -56), (200, 80)), image(BUTTON_DARK),
+# Top to bottom, clear of each other: the two bodies (the outline round the chosen one), the
+# chosen body's fare and seats, its ticket, and its offer (upgrade or buy).
+for i, (vid, cap, b) in enumerate([("shdButton", "SHD\nHIGH-DECKER", False), ("sddButton", "SDD\nDOUBLE-DECKER", True)]):
+    obj(vid, vid, "accList0", [rect((0.5, 1), (-110 + i * 220, -20), (200, 80)), image(BUTTON_DARK),
                                {"type": "Button", "fields": {"targetGraphic": "#%s:Image" % vid,
                                                              "onClick": [call(GARAGE, "SetSDD", b)]}},
                                {"type": "Vant_OutlineElement", "fields": {"outline": "#variantOutline"}}])
     obj(vid + "Caption", "Caption", vid, [stretch(), text(cap, 18, WHITE, bold=True)])
 obj("sddLocked", "SDD Lock", "sddButton", [rect((1, 1), (-16, -16), (28, 28)), image(RED, raycast=False)])
 obj("sddLockedText", "Lock", "sddLocked", [stretch(), text("L", 16, WHITE, bold=True)])
-label("shdInfo", "accList0", "Fare 225 a passenger\n37 seats", (0.5, 1), (0, -140), (420, 60), 20)
-label("shdBInfo", "accList0", "Upgraded: fare 225 a passenger\nall 45 seats", (0.5, 1), (0, -140),
-      (420, 60), 20, active=False)
-label("sddInfo", "accList0", "Fare 350 a passenger\n34 seats on two decks", (0.5, 1), (0, -140), (420, 60), 20,
+label("shdInfo", "accList0", "Fare 225 a passenger\n37 seats", (0.5, 1), (0, -110), (420, 56), 20)
+label("shdBInfo", "accList0", "Upgraded: fare 225 a passenger\nall 45 seats", (0.5, 1), (0, -110),
+      (420, 56), 20, active=False)
+label("sddInfo", "accList0", "Fare 350 a passenger\n34 seats on two decks", (0.5, 1), (0, -110), (420, 56), 20,
       active=False)
-label("shdTicket", "accList0", "TICKET 225", (0.5, 1), (-110, -200), (200, 36), 20, ACCENT, bold=True)
-label("sddTicket", "accList0", "TICKET 350", (0.5, 1), (110, -200), (200, 36), 20, ACCENT, bold=True, active=False)
+label("shdTicket", "accList0", "TICKET 225", (0.5, 1), (-110, -168), (200, 32), 20, ACCENT, bold=True)
+label("sddTicket", "accList0", "TICKET 350", (0.5, 1), (110, -168), (200, 32), 20, ACCENT, bold=True, active=False)
 
 
 def buy_offer(oid, parent, kind, op, anchor=(0.5, 0), pos=(0, 46), size=(300, 56), active=False, caption="BUY"):
@@ -431,8 +441,8 @@ def buy_offer(oid, parent, kind, op, anchor=(0.5, 0), pos=(0, 46), size=(300, 56
     return oid
 
 
-buy_offer("upgradeButton", "accList0", "SHD", "UpgradeSHD", (0.5, 0), (0, 36), (340, 54), True, "UPGRADE")
-buy_offer("sddBuy", "accList0", "SDD", "BuySDD", (0.5, 0), (0, 36), (340, 54), False, "BUY SDD")
+buy_offer("upgradeButton", "accList0", "SHD", "UpgradeSHD", (0.5, 0), (0, 14), (340, 54), True, "UPGRADE")
+buy_offer("sddBuy", "accList0", "SDD", "BuySDD", (0.5, 0), (0, 14), (340, 54), False, "BUY SDD")
 
 catalogue_list(1, "livery", (102, 74), 4)
 catalogue_list(2, "velg", (102, 102), 4)
@@ -553,7 +563,7 @@ obj("money", "Money Manager", None, [{"type": "Vant_MoneyManager", "fields": {
 obj("bigBanner", "BigBanner", "canvas", [rect((1, 0), (0, 0), (300, 250), (1, 0)), image("#26333df2", raycast=False)],
     active=False)
 label("bigBannerCaption", "bigBanner", "Ad", (0, 1), (26, -16), (40, 24), 16, "#ffc629", bold=True)
-label("bigBannerText", "bigBanner", "", (0.5, 0.5), (0, -8), (270, 190), 20, WHITE)
+label("bigBannerText", "bigBanner", "", (0.5, 0.5), (0, -20), (270, 170), 20, WHITE)
 obj("loadingAds", "LoadingAds", "canvas", [stretch(), image("#05080cf0"), focus()], active=False)
 label("loadingAdsTitle", "loadingAds", "Advertisement", (0.5, 0.5), (0, 40), (600, 50), 34, "#ffc629", bold=True)
 label("loadingAdsNote", "loadingAds", "The ad is loading", (0.5, 0.5), (0, -10), (600, 36), 18, "#c3ccd6")
@@ -634,7 +644,7 @@ obj("freeGift", "Free Gift", "topBar", [
         "value": "#giftValue:Text"}}])
 obj("giftIcon", "Gift Icon", "freeGift", [rect((0, 0.5), (26, 0), (30, 30)), image(ACCENT, raycast=False),
                                           {"type": "Animator", "fields": {"controller": "GiftIcon"}}])
-label("freeGiftCaption", "freeGift", "FREE GIFT", (0, 0.5), (125, 0), (150, 40), 15, WHITE, bold=True)
+label("freeGiftCaption", "freeGift", "FREE GIFT", (0, 0.5), (60, 0), (144, 40), 15, WHITE, bold=True)
 obj("giftTimer", "Gift Timer", "freeGift", [stretch(), image("#243447f2", raycast=False)], active=False)
 label("giftTimerCaption", "giftTimer", "Next gift in", (0.5, 1), (0, -2), (200, 18), 13, "#9fb4c4")
 label("giftCountdown", "giftTimer", "03:00:00", (0.5, 0), (0, 2), (180, 26), 20, ACCENT, bold=True)

@@ -20,8 +20,11 @@ INDONESIAN = {
     "Passengers": "Penumpang",
     "Distance": "Jarak",
     "Fuel": "Bensin",
-    "W/S drive · A/D steer · Space handbrake · Shift/Ctrl gear · C camera · P pause":
-        "W/S jalan · A/D setir · Spasi rem tangan · Shift/Ctrl gigi · C kamera · P jeda",
+    # The help strip: every key a drive needs (the strobe's B shows on its own button once bought).
+    "I engine · W/S drive · A/D steer · Space handbrake · Shift/Ctrl gear · E door · F1-F6 views\n"
+    "Q/R indicators · X hazards · L lights · V wiper · H horn · 1/2 tunes · C camera · P pause":
+        "I mesin · W/S jalan · A/D setir · Spasi rem tangan · Shift/Ctrl gigi · E pintu · F1-F6 kamera\n"
+        "Q/R sein · X hazard · L lampu · V wiper · H klakson · 1/2 lagu · C kamera · P jeda",
     "Engine off - press I": "Mesin mati - tekan I",
     "Lights\nL": "Lampu\nL",
     "Left\nQ": "Kiri\nQ",
@@ -37,6 +40,16 @@ INDONESIAN = {
     "Steer\nA / D": "Setir\nA / D",
     "Driver view": "Pandangan sopir",
     "Money": "Uang",
+    # The first drive's lessons, on the driving view.
+    "Red light ahead: brake and wait for the green.\nPress the brake (or Enter) to go on.":
+        "Lampu merah di depan: mengerem dan\ntunggu lampu hijau.\nTekan rem (atau Enter) untuk lanjut.",
+    "A bus stop ahead: brake and stop beside it,\nthen open the door (E) for the passengers.\nPress the brake to go on.":
+        "Ada halte di depan: mengerem dan berhenti\ndi sampingnya, lalu buka pintu (E) untuk penumpang.\nTekan rem untuk lanjut.",
+    "Drove past the stop? Shift into reverse (Ctrl)\nand back up to it slowly.\nPress the brake to go on.":
+        "Kelewatan halte? Pindahkan gigi ke mundur (Ctrl)\nlalu mundur pelan-pelan ke halte.\nTekan rem untuk lanjut.",
+    "Watch the fuel gauge:\nan empty tank stops the bus.": "Perhatikan bensin:\ntangki kosong membuat bus berhenti.",
+    "A fuel station ahead: stop in a pump lane,\nswitch the engine off (I) and refuel.":
+        "Ada SPBU di depan: berhenti di jalur pompa,\nmatikan mesin (I), lalu isi bensin.",
     # The session dialogs.
     "Trip complete": "Perjalanan selesai",
     "Horn answers": "Balasan klakson",
@@ -61,6 +74,8 @@ INDONESIAN = {
     "Toll": "Tol",
     "Not now": "Nanti saja",
     "Advertisement": "Iklan",
+    "Ad": "Iklan",
+    "The ad is loading": "Iklan sedang dimuat",
     "A stand-in for the ad: it closes by itself": "Pengganti iklan: menutup dengan sendirinya",
     "Banner\n(stand-in)": "Banner\n(pengganti)",
     # The pause menu and the in-game settings.
@@ -141,15 +156,16 @@ INDONESIAN = {
     "MEDIUM": "SEDANG",
     "HIGH": "TINGGI",
     "STEERING": "KEMUDI",
-    "BUTTONS": "TOMBOL",
+    "KEYS": "TOMBOL",
     "WHEEL": "SETIR",
     "TILT": "MIRING",
     "LANGUAGE": "BAHASA",
     "SOUND OFF": "SUARA MATI",
     "MIRROR": "SPION",
     "NOTIFICATIONS": "NOTIFIKASI",
-    "CONTROLS": "KONTROL",
-    "SWAPPED": "DITUKAR",
+    "PEDALS": "PEDAL",
+    "RIGHT SIDE": "SISI KANAN",
+    "LEFT SIDE": "SISI KIRI",
     "Distance (km)": "Jarak (km)",
     "Income": "Pendapatan",
     "Money spent": "Uang terpakai",
@@ -164,7 +180,8 @@ INDONESIAN = {
     "FRONT": "DEPAN",
     "REAR": "BELAKANG",
     "STROBE": "STROBO",
-    "SDD DOUBLE-DECKER": "SDD TINGKAT",
+    "SHD\nHIGH-DECKER": "SHD\nBUS TINGGI",
+    "SDD\nDOUBLE-DECKER": "SDD\nBUS TINGKAT",
     "Fare 225 a passenger\n37 seats": "Tarif 225 per penumpang\n37 kursi",
     "Upgraded: fare 225 a passenger\nall 45 seats": "Ditingkatkan: tarif 225 per penumpang\nsemua 45 kursi",
     "Fare 350 a passenger\n34 seats on two decks": "Tarif 350 per penumpang\n34 kursi di dua lantai",

@@ -38,10 +38,12 @@ constexpr int kStandingPose = 4;
 constexpr float kSpawnLift = 0.3f;
 constexpr float kWaypointTrigger = 1;
 constexpr float kQueueSpacing = 7;
-constexpr float kTurnOutset = 0.0f;
-constexpr float kNoPassing = 35;     // metres before a junction where AI buses do not overtake
-constexpr float kPickupRange = 300;  // metres from its start a pickup may roam: within its city
-constexpr float kVanLead = 110;      // metres along a delivery van's way to where the bus sets it off
+constexpr float kTurnOutset = 1.0f;   // metres a left turn's bend is set out of its inside corner
+constexpr float kTurnSpacing = 2.5f;  // metres between the points of a turn across a junction
+constexpr float kLeadOutStep = 4;     // metres between the points that lead a turn into its lane
+constexpr float kNoPassing = 35;      // metres before a junction where AI buses do not overtake
+constexpr float kPickupRange = 300;   // metres from its start a pickup may roam: within its city
+constexpr float kVanLead = 110;       // metres along a delivery van's way to where the bus sets it off
 constexpr int kTrafficMask = (1 << 9) | (1 << 10);  // "Player" and "Vehicle": bodies that take a spot
 
 // ---- Numbers as the file shows them ------------------------------------------------------------
@@ -181,9 +183,13 @@ private:
     void AddAIBuses(ojson& objects);
     void AddRaySteered(ojson& objects);
     std::string TurnPoint(ojson& objects, const std::string& from, const std::string& to);
+    void LeadOut(ojson& objects, const std::string& chain);
     void AddRoutes(ojson& objects);
     void AddBuildings(ojson& objects);
     void AddProps(ojson& objects);
+    void AddStreetFurniture(ojson& objects);
+    void AddBoardSight(const Road& r, const Place& stop);
+    bool HidesABoard(const glm::vec3& p, float radius) const;
     void AddSkyDomes(ojson& objects);
     void AddRouteMarks(ojson& objects);
     void BendRoutes(ojson& objects);
@@ -217,7 +223,12 @@ private:
         chainAt_;  // chain id -> each waypoint's metres along its travel
     // Chain id -> position and travel direction of its first and its last waypoint.
     std::map<std::string, std::pair<glm::vec3, glm::vec3>> chainStart_, chainEnd_;
+    std::map<std::string, std::vector<glm::vec3>> chainPoints_;  // chain id -> waypoint positions
+    std::set<std::string> ledOut_;                               // chains that have their lead-out points
     std::vector<Footprint> taken_;  // stops, terminals and buildings placed so far
+    // Lines on the ground from the kerbside lane to the stops' name boards ahead of it, which
+    // trees and tall props keep clear of.
+    std::vector<std::pair<glm::vec3, glm::vec3>> boardSights_;
 };
 
 ojson& Generator::Add(ojson& objects, const std::string& id, const std::string& name,
@@ -291,7 +302,7 @@ void Generator::Objects(ojson& objects) {
                                       {"material", "Grass"}})});
     }
     for (const char* group : {"roads", "junctions", "waypoints", "stops", "terminals", "spawns", "traffic",
-                              "routes", "buildings", "trees", "lamps"}) {
+                              "routes", "buildings", "trees", "lamps", "furniture"}) {
         std::string name = group;
         name[0] = char(std::toupper(name[0]));
         Add(objects, group, name, "map")["static"] = true;
@@ -316,6 +327,7 @@ void Generator::Objects(ojson& objects) {
         taken_.push_back({a.centre, a.axis, a.halfAlong, a.halfAcross});
     AddBuildings(objects);
     AddProps(objects);
+    AddStreetFurniture(objects);
     AddAtmosphere(objects);
     AddSkyDomes(objects);
     AddRouteMarks(objects);
@@ -424,6 +436,7 @@ void Generator::AddWaypoints(ojson& objects) {
                     w["position"] = V3(p);
                     w["rotation"] = YawRotation(dir);
                     chainAt_[chain].push_back(s);
+                    chainPoints_[chain].push_back(p);
                     if (i == 0) chainStart_[chain] = {p, dir};
                     if (i + 1 == count) chainEnd_[chain] = {p, dir};
                     ojson fields = ojson::object();
@@ -537,6 +550,7 @@ void Generator::AddStops(ojson& objects) {
             g["components"] = Box(p.material, p.collide);
         }
         StopLooks::AddStop(objects, id, StopLooks::SignTexture(mapName_, s.name), laneW, r.kerb, back);
+        AddBoardSight(r, s);
         ojson& mark = Add(objects, id + "_map", "Minimap Mark", id);
         mark["layer"] = "Minimap";
         mark["static"] = true;
@@ -652,9 +666,12 @@ void Generator::AddSpawns(ojson& objects) {
 // Traffic: the spawn sphere and its probe; at each end of every road a zone spawner across the
 // lanes that lead into the road, filling the far half of the road when the bus drives in; and the
 // queues and crowds of the description, each called by a detector the bus crosses before it.
-// The link from the end of lane chain `from` to the start of chain `to` across a junction. Where
-// the lanes turn, the link goes through a point where the two lane lines meet, so that cars follow
-// the lane round the corner instead of cutting across the kerb.
+// The link from the end of lane chain `from` into chain `to` across a junction. Where the lanes
+// turn, the link is a row of points a couple of metres apart: a curve from the end of the one lane
+// into the other, bending where their lines meet (a left turn, the tight one of traffic keeping
+// left, swung out from its inside corner, since a car cannot turn as tight as the kerb). Vehicles
+// head for a point a few metres ahead of them: with one point at the bend they would cut across
+// the pavement at the corner.
 std::string Generator::TurnPoint(ojson& objects, const std::string& from, const std::string& to) {
     const std::string target = "#" + chains_[to].front() + ":Vant_Waypoint";
     const auto [p, din] = chainEnd_[from];
@@ -667,15 +684,50 @@ std::string Generator::TurnPoint(ojson& objects, const std::string& from, const 
     const float t = Cross2(d, dout) / cross;
     const float u = Cross2(din, d) / cross;
     if (t <= 0 || u <= 0) return target;
-    const std::string id = fmt::format("turn_{}_{}", from, to);
-    ojson& w = Add(objects, id, "Turn " + to, "chain_" + from);
-    w["static"] = true;
-    // A left turn (the tight one, traffic keeping left) is set out of its inside corner: cars head
-    // for the next point a few metres early.
-    w["position"] = V3(p + din * t + (cross > 0 ? (din - dout) * kTurnOutset : glm::vec3(0.0f)));
-    w["rotation"] = YawRotation(glm::normalize(din + dout));
-    w["components"] = ojson::array({Component("Vant_Waypoint", {{"nextTargets", ojson::array({target})}})});
-    return "#" + id + ":Vant_Waypoint";
+    LeadOut(objects, to);
+    const glm::vec3 bend = p + din * t + (cross > 0 ? (din - dout) * kTurnOutset : glm::vec3(0.0f));
+    const int steps = std::max(2, int(std::ceil((t + u) / kTurnSpacing)));
+    // Written back to front, so each point links to the one after it.
+    std::string next = target;
+    for (int k = steps - 1; k >= 1; --k) {
+        const float s = float(k) / float(steps);
+        const glm::vec3 at = (1 - s) * (1 - s) * p + 2 * s * (1 - s) * bend + s * s * q;
+        const glm::vec3 way = (1 - s) * (bend - p) + s * (q - bend);
+        const std::string id = fmt::format("turn_{}_{}_{}", from, to, k);
+        ojson& w = Add(objects, id, fmt::format("Turn {} {}", to, k), "chain_" + from);
+        w["static"] = true;
+        w["position"] = V3(at);
+        w["rotation"] = YawRotation(glm::length(way) > 1e-4f ? glm::normalize(way) : dout);
+        w["components"] = ojson::array(
+            {Component("Vant_Waypoint", {{"nextTargets", ojson::array({next})}, {"crossing", true}})});
+        next = "#" + id + ":Vant_Waypoint";
+    }
+    return next;
+}
+
+// A lane that a turn leads into gets two more points a few metres after its first, so a vehicle
+// coming out of the turn heads along the lane rather than at its next point 20 m on, which from
+// the end of the curve would take it over the pavement at the corner.
+void Generator::LeadOut(ojson& objects, const std::string& chain) {
+    const std::vector<std::string>& ids = chains_[chain];
+    const std::vector<glm::vec3>& at = chainPoints_[chain];
+    if (ids.size() < 2 || !ledOut_.insert(chain).second) return;
+    const float run = glm::distance(at[0], at[1]);
+    if (run < 3 * kLeadOutStep) return;
+    const glm::vec3 along = (at[1] - at[0]) / run;
+    std::string next = "#" + ids[1] + ":Vant_Waypoint";
+    for (int k = 2; k >= 1; --k) {
+        const std::string id = fmt::format("lead_{}_{}", chain, k);
+        ojson& w = Add(objects, id, fmt::format("Lead {}", k), "chain_" + chain);
+        w["static"] = true;
+        w["position"] = V3(at[0] + along * (kLeadOutStep * float(k)));
+        w["rotation"] = YawRotation(along);
+        w["components"] = ojson::array(
+            {Component("Vant_Waypoint", {{"nextTargets", ojson::array({next})}, {"crossing", true}})});
+        next = "#" + id + ":Vant_Waypoint";
+    }
+    for (ojson& o : objects)
+        if (o["id"] == ids[0]) o["components"][0]["fields"]["nextTargets"] = ojson::array({next});
 }
 
 void Generator::AddTraffic(ojson& objects) {
@@ -1107,8 +1159,89 @@ void Generator::MarkForOcclusion(ojson& object, bool building) const {
     if (building && Has("Vant_AddToLODList")) object["components"].push_back(LevelOfDetail::BuildingRecord());
 }
 
+// How far a tree's crown reaches round its trunk, and a road sign's plate round its post.
+constexpr float kTreeCrown = 1.6f, kSignPlate = 0.35f;
+
+// The sight lines of a stop's name board: from the middle of the kerbside lane 25 to 100 m
+// before it (straight on back past the road's start) to the board's middle and both its ends.
+void Generator::AddBoardSight(const Road& r, const Place& stop) {
+    const std::vector<glm::vec3> travel = r.Travel(stop.forward);
+    const StopLooks::BoardPlace place = StopLooks::StopBoard();
+    const float at = stop.at - place.before;
+    glm::vec3 dir;
+    const glm::vec3 centre = CityGeometry::PointAt(travel, at, &dir);
+    const glm::vec3 left = CityGeometry::LeftOf(dir);
+    const float lane = r.Half() - r.LaneWidth() * 0.5f;
+    // The ends a little in: a post's width hidden at the very edge leaves the name readable.
+    const float ends[] = {place.inner + 0.4f, (place.inner + place.outer) * 0.5f, place.outer - 0.4f};
+    for (float across : ends) {
+        const glm::vec3 board = centre + left * (r.Half() + across);
+        for (float back = 25; back <= 100; back += 25) {
+            const float s = at - back;
+            glm::vec3 d;
+            glm::vec3 eye = CityGeometry::PointAt(travel, std::max(0.0f, s), &d);
+            if (s < 0) eye += d * s;
+            boardSights_.push_back({eye + CityGeometry::LeftOf(d) * lane, board});
+        }
+    }
+}
+
+// Whether something of `radius` round `p` on the ground stands in a board's sight line.
+bool Generator::HidesABoard(const glm::vec3& p, float radius) const {
+    for (const auto& [eye, board] : boardSights_)
+        if (PointSegment(p, eye, board) < radius) return true;
+    return false;
+}
+
+// Street furniture at the kerb of the lit roads, in the gaps between the lamps: rubbish bins and
+// no-parking signs, which give way to the bus like the lamps do. They keep clear of the stops,
+// terminals, junction corners and the boards' sight lines as the trees do.
+void Generator::AddStreetFurniture(ojson& objects) {
+    struct Kind {
+        const char* prefix;
+        const char* templ;
+        float offset, across, radius;
+    };
+    // The lamps stand every 32 m from 4 m on: a bin and a sign each take one gap in four.
+    const Kind kinds[] = {{"bin", "Bin", 20, 0.55f, 0.4f}, {"sign", "Sign", 84, 0.3f, kSignPlate}};
+    for (const Kind& kind : kinds) {
+        if (!trayek::Content::FileExists(fmt::format("templates/{}.json", kind.templ))) continue;
+        for (const Road& r : roads_) {
+            if (!r.lamps || r.pavement < 2.0f) continue;
+            for (int side = 0; side < 2; ++side) {
+                const float sign = side == 0 ? 1.0f : -1.0f;
+                const float from = std::max(r.pavementTrim[0][side], r.trim[0]) + 3;
+                const float to = r.length - std::max(r.pavementTrim[1][side], r.trim[1]) - 3;
+                int k = 0;
+                for (float s = from + kind.offset; s < to; s += 128, ++k) {
+                    glm::vec3 dir;
+                    const glm::vec3 c = CityGeometry::PointAt(r.line, s, &dir);
+                    const glm::vec3 left = CityGeometry::LeftOf(dir);
+                    const glm::vec3 p = c + left * (sign * (r.Half() + kind.across));
+                    Footprint f{p, dir, 0.5f, 0.5f};
+                    bool clear = !HidesABoard(p, kind.radius);
+                    for (const Footprint& t : taken_)
+                        if (t.Contains(p) || Overlap(f, t, 0.5f)) clear = false;
+                    for (const Road& other : roads_)
+                        if (&other != &r && FootprintLine(f, other.line) < other.Half() + 0.5f) clear = false;
+                    if (!clear) continue;
+                    ojson o = ojson::object();
+                    o["id"] = fmt::format("{}_{}_{}{}", kind.prefix, r.name, side == 0 ? 'L' : 'R', k);
+                    o["template"] = kind.templ;
+                    o["parent"] = "#furniture";
+                    o["position"] = V3(p + glm::vec3(0, r.kerb, 0));
+                    // A sign's plate faces the traffic coming in on its side.
+                    o["rotation"] = YawRotation(dir * -sign);
+                    MarkForOcclusion(o, false);
+                    objects.push_back(std::move(o));
+                }
+            }
+        }
+    }
+}
+
 // Trees along the back of the pavements and street lamps at the kerb, both kept clear of stops,
-// terminals and the corners of junctions.
+// terminals and the corners of junctions; the trees keep out of the stops' name boards' sight.
 void Generator::AddProps(ojson& objects) {
     struct Kind {
         const char* prefix;
@@ -1141,7 +1274,7 @@ void Generator::AddProps(ojson& objects) {
                         if (t.Contains(p) || Overlap(f, t, 0.5f)) clear = false;
                     for (const Road& other : roads_)
                         if (&other != &r && FootprintLine(f, other.line) < other.Half() + 0.5f) clear = false;
-                    if (!clear) continue;
+                    if (!clear || (!lamp && HidesABoard(p, kTreeCrown))) continue;
                     ojson o = ojson::object();
                     o["id"] = fmt::format("{}_{}_{}{}", kind.prefix, r.name, side == 0 ? 'L' : 'R', k);
                     o["template"] = kind.templ;

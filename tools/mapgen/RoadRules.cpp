@@ -21,6 +21,8 @@ constexpr float kLampRedPhaseLength = 8;  // metres before the stop line where w
 constexpr float kEntryLength = 10;        // a fine area's entry detector, before the stop line
 constexpr float kExitLength = 6;          // its exit detector, past the stop line
 constexpr float kZoneHeight = 4;
+constexpr float kSignalPoleOut = 1.5f;   // metres from the kerb onto the pavement (at most half of it)
+constexpr float kSignalPoleBack = 3;     // metres behind the stop line
 constexpr float kFineSpotDistance = 30;  // metres into the next road
 constexpr float kPumpLaneLength = 14;
 constexpr float kPumpLaneGap = 6;
@@ -269,8 +271,11 @@ void RoadRules::AddApproach(ojson& objects, const Light& light, const RoadEnd& e
     const size_t rootAt = objects.size() - 1;
 
     // In the light's frame: +z the way traffic arrives, the arriving lanes at -x (traffic keeps left).
-    const float kerbX = -half - 0.6f;
-    Piece(objects, id + "_pole", "Pole", id, {kerbX, 2.6f, 0.6f}, {0.16f, 5.2f, 0.16f}, "SignalPole", true);
+    // The pole stands on the pavement behind the stop line, out of the way of the vehicles that
+    // turn round the kerb corner at the road's end (a bus's front swings over it; the rays of
+    // the traffic do not look for poles).
+    const float kerbX = -half - std::min(kSignalPoleOut, r.pavement * 0.5f), poleZ = -kSignalPoleBack;
+    Piece(objects, id + "_pole", "Pole", id, {kerbX, 2.6f, poleZ}, {0.16f, 5.2f, 0.16f}, "SignalPole", true);
     ojson reds = ojson::array(), yellows = ojson::array(), greens = ojson::array();
     auto head = [&](const std::string& hid, const glm::vec3& at) {
         Piece(objects, hid, "Signal Head", id, at, {0.46f, 1.3f, 0.36f}, "LampHousing");
@@ -289,13 +294,13 @@ void RoadRules::AddApproach(ojson& objects, const Light& light, const RoadEnd& e
                 .push_back("#" + lid);
         }
     };
-    head(id + "_head", {kerbX, 4.6f, 0.6f});
+    head(id + "_head", {kerbX, 4.6f, poleZ});
     if (r.PerSide() > 1) {
         // A mast arm over the arriving lanes with a second head.
         const float reach = half * 0.5f;
-        Piece(objects, id + "_arm", "Arm", id, {(kerbX - reach) * 0.5f, 5.3f, 0.6f},
+        Piece(objects, id + "_arm", "Arm", id, {(kerbX - reach) * 0.5f, 5.3f, poleZ},
               {std::abs(kerbX + reach), 0.12f, 0.12f}, "SignalPole");
-        head(id + "_head2", {-reach, 4.7f, 0.6f});
+        head(id + "_head2", {-reach, 4.7f, poleZ});
     }
 
     // The red-phase volume: on exactly while red, where waiting traffic stands.

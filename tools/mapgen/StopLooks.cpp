@@ -70,15 +70,30 @@ ojson Drawn(const char* mesh, ojson material) {
                          {{"type", "MeshRenderer"}, {"fields", {{"materials", ojson::array({material})}}}}});
 }
 
-// The board's picture as a material, lit a good deal of its own: a board facing away from the sun
-// reads as well as one in it, and at dusk too.
+// The board's picture as a material. It takes less of the light falling on it and glows the boards'
+// blue of its own instead: a board facing away from the sun reads as well as one in it, and a street
+// lamp beside it at night leaves its blue blue rather than washing it out to white. Its lettering
+// is lit by the glow layer in front.
 ojson SignMaterial(const std::string& texture) {
     std::string name = std::filesystem::path(texture).stem().string();
     return {{"name", "Sign-" + name},
-            {"color", "#ffffff"},
+            {"color", "#999999"},
             {"mainTexture", texture},
-            {"emissionColor", "#4d4d4d"}};
+            {"emissionColor", "#0e2850"}};
 }
+
+// The lettering and the rim of the board as a lit sign's: a layer just in front of the picture,
+// clear but for the letters, which shine by themselves whatever the light (noon, a lamp, none).
+ojson GlowMaterial(const std::string& texture) {
+    std::string name = std::filesystem::path(texture).stem().string();
+    return {{"name", "Sign-" + name},
+            {"color", "#000000"},
+            {"mainTexture", texture},
+            {"emissionColor", "#f4f2ea"},
+            {"transparent", true}};
+}
+
+constexpr float kGlowAhead = 0.015f;  // m the glow layer stands in front of the picture
 
 // A double-faced board on a post: its picture reads from both sides. `face` is the rotation (in
 // the parent's frame) that turns a quad's front towards the traffic coming in.
@@ -107,6 +122,10 @@ void Board(ojson& objects, const std::string& id, const std::string& parent, con
                          {kBoardW, kBoardH, 1});
         f["rotation"] = Euler(q);
         f["components"] = Drawn("Quad", SignMaterial(texture));
+        ojson& g = Piece(objects, fmt::format("{}_glow{}", id, side), "Sign Glow", parent,
+                         centre + out * (0.035f + kGlowAhead), {kBoardW, kBoardH, 1});
+        g["rotation"] = Euler(q);
+        g["components"] = Drawn("Quad", GlowMaterial(StopLooks::GlowTexture(texture)));
     }
 }
 
@@ -116,6 +135,11 @@ void Band(ojson& objects, const std::string& id, const std::string& parent, cons
     ojson& f = Piece(objects, id, "Name Band", parent, centre, {width, width * 0.5f, 1});
     f["rotation"] = Euler(face);
     f["components"] = Drawn("Quad", SignMaterial(texture));
+    const glm::vec3 out = face * glm::vec3(0, 0, -1);
+    ojson& g = Piece(objects, id + "Glow", "Name Band Glow", parent, centre + out * kGlowAhead,
+                     {width, width * 0.5f, 1});
+    g["rotation"] = Euler(face);
+    g["components"] = Drawn("Quad", GlowMaterial(StopLooks::GlowTexture(texture)));
 }
 
 // Turns a quad (front towards −z) so that its front looks along `out` and its top is `up`.
@@ -193,8 +217,20 @@ struct Typesetter {
 
 }  // namespace looks
 
+StopLooks::BoardPlace StopLooks::StopBoard() {
+    const float inner = 0.45f;
+    return {kStopZoneLength * 0.5f + looks::kBoardAhead, inner, inner + looks::kBoardW};
+}
+
 std::string StopLooks::SignTexture(const std::string& city, const std::string& place) {
     return fmt::format("textures/signs/{}-{}.png", city, place);
+}
+
+std::string StopLooks::GlowTexture(const std::string& sign) {
+    const std::string ext = ".png";
+    if (sign.size() > ext.size() && sign.compare(sign.size() - ext.size(), ext.size(), ext) == 0)
+        return sign.substr(0, sign.size() - ext.size()) + "-glow.png";
+    return sign + "-glow";
 }
 
 void StopLooks::AddStop(ojson& objects, const std::string& stop, const std::string& texture, float laneWidth,
@@ -227,8 +263,9 @@ void StopLooks::AddStop(ojson& objects, const std::string& stop, const std::stri
     // In the stop's frame the traffic comes from +x; a board across the pavement before the bay
     // faces it, and the roof band faces the road (−y).
     const glm::vec3 up(0, 0, 1);
+    const BoardPlace place = StopBoard();
     looks::Board(objects, stop + "_board", stop, texture,
-                 {half + looks::kBoardAhead, 0.45f + looks::kBoardW * 0.5f, kerb + looks::kBoardTop},
+                 {place.before, (place.inner + place.outer) * 0.5f, kerb + looks::kBoardTop},
                  looks::Facing({1, 0, 0}, up), -up, looks::kBoardTop);
     looks::Band(objects, stop + "_band", stop, texture, {0, back - 1.85f, kerb + 3.15f},
                 looks::Facing({0, -1, 0}, up), 1.9f);
@@ -248,7 +285,8 @@ void StopLooks::AddTerminal(ojson& objects, const std::string& terminal, const s
 }
 
 bool StopLooks::Paint(const std::string& caption, const std::string& name, int width, int height,
-                      std::vector<unsigned char>& rgba, std::string& error) {
+                      std::vector<unsigned char>& rgba, std::string& error,
+                      std::vector<unsigned char>* glow) {
     looks::Typesetter type;
     if (!type.Open(error)) return false;
     std::vector<float> cover(size_t(width) * size_t(height), 0.0f);
@@ -258,6 +296,7 @@ bool StopLooks::Paint(const std::string& caption, const std::string& name, int w
     type.Draw(cover, width, height, name, float(height) * 0.42f, float(width) * 0.5f, float(height) * 0.78f,
               float(width) - 2 * margin);
     rgba.assign(size_t(width) * size_t(height) * 4, 255);
+    if (glow) glow->assign(size_t(width) * size_t(height) * 4, 255);
     const int border = std::max(2, height / 28);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
@@ -268,6 +307,10 @@ bool StopLooks::Paint(const std::string& caption, const std::string& name, int w
             unsigned char* p = &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4];
             for (int c = 0; c < 3; ++c) p[c] = (unsigned char)std::lround((bg[c] + (1 - bg[c]) * t) * 255);
             p[3] = 255;
+            // The glow layer: white, as opaque as the lettering is.
+            if (glow)
+                (*glow)[(size_t(y) * size_t(width) + size_t(x)) * 4 + 3] =
+                    (unsigned char)std::lround(t * 255);
         }
     return true;
 }
@@ -281,21 +324,22 @@ bool StopLooks::PaintSigns(const nlohmann::json& description, std::vector<std::s
             if (!place.is_object() || !place.contains("name") || !place["name"].is_string()) continue;
             const std::string name = place["name"].get<std::string>();
             const std::string path = trayek::Content::Path(SignTexture(city, name));
-            std::vector<unsigned char> rgba;
+            std::vector<unsigned char> rgba, glow;
             std::string error;
-            if (!Paint(caption, looks::DisplayName(name), looks::kSignWidth, looks::kSignHeight, rgba,
-                       error)) {
+            if (!Paint(caption, looks::DisplayName(name), looks::kSignWidth, looks::kSignHeight, rgba, error,
+                       &glow)) {
                 errors.push_back(error);
                 ok = false;
                 return;
             }
             std::error_code ec;
             std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-            if (!stbi_write_png(path.c_str(), looks::kSignWidth, looks::kSignHeight, 4, rgba.data(),
-                                looks::kSignWidth * 4)) {
-                errors.push_back(path + ": cannot be written");
-                ok = false;
-            }
+            for (const auto& [file, pixels] : {std::pair{path, &rgba}, std::pair{GlowTexture(path), &glow}})
+                if (!stbi_write_png(file.c_str(), looks::kSignWidth, looks::kSignHeight, 4, pixels->data(),
+                                    looks::kSignWidth * 4)) {
+                    errors.push_back(file + ": cannot be written");
+                    ok = false;
+                }
         }
     };
     paint("stops", "HALTE");

@@ -15,8 +15,18 @@ class StopLooks {
 public:
     using ojson = nlohmann::ordered_json;
 
+    // Where a stop's name board stands, in metres: how far before the middle of the bay along the
+    // travel, and across the pavement from the kerb its inner and its outer end.
+    struct BoardPlace {
+        float before, inner, outer;
+    };
+    static BoardPlace StopBoard();
+
     // The picture of a place's name boards: "textures/signs/<City>-<Place>.png".
     static std::string SignTexture(const std::string& city, const std::string& place);
+    // The picture of a board's glowing lettering (clear but for the letters and the rim) beside
+    // the board's picture `sign`: "<City>-<Place>-glow.png".
+    static std::string GlowTexture(const std::string& sign);
 
     // The stop's bay, board and roof band, as children of the stop object `stop` (its frame: x
     // against the travel, y away from the road, z up). `back` is how far the shelter's back wall
@@ -33,9 +43,11 @@ public:
     // font cannot be read or a picture cannot be written.
     static bool PaintSigns(const nlohmann::json& description, std::vector<std::string>& errors);
     // One board's picture: a smaller first line over the name, white on the boards' blue. Pixels
-    // RGBA, top row first; false when the font cannot be read.
+    // RGBA, top row first; false when the font cannot be read. `glow`, when given, gets the
+    // lettering's glow layer: white, opaque where the letters and the rim are.
     static bool Paint(const std::string& caption, const std::string& name, int width, int height,
-                      std::vector<unsigned char>& rgba, std::string& error);
+                      std::vector<unsigned char>& rgba, std::string& error,
+                      std::vector<unsigned char>* glow = nullptr);
 };
 
 }  // namespace mapgen

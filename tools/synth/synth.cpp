@@ -534,6 +534,22 @@ Buffer MakeImpactHeavy() {
     return out;
 }
 
+// A street bin knocked over: the hollow bonk of its shell, the lid clattering and the rubbish
+// inside rattling as it rolls.
+Buffer MakeImpactBin() {
+    Buffer out = Silence(1.0);
+    Rng rng(0x1A06);
+    AddPing(out, 0.0, 160.0, 0.06, 0.9, 120.0);
+    AddBurst(out, 0.0, 0.02, 0.6, Biquad(Kind::BAND_PASS, 600.0, 1.1), rng);
+    AddPing(out, 0.005, 520.0, 0.09, 0.3);
+    for (int k = 0; k < 5; ++k)
+        AddPing(out, 0.12 + 0.09 * k + 0.02 * rng.Uniform(), rng.Range(900.0, 2200.0), 0.025,
+                0.22 - 0.03 * k);
+    AddBurst(out, 0.15, 0.25, 0.18, Biquad(Kind::BAND_PASS, 1800.0, 0.9), rng);
+    Finish(out, 0.8f, false);
+    return out;
+}
+
 // A wheel hitting the kerb: a short rubbery thump.
 Buffer MakeImpactKerb() {
     Buffer out = Silence(0.45);
@@ -1076,6 +1092,9 @@ std::vector<Item> Items() {
         {"Impact_Car", "SFX", 1.0, false, false, MakeImpactCar},
         {"Impact_Heavy", "SFX", 1.0, false, false, MakeImpactHeavy},
         {"Impact_Kerb", "SFX", 0.8, false, false, MakeImpactKerb},
+        {"Impact_Bin", "SFX", 1.0, false, false, MakeImpactBin},
+        // Two other vehicles colliding, heard from where they met.
+        {"Impact_Traffic", "SFX", 1.0, false, true, nullptr, "Impact_Car"},
         {"Wiper_Up", "SFX", 0.8, false, false, [] { return MakeWiper(true); }},
         {"Wiper_Down", "SFX", 0.8, false, false, [] { return MakeWiper(false); }},
         {"Winker_1", "SFX", 0.8, false, false, [] { return MakeWinker(true); }},

@@ -5,7 +5,6 @@
 
 #include <SDL.h>
 #include <imgui.h>
-#include <imgui_impl_opengl3.h>
 #include <imgui_impl_sdl.h>
 
 #include <algorithm>
@@ -93,8 +92,11 @@ bool AppWindow::Open(const WindowOptions& o, std::string& error) {
     if (!font_) font_ = io.Fonts->AddFontDefault();
     fontSize_ = font_->FontSize;
     ImGui_ImplSDL2_InitForOpenGL(window_, context_);
-    ImGui_ImplOpenGL3_Init("#version 330 core");
     imgui_ = true;
+    if (!widgetRenderer_.Init(error)) {
+        Close();
+        return false;
+    }
 
     const char* renderer = reinterpret_cast<const char*>(gl::GetString(GL_RENDERER));
     const char* version = reinterpret_cast<const char*>(gl::GetString(GL_VERSION));
@@ -105,7 +107,7 @@ bool AppWindow::Open(const WindowOptions& o, std::string& error) {
 
 void AppWindow::Close() {
     if (imgui_) {
-        ImGui_ImplOpenGL3_Shutdown();
+        widgetRenderer_.Shutdown();
         ImGui_ImplSDL2_Shutdown();
         ImGui::DestroyContext();
         imgui_ = false;
@@ -165,7 +167,6 @@ void AppWindow::Swap() {
 
 void AppWindow::BeginUiFrame() {
     if (!imgui_) return;
-    ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     // The widgets are laid out in drawable pixels, so ImGui draws in them too.
     glm::ivec2 drawable = drawableSize();
@@ -178,7 +179,7 @@ void AppWindow::BeginUiFrame() {
 void AppWindow::EndUiFrame() {
     if (!imgui_) return;
     ImGui::Render();
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    if (const ImDrawData* data = ImGui::GetDrawData()) widgetRenderer_.Render(*data);
 }
 
 }  // namespace trayek

@@ -2,6 +2,8 @@
 // The game's window: an SDL2 window with an OpenGL 3.3 core context (vsync on) and the Dear ImGui
 // context the widget presenter draws with. The same class opens a hidden offscreen surface for
 // screenshots and tests when there is no display.
+#include "app/backends/WidgetRenderer.h"
+
 #include <glm/glm.hpp>
 
 #include <string>
@@ -62,6 +64,7 @@ private:
     bool videoInit_ = false;
     ImFont* font_ = nullptr;
     float fontSize_ = 13;
+    WidgetRenderer widgetRenderer_;
 };
 
 }  // namespace trayek

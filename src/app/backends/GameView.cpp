@@ -12,11 +12,19 @@ namespace trayek {
 bool GameView::Init(std::string& error) { return world_.Init(error); }
 
 void GameView::Draw() {
+    DrawWorld();
+    DrawWidgets();
+}
+
+void GameView::DrawWorld() {
     glm::ivec2 fb = window_.drawableSize();
     Screen::SetSize(fb.x, fb.y);
     gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
     world_.Render(fb);
+}
 
+void GameView::DrawWidgets() {
+    glm::ivec2 fb = window_.drawableSize();
     window_.BeginUiFrame();
     widgets_.SetScreen(glm::vec2(fb), glm::vec2(window_.windowSize()));
     widgets_.Layout();

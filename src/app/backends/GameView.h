@@ -20,6 +20,9 @@ public:
     bool Init(std::string& error);
     // Draws one frame into the window's back buffer (not yet shown).
     void Draw();
+    // The two halves of Draw: the world from its cameras, then the widgets over it.
+    void DrawWorld();
+    void DrawWidgets();
     // The last frame took `seconds` from start to start: the world's render scale follows it to
     // hold the target frame rate, within what the quality level accepts. Without calls (pictures,
     // tests) the world is drawn at full size.

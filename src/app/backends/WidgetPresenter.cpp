@@ -1,5 +1,7 @@
 #include "app/backends/WidgetPresenter.h"
 
+#include "app/backends/WidgetRenderer.h"
+
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
@@ -21,6 +23,15 @@ namespace {
 ImU32 ToImColor(const Color& c) {
     auto ch = [](float v) { return int(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
     return IM_COL32(ch(c.r), ch(c.g), ch(c.b), ch(c.a));
+}
+
+// Shapes without a picture are drawn flat (no texture sampled).
+ImTextureID FlatId() { return reinterpret_cast<ImTextureID>(kFlatTexture); }
+
+void AddFlatRect(ImDrawList& list, ImVec2 a, ImVec2 b, ImU32 color) {
+    list.PushTextureID(FlatId());
+    list.AddRectFilled(a, b, color);
+    list.PopTextureID();
 }
 
 }  // namespace
@@ -140,14 +151,15 @@ void WidgetPresenter::Draw(ImDrawList& list, ImFont* font, const SpriteSource& s
         else if (auto* text = dynamic_cast<const Text*>(item.graphic))
             DrawText(list, item, *text, font);
         else
-            list.AddRectFilled(ImVec2(item.rect.x, item.rect.y), ImVec2(item.rect.xMax(), item.rect.yMax()),
-                               ToImColor(item.color));
+            AddFlatRect(list, ImVec2(item.rect.x, item.rect.y), ImVec2(item.rect.xMax(), item.rect.yMax()),
+                        ToImColor(item.color));
         if (item.clipped) list.PopClipRect();
     }
     // The widget that Enter or the pad's A button presses in the listening dialog.
     if (Selectable* focused = WidgetInput::FocusedWidget()) {
         UIRect r = CanvasLayout::ComputeScreenRect(focused->gameObject(), screen_);
         float pad = 3.0f * std::max(1.0f, screen_.y / 720.0f);
+        // Textured: ImGui smooths thick outlines through a line picture in its font atlas.
         list.AddRect(ImVec2(r.x - pad, r.y - pad), ImVec2(r.xMax() + pad, r.yMax() + pad),
                      IM_COL32(255, 255, 255, 235), 4.0f, 0, pad);
     }
@@ -166,10 +178,9 @@ void WidgetPresenter::DrawImage(ImDrawList& list, const DrawItem& item, const Im
     if (image.type == Image::Type::Filled && image.fillAmount() < 1.0f) {
         image.GetFillShape(rect, fan_);
         if (fan_.size() < 3) return;
-        ImTextureID id = texture ? reinterpret_cast<ImTextureID>(texture) : ImGui::GetIO().Fonts->TexID;
-        ImVec2 white = ImGui::GetFontTexUvWhitePixel();
+        ImTextureID id = texture ? reinterpret_cast<ImTextureID>(texture) : FlatId();
         auto uvOf = [&](glm::vec2 p) {
-            if (!texture) return white;
+            if (!texture) return ImVec2(0, 0);
             float u = rect.width > 0 ? (p.x - rect.x) / rect.width : 0;
             float v = rect.height > 0 ? (p.y - rect.y) / rect.height : 0;
             return ImVec2(uv0.x + (uv1.x - uv0.x) * u, uv0.y + (uv1.y - uv0.y) * v);
@@ -191,7 +202,7 @@ void WidgetPresenter::DrawImage(ImDrawList& list, const DrawItem& item, const Im
         list.AddImage(reinterpret_cast<ImTextureID>(texture), a, b, ImVec2(uv0.x, uv0.y),
                       ImVec2(uv1.x, uv1.y), color);
     else
-        list.AddRectFilled(a, b, color);
+        AddFlatRect(list, a, b, color);
 }
 
 void WidgetPresenter::DrawText(ImDrawList& list, const DrawItem& item, const Text& text, ImFont* font) {

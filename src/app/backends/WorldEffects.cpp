@@ -25,6 +25,11 @@ constexpr float kStreakSeconds = 0.045f;
 // Streaks this close to the eye would each cover a good part of the screen for a blur nobody
 // reads as rain; they are left out.
 constexpr float kNearestStreak = 2.5f;
+// A line whose material has this shader is drawn as soft round puffs at its points (smoke), not
+// as a ribbon: each puff a fan facing the camera, full colour at its middle and clear at its rim,
+// so it fades out all round whichever way the line runs.
+constexpr const char* kPuffShader = "Particles/Smoke";
+constexpr int kPuffSides = 8;
 
 const char* kParticleVertex = R"(#version 330 core
 layout(location = 0) in vec4 iPosSize;
@@ -240,6 +245,33 @@ int WorldEffects::DrawParticles(RenderWorld& world, const Camera& camera) {
     return 1;
 }
 
+void WorldEffects::AddPuffs(const LineRenderer& line, const Color& tint, const Camera& camera) {
+    const glm::vec3 right = camera.transform().right(), up = camera.transform().up();
+    glm::vec2 rim[kPuffSides];
+    for (int k = 0; k < kPuffSides; ++k) {
+        const float a = 6.2831853f * float(k) / float(kPuffSides);
+        rim[k] = {std::cos(a), std::sin(a)};
+    }
+    const int n = line.positionCount();
+    // The first point sits in the exhaust itself: the smoke shows from the second point on.
+    for (int i = 1; i < n; ++i) {
+        const float t = float(i) / float(n - 1);
+        Color c = line.ColorAt(t);
+        c = Color(c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a);
+        if (c.a <= 0.003f) continue;
+        const glm::vec3 p = line.WorldPosition(i);
+        const float r = line.WidthAt(t) * 0.5f;
+        const LineVertex middle{{p.x, p.y, p.z}, {c.r, c.g, c.b, c.a}};
+        for (int k = 0; k < kPuffSides; ++k) {
+            const glm::vec2 a = rim[k] * r, b = rim[(k + 1) % kPuffSides] * r;
+            const glm::vec3 pa = p + right * a.x + up * a.y, pb = p + right * b.x + up * b.y;
+            lines_.push_back(middle);
+            lines_.push_back({{pa.x, pa.y, pa.z}, {c.r, c.g, c.b, 0.0f}});
+            lines_.push_back({{pb.x, pb.y, pb.z}, {c.r, c.g, c.b, 0.0f}});
+        }
+    }
+}
+
 int WorldEffects::DrawLines(RenderWorld& world, const Camera& camera) {
     lines_.clear();
     glm::vec3 eye = camera.transform().position();
@@ -249,6 +281,10 @@ int WorldEffects::DrawLines(RenderWorld& world, const Camera& camera) {
         const Material* m = line->sharedMaterials.empty() ? nullptr : line->sharedMaterials.front().get();
         Color tint = m ? m->color : Color::white;
         auto at = [&](int i) { return line->WorldPosition(i); };
+        if (m && m->shader == kPuffShader) {
+            AddPuffs(*line, tint, camera);
+            continue;
+        }
         glm::vec3 prevL(0.0f), prevR(0.0f);
         Color prevC;
         for (int i = 0; i < n; ++i) {

@@ -2,7 +2,8 @@
 // The world's effects drawn after its meshes, each kind in one call: every particle of the
 // particle systems a camera sees as an instanced camera-facing quad (fast ones, such as rain,
 // stretched into streaks along their motion; slow ones, such as strobe points, as round glows),
-// and every line renderer (smoke trails) as a camera-facing ribbon.
+// and every line renderer as a camera-facing ribbon, or, with the smoke shader, as soft puffs at
+// its points (the exhaust smoke).
 #include "app/backends/GlApi.h"
 
 #include <glm/glm.hpp>
@@ -13,7 +14,9 @@
 namespace trayek {
 
 class Camera;
+class LineRenderer;
 class RenderWorld;
+struct Color;
 
 class WorldEffects {
 public:
@@ -41,6 +44,8 @@ private:
     };
     int DrawParticles(RenderWorld& world, const Camera& camera);
     int DrawLines(RenderWorld& world, const Camera& camera);
+    // A smoke line's points as soft puffs facing the camera, into lines_.
+    void AddPuffs(const LineRenderer& line, const Color& tint, const Camera& camera);
 
     GLuint particleProgram_ = 0, lineProgram_ = 0;
     GLuint particleVao_ = 0, particleBuffer_ = 0, lineVao_ = 0, lineBuffer_ = 0;

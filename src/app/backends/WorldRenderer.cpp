@@ -92,18 +92,25 @@ WorldRenderer::~WorldRenderer() {
     if (scaledFbo_) gl::DeleteFramebuffers(1, &scaledFbo_);
     GLuint buffers[] = {scaledColor_, scaledDepth_};
     gl::DeleteRenderbuffers(2, buffers);
-    if (shadowFbo_) gl::DeleteFramebuffers(1, &shadowFbo_);
+    for (GLuint f : {shadowFbo_, stillFbo_})
+        if (f) gl::DeleteFramebuffers(1, &f);
     for (CachedView& c : cachedViews_) {
         if (c.fbo) gl::DeleteFramebuffers(1, &c.fbo);
         GLuint buffers[] = {c.color, c.depth};
         gl::DeleteRenderbuffers(2, buffers);
     }
-    if (shadowMap_) gl::DeleteTextures(1, &shadowMap_);
+    for (GLuint t : {shadowMap_, stillMap_})
+        if (t) gl::DeleteTextures(1, &t);
 }
 
-// A variant's key: its pattern, then the features of the camera's draw.
+// A variant's key: its pattern, then the features of the camera's draw, whether it samples a
+// texture (most of the city draws with its colour alone) and whether it stands on the ground (in
+// the rain only the ground mirrors the lights).
 constexpr uint32_t kPatternBits = 3;
 constexpr uint32_t kLampBits = 7u << kPatternBits;
+constexpr uint32_t kWetBit = 16u << kPatternBits;
+constexpr uint32_t kStanding = 1u << 30;
+constexpr uint32_t kTextured = 1u << 31;
 uint32_t FeatureBits(int pixelLamps, int vertexLamps, bool shadows, bool wet, int fog) {
     return (uint32_t(pixelLamps / 2) | (vertexLamps > 0 ? 4u : 0u) | (shadows ? 8u : 0u) | (wet ? 16u : 0u) |
             (uint32_t(fog) << 5))
@@ -111,13 +118,14 @@ uint32_t FeatureBits(int pixelLamps, int vertexLamps, bool shadows, bool wet, in
 }
 
 bool WorldRenderer::BuildVariant(uint32_t key, Program& p, std::string& error) {
-    const uint32_t features = key >> kPatternBits;
+    const uint32_t features = (key & ~(kTextured | kStanding)) >> kPatternBits;
     const std::string defines = fmt::format(
         "#version 330 core\n#define PATTERN {}\n#define PIXEL_LAMPS {}\n#define VERTEX_LAMPS {}\n#define "
         "SHADOWS {}\n"
-        "#define WET {}\n#define FOG {}\n",
+        "#define WET {}\n#define FOG {}\n#define TEXTURED {}\n",
         key & ((1u << kPatternBits) - 1), (features & 3u) * 2, (features >> 2) & 1u ? 2 : 0,
-        (features >> 3) & 1u, (features >> 4) & 1u, (features >> 5) & 3u);
+        (features >> 3) & 1u, (features >> 4) & 1u ? (key & kStanding ? 2 : 1) : 0, (features >> 5) & 3u,
+        key & kTextured ? 1 : 0);
     const std::string vs = defines + kLampCommon + kVertexMain, fs = defines + kLampCommon + kFragmentMain;
     p.id = gl::BuildProgram("world", vs.c_str(), fs.c_str(), error);
     if (!p.id) return false;
@@ -142,9 +150,10 @@ bool WorldRenderer::BuildVariant(uint32_t key, Program& p, std::string& error) {
     return true;
 }
 
-WorldRenderer::Program* WorldRenderer::BindProgram(int pattern, bool lit) {
+WorldRenderer::Program* WorldRenderer::BindProgram(int pattern, bool lit, bool textured, bool flat) {
     // An object no lamp reaches has a variant without the lamp terms.
-    const uint32_t key = uint32_t(pattern) | (lit ? features_ : features_ & ~kLampBits);
+    const uint32_t key = uint32_t(pattern) | (lit ? features_ : features_ & ~kLampBits) |
+                         (textured ? kTextured : 0u) | (!flat && (features_ & kWetBit) ? kStanding : 0u);
     Program& p = programs_[key];
     if (p.failed) return nullptr;
     if (!p.id) {
@@ -185,12 +194,13 @@ bool WorldRenderer::Init(std::string& error) {
     // The plainest and the fullest variant of each pattern, so a shader the driver refuses shows
     // at start-up; the rest are built as the world needs them.
     for (int pattern = kPlain; pattern <= kGrass; ++pattern) {
-        Program plain, full;
-        const uint32_t plainKey = uint32_t(pattern) | FeatureBits(0, 0, false, false, 0),
-                       fullKey = uint32_t(pattern) | FeatureBits(2, 2, true, true, 3);
-        if (!BuildVariant(plainKey, plain, error) || !BuildVariant(fullKey, full, error)) return false;
-        programs_[plainKey] = plain;
-        programs_[fullKey] = full;
+        const uint32_t full = uint32_t(pattern) | FeatureBits(2, 2, true, true, 3);
+        for (uint32_t key :
+             {uint32_t(pattern) | FeatureBits(0, 0, false, false, 0), full | kTextured, full | kStanding}) {
+            Program p;
+            if (!BuildVariant(key, p, error)) return false;
+            programs_[key] = p;
+        }
     }
     skyProgram_ = gl::BuildProgram("sky", kSkyVertex, kSkyFragment, error);
     if (!skyProgram_) return false;
@@ -460,28 +470,37 @@ void WorldRenderer::DrawSky(const Camera& camera) {
 bool WorldRenderer::EnsureShadowMap(int size) {
     if (shadowFbo_ && shadowSize_ == size) return true;
     if (!shadowFbo_) {
-        gl::GenFramebuffers(1, &shadowFbo_);
-        gl::GenTextures(1, &shadowMap_);
+        GLuint fbos[2], maps[2];
+        gl::GenFramebuffers(2, fbos);
+        gl::GenTextures(2, maps);
+        shadowFbo_ = fbos[0];
+        stillFbo_ = fbos[1];
+        shadowMap_ = maps[0];
+        stillMap_ = maps[1];
     }
-    gl::BindTexture(GL_TEXTURE_2D, shadowMap_);
-    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
-                   nullptr);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    // Beyond the map's edge the sun shines: the border is the farthest depth.
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
-    const float farthest[4] = {1, 1, 1, 1};
-    gl::TexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, farthest);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    gl::BindTexture(GL_TEXTURE_2D, 0);
-    gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap_, 0);
-    gl::DrawBuffer(GL_NONE);
-    gl::ReadBuffer(GL_NONE);
-    bool ok = gl::CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    bool ok = true;
+    for (auto [fbo, map] : {std::pair{shadowFbo_, shadowMap_}, std::pair{stillFbo_, stillMap_}}) {
+        gl::BindTexture(GL_TEXTURE_2D, map);
+        gl::TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+                       GL_UNSIGNED_INT, nullptr);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        // Beyond the map's edge the sun shines: the border is the farthest depth.
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+        const float farthest[4] = {1, 1, 1, 1};
+        gl::TexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, farthest);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        gl::BindTexture(GL_TEXTURE_2D, 0);
+        gl::BindFramebuffer(GL_FRAMEBUFFER, fbo);
+        gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, map, 0);
+        gl::DrawBuffer(GL_NONE);
+        gl::ReadBuffer(GL_NONE);
+        ok = ok && gl::CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
     gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+    stillValid_ = false;
     if (!ok) {
         Log::Error("The sun's shadow map of {} x {} cannot be made; drawing without shadows", size, size);
         return false;
@@ -511,27 +530,39 @@ bool WorldRenderer::DrawShadows(const Camera& camera, RenderWorld& world, size_t
     forward.y = 0;
     forward = glm::length(forward) > 1e-3f ? glm::normalize(forward) : glm::vec3(0, 0, 1);
     const glm::vec3 centre = camera.transform().position() + forward * (reach * 0.4f);
-    const float half = reach * 0.65f;
+
+    // What stands still is drawn into a map of its own only when the square has to move (the view
+    // went past its margin, the sun turned) or now and then for what came into view; each frame
+    // copies it and adds what moves. The margin widens the square, so the view stays covered.
+    const float margin = reach * 0.1f;
+    const float half = reach * 0.65f + margin;
+    const bool redraw = !stillValid_ || glm::distance(centre, stillCentre_) > margin ||
+                        glm::dot(toward, stillSun_) < 0.99996f || frame_ - stillFrame_ >= kStillShadowFrames;
     const glm::vec3 up = std::fabs(toward.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
     const glm::mat4 view = glm::lookAt(glm::vec3(0.0f), toward, up);
-    // The square moves in whole texels, so edges do not crawl as the camera moves.
-    const float texel = 2.0f * half / float(costs.shadowMap);
-    glm::vec3 c = glm::vec3(view * glm::vec4(centre, 1.0f));
-    c.x = std::floor(c.x / texel) * texel;
-    c.y = std::floor(c.y / texel) * texel;
-    const glm::mat4 proj =
-        glm::ortho(c.x - half, c.x + half, c.y - half, c.y + half, -c.z - 250.0f, -c.z + 250.0f);
-    const glm::mat4 lightViewProj = proj * view;
-    const glm::mat4 toTexture =
-        glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
-    shadowMatrix_ = toTexture * lightViewProj;
-    shadowBias_ = texel * 1.5f;
+    if (redraw) {
+        // The square moves in whole texels, so edges do not crawl as the camera moves.
+        const float texel = 2.0f * half / float(costs.shadowMap);
+        glm::vec3 c = glm::vec3(view * glm::vec4(centre, 1.0f));
+        c.x = std::floor(c.x / texel) * texel;
+        c.y = std::floor(c.y / texel) * texel;
+        const glm::mat4 proj =
+            glm::ortho(c.x - half, c.x + half, c.y - half, c.y + half, -c.z - 250.0f, -c.z + 250.0f);
+        lightViewProj_ = proj * view;
+        lightSquare_ = glm::vec3(c.x, c.y, half);
+        const glm::mat4 toTexture =
+            glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
+        shadowMatrix_ = toTexture * lightViewProj_;
+        shadowBias_ = texel * 1.5f;
+        stillCentre_ = centre;
+        stillSun_ = toward;
+        stillFrame_ = frame_;
+        stillValid_ = true;
+    }
 
-    gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     gl::Disable(GL_SCISSOR_TEST);
     gl::Viewport(0, 0, costs.shadowMap, costs.shadowMap);
     gl::DepthMask(GL_TRUE);
-    gl::Clear(GL_DEPTH_BUFFER_BIT);
     gl::Enable(GL_DEPTH_TEST);
     gl::DepthFunc(GL_LESS);
     gl::Disable(GL_CULL_FACE);
@@ -539,28 +570,45 @@ bool WorldRenderer::DrawShadows(const Camera& camera, RenderWorld& world, size_t
     gl::Enable(GL_POLYGON_OFFSET_FILL);
     gl::PolygonOffset(1.5f, 2.0f);
     gl::UseProgram(shadowProgram_);
-    gl::UniformMatrix4fv(shadowViewProj_, 1, GL_FALSE, glm::value_ptr(lightViewProj));
+    gl::UniformMatrix4fv(shadowViewProj_, 1, GL_FALSE, glm::value_ptr(lightViewProj_));
     // Only what stands over the square casts: runs of the same mesh inside it, one call each.
     auto inside = [&](const Item& item) {
         const glm::vec3 p = glm::vec3(view * glm::vec4(item.centre, 1.0f));
-        return std::fabs(p.x - c.x) < half + item.radius && std::fabs(p.y - c.y) < half + item.radius;
+        return std::fabs(p.x - lightSquare_.x) < lightSquare_.z + item.radius &&
+               std::fabs(p.y - lightSquare_.y) < lightSquare_.z + item.radius;
     };
     int drawn = 0;
-    for (size_t i = 0; i < casters;) {
-        if (!inside(items_[i])) {
-            ++i;
-            continue;
+    auto cast = [&](bool still) {
+        for (size_t i = 0; i < casters;) {
+            if (items_[i].still != still || !inside(items_[i])) {
+                ++i;
+                continue;
+            }
+            size_t j = i + 1;
+            while (j < casters && items_[j].mesh == items_[i].mesh && items_[j].still == still &&
+                   inside(items_[j]))
+                ++j;
+            gl::BindVertexArray(items_[i].mesh->vao);
+            GlMeshCache::PointInstances(instanceBuffer_, i);
+            gl::DrawElementsInstanced(GL_TRIANGLES, items_[i].mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+                                      GLsizei(j - i));
+            ++stats_.drawCalls;
+            drawn += int(j - i);
+            i = j;
         }
-        size_t j = i + 1;
-        while (j < casters && items_[j].mesh == items_[i].mesh && inside(items_[j])) ++j;
-        gl::BindVertexArray(items_[i].mesh->vao);
-        GlMeshCache::PointInstances(instanceBuffer_, i);
-        gl::DrawElementsInstanced(GL_TRIANGLES, items_[i].mesh->indexCount, GL_UNSIGNED_INT, nullptr,
-                                  GLsizei(j - i));
-        ++stats_.drawCalls;
-        drawn += int(j - i);
-        i = j;
+    };
+    if (redraw) {
+        gl::BindFramebuffer(GL_FRAMEBUFFER, stillFbo_);
+        gl::Clear(GL_DEPTH_BUFFER_BIT);
+        cast(true);
     }
+    // A copy of the same size and format: the driver copies the memory.
+    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, stillFbo_);
+    gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo_);
+    gl::BlitFramebuffer(0, 0, costs.shadowMap, costs.shadowMap, 0, 0, costs.shadowMap, costs.shadowMap,
+                        GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    cast(false);
     gl::Disable(GL_POLYGON_OFFSET_FILL);
     gl::BindVertexArray(0);
     stats_.shadowCasters += drawn;
@@ -721,11 +769,13 @@ void WorldRenderer::DrawCamera(RenderWorld& world, Camera& camera, glm::ivec4 vi
         Item item;
         item.mesh = entry;
         item.texture = textures_.Get(m ? m->mainTexture.get() : nullptr);
+        item.textured = item.texture != textures_.White();
         item.queue = m ? m->RenderQueue() : Material::kOpaqueQueue;
         item.transparent = m && m->IsTransparent();
         item.additive = item.transparent && m->shader.find("Additive") != std::string::npos;
         item.pattern = plainGround ? kPlain : pattern;
         item.lit = lit;
+        item.still = renderer.gameObject().isStatic;
         item.flat = pattern == kAsphalt || pattern == kPaving || pattern == kGrass ||
                     (bounds.size.y < 1.0f && std::max(bounds.size.x, bounds.size.z) > 30.0f);
         item.depth = glm::dot(glm::vec3(model[3]) - eye, forward);
@@ -817,12 +867,13 @@ void WorldRenderer::DrawItems(size_t begin, size_t end) {
         size_t j = i + 1;
         while (j < end && items_[j].mesh == items_[i].mesh && items_[j].texture == items_[i].texture &&
                items_[j].additive == items_[i].additive && items_[j].pattern == items_[i].pattern &&
-               items_[j].lit == items_[i].lit)
+               items_[j].lit == items_[i].lit && items_[j].flat == items_[i].flat)
             ++j;
         const Item& first = items_[i];
-        const int variant = first.pattern * 2 + (first.lit ? 1 : 0);
+        const int variant =
+            first.pattern * 8 + (first.lit ? 4 : 0) + (first.textured ? 2 : 0) + (first.flat ? 1 : 0);
         if (variant != boundVariant) {
-            program = BindProgram(first.pattern, first.lit);
+            program = BindProgram(first.pattern, first.lit, first.textured, first.flat);
             boundVariant = variant;
         }
         if (!program) {

@@ -78,6 +78,8 @@ private:
         bool flat = false;      // wide and low (roads, ground): drawn after what stands on it, casts nothing
         int pattern = 0;        // the surface pattern, which picks the program variant
         bool lit = false;       // some lamp reaches it
+        bool still = false;     // its object is marked static
+        bool textured = false;  // its material has a texture (otherwise its colour alone)
         int queue = 0;
         float depth = 0;
         glm::vec3 centre{0.0f};  // of its bounds, and the radius around it
@@ -95,7 +97,7 @@ private:
     struct Program;
     // The variant for a pattern with the current camera's features, compiled on first use, bound
     // and given the camera's values; null when the driver refuses it (reported once).
-    Program* BindProgram(int pattern, bool lit);
+    Program* BindProgram(int pattern, bool lit, bool textured, bool flat);
     bool BuildVariant(uint32_t key, Program& program, std::string& error);
     void OrderOpaque(size_t end);
     bool DrawShadows(const Camera& camera, RenderWorld& world, size_t casters);
@@ -129,9 +131,16 @@ private:
     GLuint scaledFbo_ = 0, scaledColor_ = 0, scaledDepth_ = 0;
     glm::ivec2 scaledSize_{0};
     float renderScale_ = 1;
-    // The sun's shadow map: one cascade around the view, drawn from the sun.
-    GLuint shadowFbo_ = 0, shadowMap_ = 0;
+    // The sun's shadow map: one cascade around the view, drawn from the sun. What stands still
+    // casts into a map of its own, kept while the square stays; each frame starts from a copy of it.
+    static constexpr uint64_t kStillShadowFrames = 20;
+    GLuint shadowFbo_ = 0, shadowMap_ = 0, stillFbo_ = 0, stillMap_ = 0;
     int shadowSize_ = 0;
+    bool stillValid_ = false;
+    glm::vec3 stillCentre_{0.0f}, stillSun_{0.0f};
+    uint64_t stillFrame_ = 0;
+    glm::mat4 lightViewProj_{1.0f};
+    glm::vec3 lightSquare_{0.0f};  // the square's centre (x, y in the sun's view) and half its side
     glm::mat4 shadowMatrix_{1.0f};
     float shadowBias_ = 0;
     bool shadowsDrawn_ = false;

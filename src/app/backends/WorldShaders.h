@@ -1,8 +1,10 @@
 #pragma once
 // The GLSL of the world's passes. The world's program comes in variants, each compiled with the
-// few features it draws (its surface pattern, lamps lit per pixel, sun shadows, a wet ground, the
-// kind of fog) switched on by defines: a software rasteriser runs every branch of a shader for
-// every pixel, so what a surface does not need must not be in its program at all. The lamp term
+// few features it draws (its surface pattern, a texture or none, lamps lit per pixel, sun shadows,
+// a wet ground, the kind of fog) switched on by defines: a software rasteriser pays for every
+// instruction of a shader for every pixel, so what a surface does not need must not be in its
+// program at all (it runs both sides of a branch, so a branch saves nothing). What varies per object
+// reaches the pixels flat, not interpolated. The lamp term
 // is shared by the vertex stage (lamps lit per vertex) and the fragment stage (an object's nearest
 // lamps lit per pixel), and both read the same lamp arrays the renderer fills for the frame.
 namespace trayek::world_shaders {
@@ -49,10 +51,14 @@ uniform mat4 uShadowMatrix;
 uniform float uShadowBias;
 out vec3 vWorld;
 out vec3 vNormal;
+#if TEXTURED
 out vec2 vUv;
-out vec4 vColor;
-out vec3 vEmission;
+#endif
+flat out vec4 vColor;
+flat out vec3 vEmission;
+#if VERTEX_LAMPS > 0
 out vec3 vLampLight;
+#endif
 #if SHADOWS
 out vec3 vShadow;
 #endif
@@ -71,15 +77,19 @@ void main() {
     vec3 s2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
     vNormal = m * (aNormal / max(s2, vec3(1e-8)));
     vWorld = world.xyz;
+#if TEXTURED
     vUv = aUv * iUvTransform.zw + iUvTransform.xy;
+#endif
     vColor = iColor;
     vEmission = iEmission.rgb;
     ivec4 lamps = ivec4(iLamps + 0.5);
     float nl = length(vNormal);
     vec3 n = nl > 1e-6 ? vNormal / nl : vec3(0.0);
+#if VERTEX_LAMPS > 0
     // The object's lamps past those lit per pixel are lit here.
     vLampLight = vec3(0.0);
     for (int k = PIXEL_LAMPS; k < PIXEL_LAMPS + VERTEX_LAMPS; ++k) vLampLight += Lamp(lamps[k], vWorld, n, nl > 1e-6);
+#endif
 #if PIXEL_LAMPS > 0
     vLamps = lamps;
 #endif
@@ -102,10 +112,15 @@ void main() {
 inline const char* kFragmentMain = R"(
 in vec3 vWorld;
 in vec3 vNormal;
+#if TEXTURED
 in vec2 vUv;
-in vec4 vColor;
-in vec3 vEmission;
+uniform sampler2D uTexture;
+#endif
+flat in vec4 vColor;
+flat in vec3 vEmission;
+#if VERTEX_LAMPS > 0
 in vec3 vLampLight;
+#endif
 #if SHADOWS
 in vec3 vShadow;
 uniform sampler2DShadow uShadowMap;
@@ -119,7 +134,6 @@ uniform float uNight;
 #if PIXEL_LAMPS > 0
 flat in ivec4 vLamps;
 #endif
-uniform sampler2D uTexture;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
@@ -128,6 +142,19 @@ uniform vec3 uFogParams;
 uniform vec3 uFogColor;
 uniform float uWet;
 out vec4 fragColor;
+// Whole powers by multiplying: pow() costs a logarithm and an exponential per pixel.
+float Pow4(float x) {
+    x *= x;
+    return x * x;
+}
+float Pow12(float x) {
+    float x4 = Pow4(x);
+    return x4 * x4 * x4;
+}
+float Pow24(float x) {
+    float x12 = Pow12(x);
+    return x12 * x12;
+}
 // A hash of a cell without trigonometry, which a software rasteriser pays dearly for.
 float Hash(vec2 p) {
     vec3 q = fract(vec3(p.xyx) * 0.1031);
@@ -140,7 +167,11 @@ float Resolved(vec2 cells) {
     return clamp(2.0 - 4.0 * max(w.x, w.y), 0.0, 1.0);
 }
 void main() {
+#if TEXTURED
     vec4 base = texture(uTexture, vUv) * vColor;
+#else
+    vec4 base = vColor;
+#endif
     vec3 emission = vEmission;
     float nl = length(vNormal);
     vec3 n = nl > 1e-6 ? vNormal / nl : vec3(0.0);
@@ -182,7 +213,10 @@ void main() {
     // Outside the map the border answers lit.
     sunLit *= 1.0 - uShadowStrength * (1.0 - texture(uShadowMap, vec3(vShadow.xy, min(vShadow.z, 1.0))));
 #endif
-    vec3 light = uAmbient + uSunColor * sunLit + vLampLight;
+    vec3 light = uAmbient + uSunColor * sunLit;
+#if VERTEX_LAMPS > 0
+    light += vLampLight;
+#endif
 #if PIXEL_LAMPS > 0
     for (int k = 0; k < PIXEL_LAMPS; ++k) light += Lamp(vLamps[k], vWorld, n, nl > 1e-6);
 #endif
@@ -190,20 +224,25 @@ void main() {
 #if WET
     // Rain darkens the ground and makes it mirror the sun and the nearest lamps.
     float ground = step(0.7, n.y) * uWet;
+#if WET == 2
+    // What stands on the ground only darkens on top; the mirror is the ground's.
+    rgb *= 1.0 - 0.4 * ground;
+#else
     vec3 view = normalize(uCameraPos - vWorld);
     vec3 mirror = reflect(-view, n);
-    vec3 sheen = uSunColor * pow(max(dot(mirror, -uSunDir), 0.0), 24.0) * sunLit;
+    vec3 sheen = uSunColor * Pow24(max(dot(mirror, -uSunDir), 0.0)) * sunLit;
 #if PIXEL_LAMPS > 0
     for (int k = 0; k < PIXEL_LAMPS; ++k) {
         int i = vLamps[k];
         vec3 d = uLightPos[i].xyz - vWorld;
         float dist = length(d);
         float reach = clamp(1.0 - dist / uLightPos[i].w, 0.0, 1.0);
-        sheen += uLightColor[i].rgb * pow(max(dot(mirror, d / max(dist, 1e-4)), 0.0), 12.0) * reach;
+        sheen += uLightColor[i].rgb * Pow12(max(dot(mirror, d / max(dist, 1e-4)), 0.0)) * reach;
     }
 #endif
-    float fresnel = pow(1.0 - max(dot(n, view), 0.0), 4.0);
+    float fresnel = Pow4(1.0 - max(dot(n, view), 0.0));
     rgb = mix(rgb, rgb * 0.6 + 0.8 * sheen + 0.25 * fresnel * uFogColor, ground);
+#endif
 #endif
 #if FOG == 1
     float f = clamp((uFogParams.y - length(vWorld - uCameraPos)) / max(uFogParams.y - uFogParams.x, 1e-4), 0.0, 1.0);

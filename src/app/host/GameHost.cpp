@@ -230,8 +230,13 @@ void GameHost::BeginFrame(double runTime) {
     // the game sees only the controls that belong to no dialog.
     bool backTaken = false;
     bool modal = WidgetInput::Navigate(input_, &backTaken);
-    // A back press no shown panel took goes to the screen's registered back button, once.
-    if (input_.Pressed(InputControl::Back) && !backTaken) AndroidBackButtonHandler::BackKeyDown();
+    // A back press no shown panel took goes to the screen's registered back button, once. The
+    // pad's B is both the back button and the horn: in the drive a press that sounds the horn is
+    // the horn's alone and does not pause the drive (Esc and the pad's Back still do).
+    Vant_HudBusLink* hudLink = Vant_HudBusLink::Instance.Get();
+    const bool drivingHorn = hudLink && hudLink->isActiveAndEnabled() && input_.Pressed(InputControl::Horn);
+    if (input_.Pressed(InputControl::Back) && !backTaken && !drivingHorn)
+        AndroidBackButtonHandler::BackKeyDown();
     std::array<float, kInputControlCount> values{};
     for (int i = 0; i < kInputControlCount; ++i) {
         auto c = static_cast<InputControl>(i);

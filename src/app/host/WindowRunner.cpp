@@ -24,6 +24,7 @@
 
 #include <SDL.h>
 
+#include <time.h>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -379,6 +380,69 @@ Measured BenchBoxes(const AppOptions& options, AppWindow& window, double seconds
     return m;
 }
 
+// Where a frame's time goes, part by part, each part ended by a GL finish so that its drawing is
+// counted in it: the wall time, the main thread's CPU time and the other threads' (the software
+// renderer's) CPU time. The finishes keep the parts from overlapping, so the parts add up to more
+// than a frame of the plain measure; on a loaded machine the CPU times say more than the wall.
+class FrameParts {
+public:
+    static constexpr const char* kNames[] = {"step", "world", "widgets", "swap"};
+    static constexpr int kParts = 4;
+
+    template <typename Step>
+    void Measure(int frames, Step&& step, GameView& view, AppWindow& window) {
+        for (int f = 0; f < frames; ++f) {
+            Mark(-1);
+            step();
+            Mark(0);
+            view.DrawWorld();
+            gl::Finish();
+            Mark(1);
+            view.DrawWidgets();
+            gl::Finish();
+            Mark(2);
+            window.Swap();
+            DropEvents();
+            Mark(3);
+        }
+        frames_ += frames;
+    }
+
+    // "step 2.1 (2.1 + 0.0)  world ..." in ms a frame: wall (main thread + other threads).
+    std::string Line() const {
+        std::string line;
+        for (int p = 0; p < kParts; ++p) {
+            double n = double(std::max(frames_, 1));
+            line += fmt::format("{}{} {:.2f} ({:.2f} + {:.2f})", p ? "  " : "", kNames[p],
+                                1000.0 * wall_[p] / n, 1000.0 * main_[p] / n, 1000.0 * other_[p] / n);
+        }
+        return line;
+    }
+
+private:
+    static double Seconds(clockid_t clock) {
+        timespec t{};
+        clock_gettime(clock, &t);
+        return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+    }
+    // Ends part `p` (none for -1) and starts the next.
+    void Mark(int p) {
+        const double wall = std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+        const double main = Seconds(CLOCK_THREAD_CPUTIME_ID), all = Seconds(CLOCK_PROCESS_CPUTIME_ID);
+        if (p >= 0) {
+            wall_[p] += wall - wall0_;
+            main_[p] += main - main0_;
+            other_[p] += (all - all0_) - (main - main0_);
+        }
+        wall0_ = wall;
+        main0_ = main;
+        all0_ = all;
+    }
+    double wall_[kParts] = {}, main_[kParts] = {}, other_[kParts] = {};
+    double wall0_ = 0, main0_ = 0, all0_ = 0;
+    int frames_ = 0;
+};
+
 }  // namespace
 
 int WindowRunner::BenchRender(const AppOptions& options) {
@@ -457,6 +521,7 @@ int WindowRunner::BenchCity(const AppOptions& options, AppWindow& window) {
     std::printf("  %-8s %20s %28s %8s %10s %6s %8s %8s\n", "quality", "full size", "dynamic scale (scale)",
                 "objects", "particles", "calls", "shadows", "step ms");
     const std::vector<std::string>& names = QualitySettings::names();
+    std::vector<FrameParts> parts(size_t(QualitySettings::count()));
     for (int q = 0; q < QualitySettings::count(); ++q) {
         QualitySettings::SetQualityLevel(q);
         Vant_UIManager::OnQualitySet.Raise(std::min(q, 2));
@@ -475,11 +540,25 @@ int WindowRunner::BenchCity(const AppOptions& options, AppWindow& window) {
         // The scale settles over a second or so before it is measured.
         Measured scaled = Measure(seconds, 90, [&] { frameOnce(true); });
         scaled.scale = view.world().renderScale();
+        // At the settled scale, part by part.
+        dynamic = false;
+        parts[size_t(q)].Measure(
+            std::max(30, int(seconds * 20)),
+            [&] {
+                host.BeginFrame(runTime);
+                host.Step(HeadlessRunner::kFrameStep);
+                runTime += HeadlessRunner::kFrameStep;
+            },
+            view, window);
         std::printf("  %-8s %7.1f fps %6.2f ms %9.1f fps %6.2f ms (%.2f) %8d %10d %6d %8d %8.2f\n",
                     q < int(names.size()) ? names[size_t(q)].c_str() : "?", full.fps, full.ms, scaled.fps,
                     scaled.ms, scaled.scale, stats.objects, stats.particles, stats.drawCalls,
                     stats.shadowCasters, stepMs);
     }
+    std::printf("  where a frame goes at the dynamic scale, ms: wall (main thread + other threads' CPU)\n");
+    for (int q = 0; q < QualitySettings::count(); ++q)
+        std::printf("  %-8s %s\n", q < int(names.size()) ? names[size_t(q)].c_str() : "?",
+                    parts[size_t(q)].Line().c_str());
     std::printf("  %d bare boxes: %.1f fps (%.2f ms a frame) in %d draw calls\n", options.benchBoxes,
                 boxes.fps, boxes.ms, boxStats.drawCalls);
     Trace::Close();

@@ -10,8 +10,10 @@ void AudioManager::Play(std::string_view name, float volume) {
     if (AudioSystem* s = AudioSystem::Get()) s->PlayItem(name, volume, nullptr, false);
 }
 
-void AudioManager::PlayAt(std::string_view name, const glm::vec3& position) {
-    if (AudioSystem* s = AudioSystem::Get()) s->PlayItem(name, 1.0f, &position, false);
+void AudioManager::PlayAt(std::string_view name, const glm::vec3& position) { PlayAt(name, position, 1.0f); }
+
+void AudioManager::PlayAt(std::string_view name, const glm::vec3& position, float volume) {
+    if (AudioSystem* s = AudioSystem::Get()) s->PlayItem(name, volume, &position, false);
 }
 
 void AudioManager::PlayMusic(std::string_view name) {

@@ -16,6 +16,7 @@ public:
     static void Play(std::string_view name, float volume);
     // A "spatial" item fades with its distance from the audio listener; others are only placed.
     static void PlayAt(std::string_view name, const glm::vec3& position);
+    static void PlayAt(std::string_view name, const glm::vec3& position, float volume);
     // Loops the item as the music; the tune already playing as music carries on, another replaces it.
     static void PlayMusic(std::string_view name);
     static void StopMusic();
