@@ -57,6 +57,7 @@ REGISTER_COMPONENT(Vant_LobbyManager, trayek::Component)
     .Field("AutoDark", &Vant_LobbyManager::AutoDark)
     .Field("CloudDark", &Vant_LobbyManager::CloudDark)
     .Field("journey_destination", &Vant_LobbyManager::journey_destination)
+    .Field("cityDark", &Vant_LobbyManager::cityDark)
     .Field("quitConfirm", &Vant_LobbyManager::quitConfirm)
     .Field("hoonkaBundleId", &Vant_LobbyManager::hoonkaBundleId)
     .Field("hoonkaStoreAddress", &Vant_LobbyManager::hoonkaStoreAddress)
@@ -193,6 +194,12 @@ void Vant_LobbyManager::OnEnable() {
 
     std::string city = PlayerPrefs::GetString("StartCity", "Jakarta");
     if (trayek::Text* t = journey_destination.Get()) t->text = city;
+    ShowCity(city);
+}
+
+void Vant_LobbyManager::ShowCity(const std::string& c) {
+    for (const Ref<GameObject>& dark : cityDark)
+        if (GameObject* g = dark.Get()) g->SetActive(g->name != c + "Dark");
 }
 
 void Vant_LobbyManager::FillStatistics() {
@@ -253,6 +260,7 @@ void Vant_LobbyManager::SavePlayerName(const std::string& n) {
 void Vant_LobbyManager::SelectCity(const std::string& c) {
     Log::Info("{}", c);
     if (trayek::Text* t = journey_destination.Get()) t->text = c;
+    ShowCity(c);
     PlayerPrefs::SetString("StartCity", c);
     // A saved drive belongs to its map: starting in another city must not put the bus at the old
     // map's coordinates, so choosing another city discards it.

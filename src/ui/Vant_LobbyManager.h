@@ -46,6 +46,9 @@ public:
     trayek::Ref<trayek::GameObject> AutoDark;
     trayek::Ref<trayek::GameObject> CloudDark;
     trayek::Ref<trayek::Text> journey_destination;
+    // Dimming overlays of the city buttons, each named after its city and "Dark" ("JakartaDark"):
+    // all but the chosen city's are shown, as the weather buttons show theirs.
+    std::vector<trayek::Ref<trayek::GameObject>> cityDark;
     trayek::Ref<trayek::GameObject> quitConfirm;  // "Quit the game?"; none: quitting asks nothing
     // The companion musical-horn app: its package identifier and store page.
     std::string hoonkaBundleId = "com.trayek.hoonka";
@@ -115,6 +118,8 @@ private:
     void OpenScreen(const trayek::Ref<trayek::GameObject>& screen);
     // The lifetime statistics from the store into their labels.
     void FillStatistics();
+    // Lights the button of city `c` and dims the others.
+    void ShowCity(const std::string& c);
     // A menu bar's button: closes the open screen, opens screen `id` of the bar, and asks for an
     // interstitial every `interstitialEvery` openings of that bar.
     void ToggleMenu(trayek::Static<int>& opened, int interstitialEvery,

@@ -108,6 +108,17 @@ TEST_F(LobbyTest, TheMenuScreensReachTheTraceAsTheyOpenAndClose) {
                                                  R"(dialog {"close":"Achievements"})"}));
 }
 
+TEST_F(LobbyTest, TheCityButtonsLightOnlyTheChosenCity) {
+    Open([] { PlayerPrefs::SetString("StartCity", "Bandung"); });
+    EXPECT_TRUE(Object("JakartaDark").activeSelf()) << "the stored city is lit when the lobby opens";
+    EXPECT_FALSE(Object("BandungDark").activeSelf());
+    Click("PlayButton");
+    Click("cityJakarta");
+    EXPECT_FALSE(Object("JakartaDark").activeSelf());
+    EXPECT_TRUE(Shown("BandungDark"));
+    EXPECT_EQ(Label("journey_destination"), "Jakarta");
+}
+
 TEST_F(LobbyTest, EachWeatherButtonStoresItsPresetAndLightsOnlyItself) {
     Open();
     Click("PlayButton");

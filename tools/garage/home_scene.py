@@ -167,8 +167,10 @@ obj("turntableRing", "Turntable Ring", None, [{"type": "MeshFilter", "fields": {
                                                   {"name": "TurntableRing", "color": "#ffd24a",
                                                    "emissionColor": "#403000"}]}}],
     position=[0, 0.03, 0.3], scale=[14.6, 0.04, 14.6])
-for i, (pos, scl) in enumerate([([0, 5, -18], [40, 10, 0.5]), ([-20, 5, 0], [0.5, 10, 36]),
-                                ([20, 5, 0], [0.5, 10, 36])]):
+# The walls stand beyond the camera's circle (about 20 m round the bus): a camera behind a wall
+# would show nothing but the wall.
+for i, (pos, scl) in enumerate([([0, 5, -25], [50, 10, 0.5]), ([-25, 5, 0], [0.5, 10, 50]),
+                                ([25, 5, 0], [0.5, 10, 50])]):
     obj("wall%d" % i, "Garage Wall", None, [{"type": "MeshFilter", "fields": {"mesh": "Box"}},
                                             {"type": "MeshRenderer", "fields": {"materials": [
                                                 {"name": "GarageWall", "color": "#4a5563"}]}}],
@@ -179,7 +181,7 @@ for i in range(6):
                                              {"type": "MeshRenderer", "fields": {"materials": [
                                                  {"name": "GarageLamp", "color": "#fffbe8",
                                                   "emissionColor": "#fffbe8"}]}}],
-        position=[x, 9.6, -17.6], scale=[3, 0.3, 0.4])
+        position=[x, 9.6, -24.6], scale=[3, 0.3, 0.4])
     obj("stripe%d" % i, "Floor Stripe", None, [{"type": "MeshFilter", "fields": {"mesh": "Box"}},
                                                {"type": "MeshRenderer", "fields": {"materials": [
                                                    {"name": "FloorStripe", "color": "#d9b43a"}]}}],
@@ -290,6 +292,8 @@ maps = json.load(open(os.path.join(CONTENT, "maps.json")))["maps"]
 for i, m in enumerate(maps):
     button("city%s" % m, "playScreen", m.upper(), (0.5, 1), (-230, -130 - i * 70), (280, 58),
            [call(LOBBY, "SelectCity", m)], BUTTON, 24)
+    # Dims the city buttons but the chosen one's, as the weather buttons do.
+    obj("%sDark" % m, "%sDark" % m, "city%s" % m, [stretch(), image("#000000a0", raycast=False)])
 label("weatherCaption", "playScreen", "WEATHER", (0.5, 1), (170, -80), (300, 30), 20, "#9fb4c4")
 WEATHER = [("AUTO", "autoWheather", "AutoDark", "#6d8fb3"), ("DAY", "dayWheather", "DayDark", "#e0a92a"),
            ("NIGHT", "nightWheather", "NightDark", "#2b3a67"), ("RAIN", "sunsetWheather", "CloudDark", "#6f7880")]
@@ -606,7 +610,8 @@ obj("lobby", "Lobby Manager", None, [{"type": "Vant_LobbyManager", "fields": {
     "statisticDistance": "#statisticDistance:Text", "statisticPlaytime": "#statisticPlaytime:Text",
     "statisticSpent": "#statisticSpent:Text",
     "DayDark": "#DayDark", "NightDark": "#NightDark", "AutoDark": "#AutoDark", "CloudDark": "#CloudDark",
-    "journey_destination": "#journey_destination:Text", "quitConfirm": "#quitConfirm"}}])
+    "journey_destination": "#journey_destination:Text", "quitConfirm": "#quitConfirm",
+    "cityDark": ["#%sDark" % m for m in maps]}}])
 
 # Quitting asks first (the QUIT button and Esc on the main screen, which presses it): Enter or the
 # pad's A quits, Esc, the pad's back button or STAY keeps playing.
