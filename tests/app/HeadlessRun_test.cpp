@@ -5,6 +5,7 @@
 #include "app/host/Trace.h"
 
 #include "AppTestSupport.h"
+#include "core/Vant_GameManager.h"
 #include "platform/data/SceneFile.h"
 #include "platform/data/TemplateLibrary.h"
 #include "platform/engine/GameTrace.h"
@@ -320,6 +321,45 @@ TEST(HeadlessRun, ThePadsHornButtonHonksWithoutPausingTheDrive) {
             pauses.push_back(nlohmann::json::parse(line).value("action", ""));
     EXPECT_EQ(pauses, (std::vector<std::string>{"shown", "closed", "shown"}))
         << "Esc paused, B resumed, the pad's Back paused again; the horn at 3 s paused nothing";
+}
+
+// The traffic offer leaves the driving keys to the bus: Space (the handbrake) and the pad's B (the
+// horn) do not press its buttons, while Enter still takes the offer.
+TEST(HeadlessRun, TheTrafficOfferDoesNotTakeTheHandbrakeOrTheHorn) {
+    TempDir dir;
+    WriteFile(dir / "script.json", R"([
+        {"at": 5, "key": "Space"},
+        {"at": 5.5, "key": "Pad b"},
+        {"at": 5.6, "key": "Pad a"},
+        {"at": 6, "key": "Return"}])");
+    AppOptions o;
+    o.mode = AppMode::Headless;
+    o.scene = "Essential";
+    o.profileDir = (dir / "profile").string();
+    o.scriptFile = (dir / "script.json").string();
+    o.traceFile = (dir / "trace.jsonl").string();
+    {
+        GameHost host(o);
+        std::string error;
+        ASSERT_TRUE(host.Start(error)) << error;
+        // The offer comes at 2.5 s; its own ad's loading panel covers it for two seconds.
+        for (int frame = 0; frame < int(6.5 * 60); ++frame) {
+            if (frame == 150) Vant_GameManager::StartTrafficStuck("REMOVE THE QUEUE");
+            host.BeginFrame(frame * double(HeadlessRunner::kFrameStep));
+            host.Step(HeadlessRunner::kFrameStep);
+        }
+        EXPECT_NE(GameObject::Find("AIRemoval"), nullptr) << "neither B nor A dismissed the offer";
+        Trace::Close();
+    }
+    // The game seconds of the rewarded requests: the offer's own, and Enter's.
+    std::vector<double> requests;
+    std::istringstream lines(ReadFile(dir / "trace.jsonl"));
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("\"request\":\"rewarded\"") != std::string::npos)
+            requests.push_back(nlohmann::json::parse(line).value("t", 0.0));
+    ASSERT_EQ(requests.size(), 2u) << "the offer asks once; only Enter asks again";
+    EXPECT_LT(requests[0], 2.9);
+    EXPECT_GT(requests[1], 5.9);
 }
 
 }  // namespace

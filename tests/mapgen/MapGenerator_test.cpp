@@ -12,6 +12,7 @@
 #include "platform/physics/RaycastHit.h"
 #include "platform/render/MeshRenderer.h"
 #include "roads/Vant_TollGate.h"
+#include "roads/Vant_TrafficLamp.h"
 #include "stops/Vant_HalteBehaviour.h"
 #include "stops/Vant_PassengerBehaviour.h"
 #include "stops/Vant_PlayerDetector.h"
@@ -328,6 +329,34 @@ TEST_F(CityTest, StopsHaveSixSpotsInMixedPosesAndAFillingPlacesTwoToFive) {
         for (GameObject* root : SceneManager::GetSceneByName(city).GetRootGameObjects()) Destroy(root);
         Destroy(&ai);
         engine.RunFrames(2);
+    }
+}
+
+// A light whose street goes on straight across the junction also shows a head on the far side,
+// switched with its near ones: a driver halted at the stop line sees it through the windscreen.
+TEST_F(CityTest, ALightAcrossAJunctionShowsAHeadOnTheFarSide) {
+    for (const char* city : {"Jakarta", "Bandung"}) {
+        SCOPED_TRACE(city);
+        Load(city);
+        const auto lamps = FindObjectsOfType<Vant_TrafficLamp>();
+        ASSERT_FALSE(lamps.empty());
+        int across = 0;
+        for (Vant_TrafficLamp* lamp : lamps) {
+            Transform& t = lamp->transform();
+            bool opposite = false;
+            for (Vant_TrafficLamp* other : lamps)
+                opposite |= glm::distance(other->transform().position(), t.position()) < 40 &&
+                            glm::dot(other->transform().forward(), t.forward()) < -0.9f;
+            int ahead = 0;
+            for (const auto& red : lamp->redLights) {
+                ASSERT_TRUE(red);
+                const glm::vec3 local = t.InverseTransformPoint(red->transform().position());
+                if (local.z > 3 && local.z < 40 && std::fabs(local.x) < 20) ++ahead;
+            }
+            EXPECT_EQ(ahead, opposite ? 1 : 0) << lamp->gameObject().name;
+            across += opposite;
+        }
+        EXPECT_GT(across, 1);
     }
 }
 

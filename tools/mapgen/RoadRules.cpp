@@ -252,15 +252,25 @@ void RoadRules::AddLight(ojson& objects, const Light& light) {
     for (const RoadEnd& e : ends) AddApproach(objects, light, e, std::abs(glm::dot(e.dir, first)) > 0.7f);
 }
 
+// In the light's frame: +z the way traffic arrives, the arriving lanes at -x (traffic keeps left).
+// The pole stands on the pavement behind the stop line, out of the way of the vehicles that turn
+// round the kerb corner at the road's end (a bus's front swings over it; the rays of the traffic
+// do not look for poles).
+RoadRules::Approach RoadRules::ApproachOf(const RoadEnd& end) const {
+    const Road& r = map_.roads[size_t(end.road)];
+    // Traffic arriving at the node: a road that starts here is driven towards its start.
+    const bool forward = !end.atStart;
+    Approach a;
+    a.centre = CityGeometry::PointAt(r.Travel(forward), r.TravelEnd(forward) - 1, &a.dir);
+    a.pole = {-r.Half() - std::min(kSignalPoleOut, r.pavement * 0.5f), 0, -kSignalPoleBack};
+    return a;
+}
+
 void RoadRules::AddApproach(ojson& objects, const Light& light, const RoadEnd& end, bool firstGreen) {
     const Road& r = map_.roads[size_t(end.road)];
     const Node& n = map_.nodes[size_t(light.node)];
-    // Traffic arriving at the node: a road that starts here is driven towards its start.
-    const bool forward = !end.atStart;
-    std::vector<glm::vec3> travel = r.Travel(forward);
-    const float stopLine = r.TravelEnd(forward) - 1;
-    glm::vec3 dir;
-    const glm::vec3 centre = CityGeometry::PointAt(travel, stopLine, &dir);
+    const Approach here = ApproachOf(end);
+    const glm::vec3 centre = here.centre, dir = here.dir;
     const float half = r.Half();
     const std::string id = fmt::format("light_{}_{}", n.name, r.name);
     ojson& root = Object(objects, id, fmt::format("Traffic Light {} {}", n.name, r.name), "lights");
@@ -270,11 +280,7 @@ void RoadRules::AddApproach(ojson& objects, const Light& light, const RoadEnd& e
     // Adding the light's parts grows `objects`, which moves its elements: found again by place.
     const size_t rootAt = objects.size() - 1;
 
-    // In the light's frame: +z the way traffic arrives, the arriving lanes at -x (traffic keeps left).
-    // The pole stands on the pavement behind the stop line, out of the way of the vehicles that
-    // turn round the kerb corner at the road's end (a bus's front swings over it; the rays of
-    // the traffic do not look for poles).
-    const float kerbX = -half - std::min(kSignalPoleOut, r.pavement * 0.5f), poleZ = -kSignalPoleBack;
+    const float kerbX = here.pole.x, poleZ = here.pole.z;
     Piece(objects, id + "_pole", "Pole", id, {kerbX, 2.6f, poleZ}, {0.16f, 5.2f, 0.16f}, "SignalPole", true);
     ojson reds = ojson::array(), yellows = ojson::array(), greens = ojson::array();
     auto head = [&](const std::string& hid, const glm::vec3& at) {
@@ -301,6 +307,19 @@ void RoadRules::AddApproach(ojson& objects, const Light& light, const RoadEnd& e
         Piece(objects, id + "_arm", "Arm", id, {(kerbX - reach) * 0.5f, 5.3f, poleZ},
               {std::abs(kerbX + reach), 0.12f, 0.12f}, "SignalPole");
         head(id + "_head2", {-reach, 4.7f, poleZ});
+    }
+    // A third head across the junction, back to back with the one on the pole of the approach
+    // straight ahead: a driver halted at the stop line sees it through the windscreen, where the
+    // near heads are above and behind the cab.
+    for (const RoadEnd& other : network_.ends()[size_t(light.node)]) {
+        if (glm::dot(other.dir, end.dir) > -0.9f) continue;
+        const Approach across = ApproachOf(other);
+        const glm::vec3 right(dir.z, 0, -dir.x), acrossRight(across.dir.z, 0, -across.dir.x);
+        const glm::vec3 pole =
+            across.centre + acrossRight * across.pole.x + across.dir * (across.pole.z + 0.4f);
+        const glm::vec3 d = pole - centre;
+        head(id + "_far", {glm::dot(d, right), 4.6f, glm::dot(d, dir)});
+        break;
     }
 
     // The red-phase volume: on exactly while red, where waiting traffic stands.

@@ -66,6 +66,12 @@ private:
     void AddLight(nlohmann::ordered_json& objects, const Light& light);
     void AddApproach(nlohmann::ordered_json& objects, const Light& light, const RoadEnd& end,
                      bool firstGreen);
+    // The light of the traffic arriving along `end`: the middle of its stop line, the way the
+    // traffic arrives, and where its signal pole stands, in that light's frame.
+    struct Approach {
+        glm::vec3 centre{0.0f}, dir{0.0f}, pole{0.0f};
+    };
+    Approach ApproachOf(const RoadEnd& end) const;
     void AddFineSpot(nlohmann::ordered_json& objects, const std::string& id, int node,
                      const RoadEnd& approach);
     void AddStation(nlohmann::ordered_json& objects, const Station& s);

@@ -19,6 +19,7 @@
 #include "platform/services/LocalServices.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/store/StoreDatabase.h"
+#include "platform/ui/FocusScope.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/WidgetInput.h"
 #include "ui/Vant_GestureManager.h"
@@ -202,6 +203,27 @@ void GameHost::ApplyQualityAndDebug() {
         }
 }
 
+namespace {
+
+// The frame's input with this frame's press of Submit and/or Back taken out (held keys stay held).
+InputState WithoutPresses(const InputState& in, bool submit, bool back) {
+    std::array<float, kInputControlCount> before{}, now{};
+    for (int i = 0; i < kInputControlCount; ++i) {
+        auto c = static_cast<InputControl>(i);
+        const bool wasHeld = (in.Held(c) && !in.Pressed(c)) || in.Released(c);
+        before[size_t(i)] = wasHeld ? 1.0f : 0.0f;
+        now[size_t(i)] = in.Axis(c);
+        if ((submit && c == InputControl::Submit) || (back && c == InputControl::Back))
+            now[size_t(i)] = before[size_t(i)];
+    }
+    InputState out;
+    out.Advance(before);
+    out.Advance(now);
+    return out;
+}
+
+}  // namespace
+
 void GameHost::BeginFrame(double runTime) {
     ApplyQualityAndDebug();
     if (hasScript_) script_.TakeDue(runTime, [this](const InputScriptStep& s) { ApplyStep(s); });
@@ -226,15 +248,27 @@ void GameHost::BeginFrame(double runTime) {
         }
     }
     mapper_.Update(input_);
+    // Space and the pad's A are the handbrake as well as the press of a panel's button, and the
+    // pad's B is the horn as well as the back button. In the drive, such a press is the bus's: it
+    // does not press the button of a panel that leaves the driving keys to the bus (the traffic
+    // offer's "Watch ad", a lesson), nor the screen's back button (Pause). Enter, Esc and the
+    // pad's Back still do.
+    Vant_HudBusLink* hudLink = Vant_HudBusLink::Instance.Get();
+    const bool driving = hudLink && hudLink->isActiveAndEnabled();
+    const bool drivingHorn = driving && input_.Pressed(InputControl::Horn);
+    const bool drivingHandbrake = driving && input_.Pressed(InputControl::Handbrake);
+    const FocusScope* listening = WidgetInput::KeyScope();
+    const InputState* navigation = &input_;
+    InputState panelKeys;
+    if ((drivingHorn || drivingHandbrake) && listening && !listening->modal) {
+        panelKeys = WithoutPresses(input_, drivingHandbrake, drivingHorn);
+        navigation = &panelKeys;
+    }
     // A dialog shown with the keyboard's focus takes the frame's keys first; while it is modal
     // the game sees only the controls that belong to no dialog.
     bool backTaken = false;
-    bool modal = WidgetInput::Navigate(input_, &backTaken);
-    // A back press no shown panel took goes to the screen's registered back button, once. The
-    // pad's B is both the back button and the horn: in the drive a press that sounds the horn is
-    // the horn's alone and does not pause the drive (Esc and the pad's Back still do).
-    Vant_HudBusLink* hudLink = Vant_HudBusLink::Instance.Get();
-    const bool drivingHorn = hudLink && hudLink->isActiveAndEnabled() && input_.Pressed(InputControl::Horn);
+    bool modal = WidgetInput::Navigate(*navigation, &backTaken);
+    // A back press no shown panel took goes to the screen's registered back button, once.
     if (input_.Pressed(InputControl::Back) && !backTaken && !drivingHorn)
         AndroidBackButtonHandler::BackKeyDown();
     std::array<float, kInputControlCount> values{};
