@@ -96,4 +96,30 @@ BENCHMARK(BM_DeepChainBuiltAndDestroyed)
     ->Args({8000, 1})
     ->Unit(benchmark::kMillisecond);
 
+// A scene of 100 000 objects unloaded whole: half of them have a per-frame call (they stay in the
+// engine's frame lists), half do not (they leave those lists after their first frame).
+namespace {
+class Still : public Component {};
+}  // namespace
+void BM_SceneOf100000ObjectsUnloaded(benchmark::State& state) {
+    Engine engine;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Scene s = SceneManager::CreateScene("Bench");
+        for (int i = 0; i < 100000; ++i) {
+            GameObject& g = GameObject::Create("o", s);
+            if (i % 2)
+                g.AddComponent<Spinner>();
+            else
+                g.AddComponent<Still>();
+        }
+        engine.Step(1.0f / 60.0f);
+        state.ResumeTiming();
+        auto op = SceneManager::UnloadSceneAsync(s);
+        while (!op->isDone) engine.Step(1.0f / 60.0f);
+    }
+    state.SetLabel("100000 objects, half with a per-frame call");
+}
+BENCHMARK(BM_SceneOf100000ObjectsUnloaded)->Unit(benchmark::kMillisecond)->Iterations(2);
+
 BENCHMARK_MAIN();

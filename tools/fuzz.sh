@@ -1,21 +1,21 @@
 #!/bin/bash
 # Builds the libFuzzer targets of tests/fuzz (the "fuzz" preset: clang with AddressSanitizer and
-# UndefinedBehaviorSanitizer) and runs each for a number of minutes on a corpus seeded from
+# UndefinedBehaviorSanitizer) and runs each for a number of seconds on a corpus seeded from
 # content/. Exits non-zero when a target found a crash, a leak or a hang.
-#   tools/fuzz.sh                  every target, 10 minutes each, one after the other
-#   tools/fuzz.sh 3                every target, 3 minutes each
-#   tools/fuzz.sh 5 scene json     the named targets only (scene, template, json, bindings,
+#   tools/fuzz.sh                  every target, 600 s (10 minutes) each, one after the other
+#   tools/fuzz.sh 180              every target, 3 minutes each
+#   tools/fuzz.sh 300 scene json   the named targets only (scene, template, json, bindings,
 #                                  script, maps, mapdesc, physics, audio, animator, store)
 #   FUZZ_PARALLEL=3 tools/fuzz.sh  three targets at a time
 # The corpora grow in build/fuzz/corpus/<target>; a crashing input is kept as
 # build/fuzz/crashes/<target>/crash-* (run it again with build/fuzz/fuzz/<target>_fuzz FILE).
 set -e
 cd "$(dirname "$0")/.."
-minutes=${1:-10}
+seconds=${1:-600}
 [ $# -gt 0 ] && shift
 targets=${*:-"scene template json bindings script maps mapdesc physics audio animator store"}
 parallel=${FUZZ_PARALLEL:-1}
-case $minutes in '' | *[!0-9]*) echo "fuzz.sh: minutes must be a whole number, got '$minutes'" >&2; exit 2 ;; esac
+case $seconds in '' | *[!0-9]*) echo "fuzz.sh: seconds must be a whole number, got '$seconds'" >&2; exit 2 ;; esac
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "${FUZZ_BUILD_JOBS:-$(nproc)}"
@@ -58,10 +58,10 @@ INSERT INTO save_store VALUES ('Money', 'int', 12345), ('LastPos', 'vec3', '1 2 
 INSERT INTO preferences VALUES ('Language', 'string', 'id');"
     fi
     log=$root/$t.log
-    echo "== $t: $minutes min (log $log)"
+    echo "== $t: $seconds s (log $log)"
     status=0
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-        "$root/fuzz/${t}_fuzz" -max_total_time=$((minutes * 60)) -max_len=65536 -timeout=20 \
+        "$root/fuzz/${t}_fuzz" -max_total_time="$seconds" -max_len=65536 -timeout=20 \
         -rss_limit_mb=2560 -print_final_stats=1 -artifact_prefix="$crashes/" "$corpus" >"$log" 2>&1 || status=$?
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
     cov=$(grep -o 'cov: [0-9]*' "$log" | tail -n 1)

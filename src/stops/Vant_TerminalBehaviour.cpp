@@ -7,6 +7,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Mathf.h"
 #include "platform/physics/Collider.h"
+#include "platform/store/StoreDatabase.h"
 
 REGISTER_COMPONENT(Vant_TerminalBehaviour, Vant_TriggerCheckSpeed)
     .Field("rendevouzPoint", &Vant_TerminalBehaviour::rendevouzPoint)
@@ -36,7 +37,10 @@ void Vant_TerminalBehaviour::OnTriggerEnter(trayek::Collider& other) {
 }
 
 void Vant_TerminalBehaviour::EndTripHere() {
-    // The trip end deletes "startsession" with the other session keys; the new start comes after.
+    // The trip end deletes "startsession" with the other session keys; the new start comes after,
+    // in the same transaction: a kill in between would leave no start, and the next trip could end
+    // here at once.
+    trayek::StoreTransaction together;
     Vant_GameManager::EndTrip();
     Vant_EasySaveManager::SetStart_Location(map);
 }

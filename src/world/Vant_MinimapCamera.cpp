@@ -6,13 +6,14 @@
 #include "platform/engine/Transform.h"
 #include "platform/render/Camera.h"
 #include "platform/store/PlayerPrefs.h"
+#include "platform/ui/CanvasLayout.h"
 #include "platform/vehicle/VehicleController.h"
 
 trayek::Ref<Vant_MinimapCamera> Vant_MinimapCamera::Instance;
 
 TRAYEK_STATIC_RESET(Vant_MinimapCamera) { Vant_MinimapCamera::Instance.Reset(); }
 
-REGISTER_COMPONENT(Vant_MinimapCamera, trayek::Component);
+REGISTER_COMPONENT(Vant_MinimapCamera, trayek::Component).Field("frame", &Vant_MinimapCamera::frame);
 
 bool Vant_MinimapCamera::Shown() { return trayek::PlayerPrefs::GetInt(MINIMAP, 1) != 0; }
 
@@ -24,6 +25,7 @@ void Vant_MinimapCamera::SetShown(bool shown) {
 void Vant_MinimapCamera::Awake() {
     Instance = trayek::Ref<Vant_MinimapCamera>(this);
     Apply(Shown());
+    FitToFrame();
 }
 
 void Vant_MinimapCamera::OnDestroy() {
@@ -42,3 +44,17 @@ void Vant_MinimapCamera::MoveToBus() {
 }
 
 void Vant_MinimapCamera::OnEnable() { MoveToBus(); }
+
+void Vant_MinimapCamera::LateUpdate() { FitToFrame(); }
+
+void Vant_MinimapCamera::FitToFrame() {
+    trayek::RectTransform* place = frame.Get();
+    trayek::Camera* c = GetComponent<trayek::Camera>();
+    if (!place || !c) return;
+    const glm::vec2 screen = trayek::CanvasLayout::ScreenSize();
+    if (screen.x <= 0 || screen.y <= 0) return;
+    // The frame is laid out from the top-left corner of the screen, the camera's rectangle from
+    // the bottom-left one, both as shares of the screen.
+    const trayek::UIRect r = trayek::CanvasLayout::ComputeScreenRect(place->gameObject(), screen);
+    c->rect = {r.x / screen.x, (screen.y - r.yMax()) / screen.y, r.width / screen.x, r.height / screen.y};
+}

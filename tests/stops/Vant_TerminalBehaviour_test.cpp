@@ -5,7 +5,9 @@
 
 #include "platform/data/ComponentRegistry.h"
 #include "platform/engine/Delegate.h"
+#include "platform/engine/GameTrace.h"
 #include "platform/engine/Log.h"
+#include "platform/store/StoreTestSupport.h"
 #include "stops/StopsTestWorld.h"
 
 #include <gtest/gtest.h>
@@ -161,6 +163,51 @@ TEST(Terminal, TheStartTerminalStaysRefusedAfterARelaunchAndItsInstructionIsDeci
     std::filesystem::remove(path);
     std::filesystem::remove(path + "-wal");
     std::filesystem::remove(path + "-shm");
+}
+
+// A kill amid the trip end's writes (at the deletion of the old start among the session keys, or
+// just after the new start is written, before the trip end is done) leaves the start the drive
+// had: the trip end reaches the file whole or not at all, never with the start deleted and none
+// written, which would let the next trip end at this terminal at once.
+TEST(Terminal, AKillAmidTheTripEndKeepsTheStartTheDriveHad) {
+    struct Case {
+        const char* name;
+        bool atNewStart;  // else at the deletion of the old one
+    };
+    const Case cases[] = {{"killed at the deletion of the old start", false},
+                          {"killed just after the new start is written", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = "/tmp/trayek-terminal-kill-" + std::to_string(::getpid()) + ".db";
+        {
+            StopsWorld w(1, path);
+            Vant_EasySaveManager::SetStart_Location("Spawn");
+        }
+        static bool atNewStart;
+        atNewStart = c.atNewStart;
+        const std::string verdict = store_test::RunInChild([&]() -> std::string {
+            StopsWorld w(1, path);
+            HaltedTerminal& terminal = w.MakeTerminal<HaltedTerminal>("Bandung");
+            ComponentAccess::TriggerEnter(terminal, *w.busBody);
+            GameTrace::SetSink(
+                [](std::string_view kind, const nlohmann::json& data, void*) {
+                    if (kind != "store" || data.value("key", "") != "startsession") return;
+                    if (data.contains("value") == atNewStart) ::_exit(0);  // as SIGKILL: no clean-up
+                },
+                nullptr);
+            Vant_BusElementAssistant::ToggleDoor();  // open: the trip ends here
+            GameTrace::SetSink(nullptr, nullptr);
+            return "the trip end never reached the moment of the kill";
+        });
+        EXPECT_EQ(verdict, "");
+        {
+            StopsWorld w(2, path);  // the game is launched again
+            EXPECT_EQ(Vant_EasySaveManager::Start_Location(), "Spawn");
+        }
+        std::filesystem::remove(path);
+        std::filesystem::remove(path + "-wal");
+        std::filesystem::remove(path + "-shm");
+    }
 }
 
 }  // namespace

@@ -1,12 +1,18 @@
-// The driving HUD and every dialog laid out at 1280x720 and 1920x1080: nothing drawn leaves the
-// screen, and no two drawn widgets of a panel cover each other (a caption inside its button is
-// the button's, not an overlap). Both sides of the control layout are checked.
+// The driving HUD and every dialog laid out at the sizes and shapes of a desktop window, from
+// 800x600 to 3840x2160 and from 4:3 to 32:9: nothing drawn leaves the screen, no two drawn widgets
+// of a panel cover each other (a caption inside its button is the button's, not an overlap), the
+// minimap keeps clear of the panels, the corner panels keep to their corners, the dialogs stay in
+// the middle, and every label stays large enough to read. Both sides of the control layout are
+// checked.
 #include "HudFixture.h"
 
 #include "engagement/Vant_TutorialManager.h"
 #include "platform/engine/Transform.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Screen.h"
 #include "platform/ui/CanvasLayout.h"
 #include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
 #include "services/AdOrchestration.h"
 #include "ui/Vant_UIManager.h"
 
@@ -42,6 +48,16 @@ const GameObject* WidgetOf(const GameObject& g) {
 bool Overlap(const UIRect& a, const UIRect& b) {
     // A shared edge is not an overlap; half a pixel absorbs rounding.
     return a.x + 0.5f < b.xMax() && b.x + 0.5f < a.xMax() && a.y + 0.5f < b.yMax() && b.y + 0.5f < a.yMax();
+}
+
+// The window sizes a desktop player meets: small windows, the common monitors at 16:9, 16:10,
+// 4:3, 21:9 and 32:9, and large ones.
+const glm::vec2 kWindowSizes[] = {{800, 600},   {1024, 768},  {1280, 720},  {1280, 800},  {1366, 768},
+                                  {1600, 1200}, {1920, 1080}, {1920, 1200}, {2560, 1080}, {3440, 1440},
+                                  {3840, 1080}, {5120, 1440}, {2560, 1440}, {3840, 2160}};
+
+std::string SizeName(glm::vec2 size) {
+    return std::to_string(int(size.x)) + "x" + std::to_string(int(size.y));
 }
 
 struct HudLayoutTest : HudTest {
@@ -80,7 +96,7 @@ struct HudLayoutTest : HudTest {
 
 }  // namespace
 
-TEST_F(HudLayoutTest, NothingCoversAnythingElseAtEitherScreenSize) {
+TEST_F(HudLayoutTest, NothingCoversAnythingElseAtAnyWindowSize) {
     struct Panel {
         const char* name;
         std::function<void(Vant_UIManager&)> open;
@@ -102,23 +118,24 @@ TEST_F(HudLayoutTest, NothingCoversAnythingElseAtEitherScreenSize) {
     for (const Panel& p : panels) {
         p.open(*ui);
         ASSERT_TRUE(Shown(p.name)) << p.name;
-        for (glm::vec2 size : {glm::vec2(1280, 720), glm::vec2(1920, 1080)})
-            EXPECT_EQ(Problems(p.name, size), std::vector<std::string>{}) << p.name << " at " << size.x;
+        for (glm::vec2 size : kWindowSizes)
+            EXPECT_EQ(Problems(p.name, size), std::vector<std::string>{})
+                << p.name << " at " << SizeName(size);
     }
 }
 
-// The minimap's viewport on the screen: the driving scene's minimap camera draws into that part of
-// the screen, beside the HUD's panels.
-UIRect MinimapOn(glm::vec2 screen) {
+// The minimap's viewport on the screen: the driving scene's minimap camera draws into the place
+// the HUD keeps for it, beside the HUD's panels.
+UIRect MinimapOn(const HudTest& hud, glm::vec2 screen) {
     std::ifstream in(std::filesystem::path(TRAYEK_CONTENT_DIR) / "scenes" / "Essential.json");
     const nlohmann::json scene = nlohmann::json::parse(in, nullptr, false);
     for (const auto& o : scene.value("objects", nlohmann::json::array()))
         if (o.value("id", "") == "minimap")
             for (const auto& c : o["components"])
-                if (c.value("type", "") == "Camera") {
-                    const auto r = c["fields"]["rect"];  // from the bottom-left corner, in screen fractions
-                    const float w = r[2].get<float>() * screen.x, h = r[3].get<float>() * screen.y;
-                    return {r[0].get<float>() * screen.x, screen.y - r[1].get<float>() * screen.y - h, w, h};
+                if (c.value("type", "") == "Vant_MinimapCamera") {
+                    EXPECT_EQ(c["fields"].value("frame", ""), "#hud/minimapFrame:RectTransform")
+                        << "the minimap draws into the HUD's frame";
+                    return CanvasLayout::ComputeScreenRect(hud.Object("MinimapFrame"), screen);
                 }
     ADD_FAILURE() << "the driving scene has no minimap camera";
     return {};
@@ -141,7 +158,6 @@ TEST_F(HudLayoutTest, TheLessonBannersCoverNoPartOfTheHud) {
             if (Inside(g, Object(b))) return &Object(b);
         return nullptr;
     };
-    const glm::vec2 sizes[] = {{1280, 720}, {1920, 1080}, {1280, 800}, {1920, 1200}, {2560, 1080}};
     for (bool reverse : {false, true}) {
         ui->ToggleLeftRight(reverse);
         for (const char* lesson : {"TrafficLamp", "Halte", "Mundur"})
@@ -151,7 +167,7 @@ TEST_F(HudLayoutTest, TheLessonBannersCoverNoPartOfTheHud) {
                 tutorial->StartLesson(lesson);
                 Object(fuel).SetActive(true);
                 ASSERT_TRUE(Shown("Tutorial")) << lesson;
-                for (glm::vec2 size : sizes) {
+                for (glm::vec2 size : kWindowSizes) {
                     std::vector<DrawItem> items;
                     CanvasLayout::BuildDrawList(size, items);
                     std::vector<const DrawItem*> mine, hud;
@@ -160,7 +176,7 @@ TEST_F(HudLayoutTest, TheLessonBannersCoverNoPartOfTheHud) {
                         if (i.object == &Object("Tutorial")) continue;  // the overlay's dimming
                         (banner(*i.object) ? mine : hud).push_back(&i);
                     }
-                    const UIRect minimap = MinimapOn(size);
+                    const UIRect minimap = MinimapOn(*this, size);
                     std::vector<std::string> problems;
                     for (const DrawItem* b : mine) {
                         const std::string name = banner(*b->object)->name;
@@ -175,11 +191,144 @@ TEST_F(HudLayoutTest, TheLessonBannersCoverNoPartOfTheHud) {
                     std::sort(problems.begin(), problems.end());
                     problems.erase(std::unique(problems.begin(), problems.end()), problems.end());
                     EXPECT_EQ(problems, std::vector<std::string>{})
-                        << lesson << " and " << fuel << " at " << size.x << "x" << size.y
+                        << lesson << " and " << fuel << " at " << SizeName(size)
                         << (reverse ? ", controls reversed" : "");
                 }
                 tutorial->BrakePressed();
                 Object(fuel).SetActive(false);
             }
+    }
+}
+
+// The driving view with everything it shows at times on the way (the next stop and its boarding
+// note, the door button, the indicators, the engine-off note, the driver indicator, the money panel
+// of a payment) on either control side: nothing covers anything else or leaves the screen, and the
+// minimap keeps its square on the screen, clear of every panel and control.
+TEST_F(HudLayoutTest, TheDrivingHudAndTheMinimapKeepClearOfEachOtherAtAnyWindowSize) {
+    for (const char* shown : {"GuidePanel", "GuideBoardingLabel", "DoorButton", "SeinLeft", "SeinRight",
+                              "EngineOff", "SupirIndicator", "MoneyPanel"})
+        Object(shown).SetActive(true);
+    for (bool reverse : {false, true}) {
+        ui->ToggleLeftRight(reverse);
+        for (glm::vec2 size : kWindowSizes) {
+            SCOPED_TRACE(SizeName(size) + (reverse ? ", controls reversed" : ""));
+            EXPECT_EQ(Problems("Drive", size), std::vector<std::string>{});
+            std::vector<DrawItem> items;
+            CanvasLayout::BuildDrawList(size, items);
+            const UIRect minimap = MinimapOn(*this, size), screen{0, 0, size.x, size.y};
+            EXPECT_NEAR(minimap.width, minimap.height, 1.0f) << "the minimap is square";
+            EXPECT_GE(minimap.height, size.y / 4) << "the minimap is large enough to read";
+            EXPECT_TRUE(minimap.x >= 0 && minimap.y >= 0 && minimap.xMax() <= screen.xMax() &&
+                        minimap.yMax() <= screen.yMax())
+                << "the minimap leaves the screen";
+            std::vector<std::string> problems;
+            const GameObject& money = Object("MoneyPanel");
+            for (const DrawItem& i : items) {
+                if (!i.visible || i.color.a <= 0) continue;
+                const bool drive = Inside(*i.object, Object("Drive")), paying = Inside(*i.object, money);
+                if (drive && Overlap(i.rect, minimap))
+                    problems.push_back("the minimap covers " + i.object->name);
+                if (!paying) continue;
+                for (const DrawItem& d : items)
+                    if (d.visible && d.color.a > 0 && Inside(*d.object, Object("Drive")) &&
+                        Overlap(i.rect, d.rect))
+                        problems.push_back(i.object->name + " covers " + d.object->name);
+            }
+            std::sort(problems.begin(), problems.end());
+            problems.erase(std::unique(problems.begin(), problems.end()), problems.end());
+            EXPECT_EQ(problems, std::vector<std::string>{});
+        }
+    }
+}
+
+// The panels keep to their corners and edges of any window, however wide or tall, and the dialogs
+// to its middle.
+TEST_F(HudLayoutTest, PanelsKeepToTheirCornersAndDialogsToTheMiddle) {
+    enum Side { Left = 1, Right = 2, Top = 4, Bottom = 8 };
+    struct Anchored {
+        const char* name;
+        int sides;
+    };
+    const Anchored corners[] = {{"TripPanel", Left | Top},
+                                {"MinimapFrame", Left},
+                                {"PauseButton", Right | Top},
+                                {"SpeedPanel", Right},
+                                {"Controls", Left | Bottom}};
+    const char* dialogs[] = {"ResultCard", "TilangCard",   "EmptyFuelCard", "Toll PaymentCard",
+                             "PauseCard",  "SettingsCard", "NotEnoughCard"};
+    for (glm::vec2 size : kWindowSizes) {
+        SCOPED_TRACE(SizeName(size));
+        // A panel's margin to its edges: a few per cent of the window's shorter side.
+        const float margin = 0.03f * std::min(size.x, size.y);
+        for (const Anchored& a : corners) {
+            const UIRect r = CanvasLayout::ComputeScreenRect(Object(a.name), size);
+            if (a.sides & Left) {
+                EXPECT_LE(r.x, margin) << a.name << " keeps to the left edge";
+            }
+            if (a.sides & Right) {
+                EXPECT_GE(r.xMax(), size.x - margin) << a.name << " keeps to the right edge";
+            }
+            if (a.sides & Top) {
+                EXPECT_LE(r.y, margin) << a.name << " keeps to the top";
+            }
+            if (a.sides & Bottom) {
+                EXPECT_GE(r.yMax(), size.y - margin) << a.name << " keeps to the bottom";
+            }
+            EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.xMax() <= size.x && r.yMax() <= size.y) << a.name;
+        }
+        for (const char* d : dialogs) {
+            const UIRect r = CanvasLayout::ComputeScreenRect(Object(d), size);
+            EXPECT_NEAR(r.center().x, size.x / 2, 1.0f) << d;
+            EXPECT_NEAR(r.center().y, size.y / 2, 1.0f) << d;
+            EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.xMax() <= size.x && r.yMax() <= size.y)
+                << d << " fits the window";
+        }
+    }
+}
+
+// Every label of the HUD and its dialogs is drawn at least 9 pixels high on the smallest window and
+// grows with the window, so it reads as well at 3840x2160 as at 1280x720.
+TEST_F(HudLayoutTest, EveryLabelStaysReadableAtAnyWindowSize) {
+    std::vector<Text*> labels;
+    Engine::Current().ForEachObject([&](GameObject& g) {
+        if (g.scene() != scene) return;
+        if (Text* t = g.GetComponent<Text>()) labels.push_back(t);
+    });
+    ASSERT_FALSE(labels.empty());
+    for (glm::vec2 size : kWindowSizes) {
+        const float least = std::max(9.0f, size.y / 80);
+        for (Text* t : labels) {
+            CanvasLayout::Placement p;
+            ASSERT_TRUE(CanvasLayout::Locate(t->gameObject(), size, p)) << t->gameObject().name;
+            EXPECT_GE(float(t->fontSize) * p.scaleFactor * std::abs(p.scale.y), least)
+                << t->gameObject().name << " at " << SizeName(size);
+        }
+    }
+}
+
+// The minimap's camera draws where the HUD keeps its frame, and follows it as the window changes
+// size and shape.
+struct HudMinimapTest : HudTest {};
+
+TEST_F(HudMinimapTest, TheMinimapCameraFollowsItsFrameAsTheWindowIsResized) {
+    HudTest& hud = *this;
+    hud.Load(R"({"format": 1, "objects": [
+      {"id": "hub", "name": "GameManager", "components": [{"type": "Vant_GameManager"}]},
+      {"id": "bus", "template": "CoreBus", "overrides": {"#:Vant_BusElementAssistant": {"seinKiri": null, "seinKanan": null}}},
+      {"id": "minimap", "name": "Minimap Camera", "components": [{"type": "Camera", "fields": {"rect": [0, 0, 1, 1]}},
+        {"type": "Vant_MinimapCamera", "fields": {"frame": "#hud/minimapFrame:RectTransform"}}]},
+      {"id": "hud", "template": "Hud"}]})");
+    hud.Spawn();
+    Camera* camera = hud.Object("Minimap Camera").GetComponent<Camera>();
+    ASSERT_NE(camera, nullptr);
+    for (glm::vec2 size : kWindowSizes) {
+        Screen::SetSize(int(size.x), int(size.y));
+        hud.Step();
+        const UIRect frame = CanvasLayout::ComputeScreenRect(hud.Object("MinimapFrame"), size);
+        const glm::vec4 r = camera->rect;
+        EXPECT_NEAR(r.x * size.x, frame.x, 0.5f) << SizeName(size);
+        EXPECT_NEAR(size.y - (r.y + r.w) * size.y, frame.y, 0.5f) << SizeName(size);
+        EXPECT_NEAR(r.z * size.x, frame.width, 0.5f) << SizeName(size);
+        EXPECT_NEAR(r.w * size.y, frame.height, 0.5f) << SizeName(size);
     }
 }

@@ -269,6 +269,11 @@ int WindowRunner::Run(const AppOptions& options, bool fallBackToHeadless) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             if (e.type == SDL_QUIT) closing = true;
+            // A resized window (or a full-screen switch) lays the HUD out anew from the next step on.
+            if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                const glm::ivec2 resized = window.drawableSize();
+                Screen::SetSize(resized.x, resized.y);
+            }
             if (view.widgets().HandleEvent(e)) continue;
             FeedControls(e, host.mapper(), pads, rightDrag);
         }
@@ -323,6 +328,9 @@ int WindowRunner::Screenshot(const AppOptions& options) {
     GameHost host(options);
     GameView view(window);
     if (int failed = StartGame(host, view)) return failed;
+    // The game steps before the first drawing: it lays its HUD out for the picture's size.
+    const glm::ivec2 drawable = window.drawableSize();
+    Screen::SetSize(drawable.x, drawable.y);
     AppOptions timed = options;
     if (!timed.seconds && !timed.frames) timed.seconds = 1.0;
     ScreenCapture::SetFrameSource(true);

@@ -95,7 +95,7 @@ private:
     bool destroying_ = false;  // its own destruction has begun (OnDisable/OnDestroy may be running)
     bool pendingStart_ = false;
     uint8_t noFrameCalls_ = 0;  // bits: the base Update / FixedUpdate / LateUpdate ran, so no override
-    int32_t listIndex_[3] = {-1, -1, -1};
+    int32_t listIndex_[3] = {-1, -1, -1};  // its place in each of the engine's frame lists, or none
     mutable const TypeInfo* type_ = nullptr;
     mutable bool typeLooked_ = false;
 

@@ -174,7 +174,7 @@ void Engine::WalkPhase() {
         // The base operation ran: this type has no override, so it leaves the list.
         if (list[i] == c && (c->noFrameCalls_ & bit)) {
             list[i] = nullptr;
-            c->listIndex_[P] = -2;
+            c->listIndex_[P] = kNotListed;
             listsDirty_ = true;
         }
     }
@@ -183,13 +183,16 @@ void Engine::WalkPhase() {
 void Engine::MergeListAdds(int p) {
     std::vector<Component*> adds;
     adds.swap(listAdds_[p]);
-    for (Component* c : adds)
+    for (Component* c : adds) {
+        c->listIndex_[p] = kNotListed;
         if (!c->destroyed_) AddToList(p, c);
+    }
 }
 
 void Engine::AddToList(int p, Component* c) {
     auto& list = lists_[p];
     if (list.empty() || (list.back() && OrderLess(list.back(), c))) {
+        c->listIndex_[p] = int32_t(list.size());
         list.push_back(c);
         return;
     }
@@ -197,6 +200,13 @@ void Engine::AddToList(int p, Component* c) {
     // removals would mislead the search, so they go first (the list is not being walked now).
     list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
     list.insert(std::upper_bound(list.begin(), list.end(), c, OrderLess), c);
+    IndexList(p);
+}
+
+void Engine::IndexList(int p) {
+    auto& list = lists_[p];
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i]) list[i]->listIndex_[p] = int32_t(i);
 }
 
 size_t Engine::NextComponent(const GameObject& g, uint64_t afterOrder) {
@@ -210,7 +220,11 @@ size_t Engine::NextComponent(const GameObject& g, uint64_t afterOrder) {
 void Engine::Compact() {
     if (!listsDirty_) return;
     listsDirty_ = false;
-    for (auto& list : lists_) list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+    for (int p = 0; p < 3; ++p) {
+        auto& list = lists_[p];
+        list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+        IndexList(p);
+    }
     objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
     for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->engineIndex_ = i;
 }
@@ -243,9 +257,10 @@ void Engine::ActivateComponents(GameObject& g) {
             c->awoken_ = true;
             for (int p = 0; p < 3; ++p) {
                 if (c->noFrameCalls_ & (1u << p)) continue;  // known to have no override
-                if (iterating_[p])
+                if (iterating_[p]) {
+                    c->listIndex_[p] = kWaitingToList;
                     listAdds_[p].push_back(c);
-                else
+                } else
                     AddToList(p, c);
             }
             c->Awake();
@@ -305,23 +320,20 @@ void Engine::ComponentEnabledChanged(Component& c) {
 }
 
 void Engine::RemoveFromLists(Component& c) {
+    // Each component knows its place in each list (kept by every change of the list), so taking
+    // it out is one step. Most are in none: transforms never are, and a component without its
+    // own frame call leaves after its first frame.
     for (int p = 0; p < 3; ++p) {
-        auto& list = lists_[p];
-        auto it = std::lower_bound(list.begin(), list.end(), &c, [](const Component* a, const Component* b) {
-            // Holes left by removals keep their place; compare through a live neighbour.
-            return a && a->CreationOrder() < b->CreationOrder();
-        });
-        // Holes break the ordering assumption of the search, so fall back to a scan if missed.
-        if (it != list.end() && *it == &c) {
-            *it = nullptr;
-        } else {
-            auto f = std::find(list.begin(), list.end(), &c);
-            if (f != list.end()) *f = nullptr;
+        const int32_t at = c.listIndex_[p];
+        if (at >= 0 && size_t(at) < lists_[p].size() && lists_[p][size_t(at)] == &c) {
+            lists_[p][size_t(at)] = nullptr;
+            listsDirty_ = true;
+        } else if (at == kWaitingToList) {
+            auto& adds = listAdds_[p];
+            adds.erase(std::remove(adds.begin(), adds.end(), &c), adds.end());
         }
-        auto& adds = listAdds_[p];
-        adds.erase(std::remove(adds.begin(), adds.end(), &c), adds.end());
+        c.listIndex_[p] = kNotListed;
     }
-    listsDirty_ = true;
 }
 
 void Engine::CollectTree(GameObject& root, uint32_t pass, std::vector<GameObject*>& out) {
@@ -486,19 +498,34 @@ void Engine::FlushDestroys() {
 }
 
 void Engine::RootAdded(GameObject& g) {
-    if (SceneData* s = FindScene(g.sceneHandle_)) s->roots.push_back(&g);
+    if (SceneData* s = FindScene(g.sceneHandle_)) s->roots_.push_back(&g);
 }
 
 void Engine::RootRemoved(GameObject& g) {
-    if (SceneData* s = FindScene(g.sceneHandle_)) {
-        auto& r = s->roots;
-        r.erase(std::remove(r.begin(), r.end(), &g), r.end());
+    SceneData* s = FindScene(g.sceneHandle_);
+    if (!s) return;
+    // Looked for after the last one taken out first: an unloading scene goes in order.
+    auto& r = s->roots_;
+    const auto hint = r.begin() + std::ptrdiff_t(std::min(s->rootHint_, r.size()));
+    auto it = std::find(hint, r.end(), &g);
+    if (it == r.end()) {
+        it = std::find(r.begin(), hint, &g);
+        if (it == hint) return;  // not one of its roots
     }
+    *it = nullptr;
+    s->rootHint_ = size_t(it - r.begin()) + 1;
+    if (++s->rootHoles_ * 2 > r.size()) s->CloseRootHoles();
 }
 
 void Engine::MoveToScene(GameObject& g, int sceneHandle) {
-    g.sceneHandle_ = sceneHandle;
-    for (Transform* c : g.transform_->children_) MoveToScene(c->gameObject(), sceneHandle);
+    // The whole subtree, with a stack of its own (a deep hierarchy cannot overflow the call stack).
+    std::vector<Transform*> stack{g.transform_};
+    while (!stack.empty()) {
+        Transform* t = stack.back();
+        stack.pop_back();
+        t->gameObject().sceneHandle_ = sceneHandle;
+        stack.insert(stack.end(), t->children_.begin(), t->children_.end());
+    }
 }
 
 bool Engine::SceneLive(int handle) const {

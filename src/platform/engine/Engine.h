@@ -13,6 +13,7 @@
 #include "platform/engine/StaticState.h"
 #include "platform/engine/Time.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <typeindex>
@@ -112,7 +113,21 @@ private:
         int buildIndex = -1;
         bool loaded = false;
         bool live = false;  // objects in a scene that is not live are never active (templates, loading)
-        std::vector<GameObject*> roots;
+        // The scene's top-level objects, in order. A removal leaves a hole that the next read
+        // closes (or the removal that makes holes half of the list), so a scene unloading root
+        // after root costs a pass now and then, not one per root.
+        std::vector<GameObject*>& Roots() {
+            if (rootHoles_) CloseRootHoles();
+            return roots_;
+        }
+        void CloseRootHoles() {
+            roots_.erase(std::remove(roots_.begin(), roots_.end(), nullptr), roots_.end());
+            rootHoles_ = 0;
+            rootHint_ = 0;
+        }
+        std::vector<GameObject*> roots_;  // with holes: read through Roots()
+        size_t rootHoles_ = 0;
+        size_t rootHint_ = 0;  // where the next removal is looked for first: after the last one
     };
     struct RunningRoutine {
         uint64_t id;
@@ -154,6 +169,10 @@ private:
     void CollectTree(GameObject& root, uint32_t pass, std::vector<GameObject*>& out);
     void FreeRetired();
     void AddToList(int phase, Component* c);
+    void IndexList(int phase);  // each listed component's place, after the list changed
+    // A component's place in a frame list (Component::listIndex_) when it is not in it.
+    static constexpr int32_t kNotListed = -1;
+    static constexpr int32_t kWaitingToList = -2;  // in listAdds_, joining after the walk
     void MergeListAdds(int phase);
     static size_t NextComponent(const GameObject& g, uint64_t afterOrder);
     // An app-wide call (pause, quit) to every awake component of every object, in object and

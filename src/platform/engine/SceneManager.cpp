@@ -32,7 +32,7 @@ std::vector<GameObject*> Scene::GetRootGameObjects() const {
     auto* s = Engine::CurrentOrNull() ? Engine::Current().FindScene(handle) : nullptr;
     if (!s) return {};
     std::vector<GameObject*> out;
-    for (GameObject* g : s->roots)
+    for (GameObject* g : s->Roots())
         if (!g->destroyQueued_) out.push_back(g);
     return out;
 }
@@ -69,14 +69,14 @@ void Engine::UnloadNow(int handle) {
     constexpr int kRoundsWithCalls = 8;
     for (int round = 0;; ++round) {
         s = FindScene(handle);
-        if (!s || s->roots.empty()) break;
+        if (!s || s->Roots().empty()) break;
         const bool withCalls = round < kRoundsWithCalls;
         if (!withCalls)
             Log::Error(
                 "Scene \"{}\": objects kept being made in it while it unloaded; {} removed without their "
                 "calls",
-                s->name, s->roots.size());
-        std::vector<Ref<GameObject>> roots(s->roots.begin(), s->roots.end());
+                s->name, s->Roots().size());
+        std::vector<Ref<GameObject>> roots(s->Roots().begin(), s->Roots().end());
         bool progress = false;
         for (const Ref<GameObject>& r : roots)
             if (GameObject* g = r.Get(); g && !g->destroyPass_) {
@@ -140,7 +140,7 @@ bool Engine::ActivateLoad(SceneOp& op) {
     Scene scene{handle};
     Scene previous{activeScene_};
     if (op.mode == LoadSceneMode::Single || activeScene_ == 0) activeScene_ = handle;
-    std::vector<GameObject*> roots = s->roots;
+    std::vector<GameObject*> roots = s->Roots();
     for (GameObject* g : roots)
         if (!g->destroyQueued_) g->RefreshActive(true);
     op.op->scene = scene;

@@ -130,11 +130,53 @@ glm::vec3 Transform::right() const { return rotation() * glm::vec3(1, 0, 0); }
 glm::vec3 Transform::up() const { return rotation() * glm::vec3(0, 1, 0); }
 void Transform::SetForward(const glm::vec3& d) { SetRotation(Mathf::LookRotation(d, glm::vec3(0, 1, 0))); }
 
+// Cached like the world rotation: a stale matrix is rebuilt from the nearest known one above,
+// those between filled in on the way down. Each is parent * local, the product the walk to the
+// root gives.
 glm::mat4 Transform::localToWorldMatrix() const {
-    glm::mat4 local = Mathf::Matrix(localPosition_, localRotation_, localScale_);
-    return parent_ ? parent_->localToWorldMatrix() * local : local;
+    if (worldMatrixVersion_ == version_) return worldMatrix_;
+    auto fill = [](const Transform& t) {
+        const glm::mat4 local = Mathf::Matrix(t.localPosition_, t.localRotation_, t.localScale_);
+        t.worldMatrix_ = t.parent_ ? t.parent_->worldMatrix_ * local : local;
+        t.worldMatrixVersion_ = t.version_;
+    };
+    const Transform* p = parent_;
+    if (p && p->worldMatrixVersion_ != p->version_) {
+        std::vector<const Transform*> stale;
+        for (; p && p->worldMatrixVersion_ != p->version_; p = p->parent_) stale.push_back(p);
+        for (auto it = stale.rbegin(); it != stale.rend(); ++it) fill(**it);
+    }
+    fill(*this);
+    return worldMatrix_;
 }
 glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+
+namespace {
+
+// Calls `f` on each transform from the root down to `self`, without recursion (a deep chain
+// cannot overflow the call stack) and without allocating for chains of ordinary depth.
+template <class F>
+void FromTheRootDown(const Transform* self, F&& f) {
+    constexpr int kInline = 32;
+    const Transform* near[kInline];
+    int n = 0;
+    const Transform* t = self;
+    for (; t && n < kInline; t = t->parent()) near[n++] = t;
+    if (!t) {
+        while (n > 0) f(*near[--n]);
+        return;
+    }
+    std::vector<const Transform*> chain(near, near + n);
+    for (; t; t = t->parent()) chain.push_back(t);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) f(**it);
+}
+
+glm::vec3 InverseScale(const glm::vec3& s) {
+    auto safe = [](float v) { return std::abs(v) < 1e-12f ? 0.0f : 1.0f / v; };
+    return glm::vec3(safe(s.x), safe(s.y), safe(s.z));
+}
+
+}  // namespace
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& p) const {
     glm::vec3 v = p;
@@ -143,24 +185,36 @@ glm::vec3 Transform::TransformPoint(const glm::vec3& p) const {
     return v;
 }
 glm::vec3 Transform::InverseTransformPoint(const glm::vec3& p) const {
-    glm::vec3 inParent = parent_ ? parent_->InverseTransformPoint(p) : p;
-    glm::vec3 v = glm::inverse(localRotation_) * (inParent - localPosition_);
-    auto safe = [](float s) { return std::abs(s) < 1e-12f ? 0.0f : 1.0f / s; };
-    return v * glm::vec3(safe(localScale_.x), safe(localScale_.y), safe(localScale_.z));
+    glm::vec3 v = p;
+    FromTheRootDown(this, [&v](const Transform& t) {
+        v = (glm::inverse(t.localRotation_) * (v - t.localPosition_)) * InverseScale(t.localScale_);
+    });
+    return v;
 }
 glm::vec3 Transform::TransformDirection(const glm::vec3& d) const { return rotation() * d; }
 glm::vec3 Transform::InverseTransformDirection(const glm::vec3& d) const {
     return glm::inverse(rotation()) * d;
 }
 glm::vec3 Transform::TransformVector(const glm::vec3& v) const {
-    glm::vec3 local = localRotation_ * (localScale_ * v);
-    return parent_ ? parent_->TransformVector(local) : local;
+    glm::vec3 r = v;
+    for (const Transform* t = this; t; t = t->parent_) r = t->localRotation_ * (t->localScale_ * r);
+    return r;
 }
 glm::vec3 Transform::InverseTransformVector(const glm::vec3& v) const {
-    glm::vec3 inParent = parent_ ? parent_->InverseTransformVector(v) : v;
-    glm::vec3 r = glm::inverse(localRotation_) * inParent;
-    auto safe = [](float s) { return std::abs(s) < 1e-12f ? 0.0f : 1.0f / s; };
-    return r * glm::vec3(safe(localScale_.x), safe(localScale_.y), safe(localScale_.z));
+    glm::vec3 r = v;
+    FromTheRootDown(this, [&r](const Transform& t) {
+        r = (glm::inverse(t.localRotation_) * r) * InverseScale(t.localScale_);
+    });
+    return r;
+}
+
+glm::vec3 Transform::FromWorldPoint(const glm::vec3& p) const {
+    // The inverse of the cached affine matrix: its 3x3 part inverted, the translation undone.
+    const glm::mat4& m = localToWorldMatrix();
+    const glm::mat3 a(m);
+    const float det = glm::determinant(a);
+    if (!(std::abs(det) > 1e-18f)) return InverseTransformPoint(p);  // a flat scale: the walk's rule
+    return glm::inverse(a) * (p - glm::vec3(m[3]));
 }
 
 void Transform::Translate(const glm::vec3& delta, Space space) {
@@ -219,8 +273,11 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
             return;
         }
     Engine& e = Engine::Current();
-    // The world placement to keep; without keepWorld nothing reads it (each is a walk up).
-    const glm::vec3 wp = keepWorld ? position() : glm::vec3(0.0f);
+    // The world placement to keep, from the cached world values (no walk up the chain); without
+    // keepWorld nothing reads it.
+    const glm::vec3 wp = !keepWorld ? glm::vec3(0.0f)
+                         : parent_  ? glm::vec3(localToWorldMatrix()[3])
+                                    : localPosition_;
     const glm::quat wr = keepWorld ? rotation() : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
     const glm::vec3 ws = keepWorld ? lossyScale() : glm::vec3(0.0f);
 
@@ -240,7 +297,7 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
     }
     if (keepWorld) {
         if (parent_) {
-            localPosition_ = parent_->InverseTransformPoint(wp);
+            localPosition_ = parent_->FromWorldPoint(wp);
             localRotation_ = glm::normalize(glm::inverse(parent_->rotation()) * wr);
             glm::vec3 ps = parent_->lossyScale();
             auto div = [](float a, float b) { return std::abs(b) < 1e-12f ? a : a / b; };
@@ -271,11 +328,11 @@ Transform* Transform::GetChild(int index) const {
 
 int Transform::GetSiblingIndex() const {
     if (!parent_) {
-        const Engine& e = Engine::Current();
-        const auto* s = e.FindScene(gameObject().sceneHandle_);
+        auto* s = Engine::Current().FindScene(gameObject().sceneHandle_);
         if (!s) return 0;
-        auto it = std::find(s->roots.begin(), s->roots.end(), &gameObject());
-        return it == s->roots.end() ? 0 : int(it - s->roots.begin());
+        const auto& roots = s->Roots();
+        auto it = std::find(roots.begin(), roots.end(), &gameObject());
+        return it == roots.end() ? 0 : int(it - roots.begin());
     }
     auto& sib = parent_->children_;
     return int(std::find(sib.begin(), sib.end(), this) - sib.begin());
@@ -286,7 +343,7 @@ void Transform::SetSiblingIndex(int index) {
     if (!sib) {
         auto* s = Engine::Current().FindScene(gameObject().sceneHandle_);
         if (!s) return;
-        auto& roots = s->roots;
+        auto& roots = s->Roots();
         roots.erase(std::remove(roots.begin(), roots.end(), &gameObject()), roots.end());
         index = std::clamp(index, 0, int(roots.size()));
         roots.insert(roots.begin() + index, &gameObject());

@@ -97,6 +97,8 @@ private:
     friend class Engine;
     void Touch();
     void CallHooks();  // the hooks of the watchers of this transform
+    // InverseTransformPoint from the cached world matrix: one step however deep the chain.
+    glm::vec3 FromWorldPoint(const glm::vec3& p) const;
 
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
@@ -112,6 +114,9 @@ private:
     mutable glm::vec3 worldScale_{1.0f};
     mutable uint64_t worldRotationVersion_ = UINT64_MAX;
     mutable uint64_t worldScaleVersion_ = UINT64_MAX;
+    // The local-to-world matrix likewise: the product down the chain, kept per transform.
+    mutable glm::mat4 worldMatrix_{1.0f};
+    mutable uint64_t worldMatrixVersion_ = UINT64_MAX;
     static inline uint64_t movedCount_ = 0;
     static inline MoveHook hooks_[3] = {nullptr, nullptr, nullptr};
 };

@@ -14,9 +14,15 @@ namespace trayek {
 class Canvas : public Component, public InstanceList<Canvas> {
 public:
     enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+    // How a screen of another shape than the reference is met: by following its width, its height
+    // or a blend (matchWidthOrHeight); by Expand, which scales so that the whole reference fits on
+    // the screen, so the canvas is never narrower nor lower than the reference; or by Shrink, which
+    // scales so that the screen fits in the reference, so the canvas is never wider nor higher.
+    enum class ScreenMatchMode { MatchWidthOrHeight, Expand, Shrink };
 
     ScaleMode scaleMode = ScaleMode::ScaleWithScreenSize;
     glm::vec2 referenceResolution{1280.0f, 720.0f};
+    ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
     // 0 follows the screen's width, 1 its height, in between a blend (in powers of two).
     float matchWidthOrHeight = 0;
     // Reference pixels per screen pixel with ConstantPixelSize.

@@ -308,6 +308,51 @@ TEST_F(ReentrancyTest, ComponentsWokenLateStillRunInCreationOrder) {
     EXPECT_EQ(calls, (std::vector<std::string>{"early.Update", "x1.Update", "x3.Update"}));
 }
 
+// The frame lists keep each component's place through removals (holes until the frame ends),
+// late wakers (their creation place), one woken during the walk (it joins after the walk) and
+// one destroyed before it joined (it never runs): each frame calls the live ones in creation order.
+TEST_F(ReentrancyTest, FrameCallsFollowCreationOrderAsComponentsComeAndGo) {
+    Hook& a = Make("a");
+    Hook& late = Make("late", nullptr, false);
+    Hook& b = Make("b");
+    Hook& c = Make("c");
+    Hook& d = Make("d");
+    Hook& joiner = Make("joiner", nullptr, false);
+    Hook& gone = Make("gone", nullptr, false);
+    auto frame = [&] {
+        calls.clear();
+        engine.Step(0.02f);
+        std::vector<std::string> updates;
+        for (const std::string& call : calls)
+            if (call.size() > 7 && call.compare(call.size() - 7, 7, ".Update") == 0) updates.push_back(call);
+        return updates;
+    };
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(frame(), (Names{"a.Update", "b.Update", "c.Update", "d.Update"}));
+
+    DestroyImmediate(&b.gameObject());  // a hole
+    late.gameObject().SetActive(true);  // goes in before it
+    EXPECT_EQ(frame(), (Names{"a.Update", "late.Update", "c.Update", "d.Update"}));
+
+    c.update = [&](Hook&) {
+        c.update = nullptr;
+        gone.gameObject().SetActive(true);     // waits to join the walk...
+        DestroyImmediate(&gone.gameObject());  // ...and goes before it joins
+        joiner.gameObject().SetActive(true);
+    };
+    EXPECT_EQ(frame(), (Names{"a.Update", "late.Update", "c.Update", "d.Update"}));
+    EXPECT_EQ(frame(), (Names{"a.Update", "late.Update", "c.Update", "d.Update", "joiner.Update"}));
+
+    d.update = [&](Hook&) {
+        d.update = nullptr;
+        DestroyImmediate(&a.gameObject());       // behind the walk
+        DestroyImmediate(&joiner.gameObject());  // ahead of it
+    };
+    EXPECT_EQ(frame(), (Names{"a.Update", "late.Update", "c.Update", "d.Update"}));
+    DestroyImmediate(&late.gameObject());
+    EXPECT_EQ(frame(), (Names{"c.Update", "d.Update"}));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Scenes and sequences
 

@@ -142,3 +142,33 @@ TEST_F(ScenesTest, SequenceWaitsForABackgroundLoad) {
     engine.RunFrames(4);
     EXPECT_EQ(l.seen, (std::vector<std::string>{"requested", "loaded"}));
 }
+
+// A scene's top-level objects keep their order as some go (first, last, in between, several in a
+// row, one re-parented away) and new ones come; sibling indices and the root list agree.
+TEST_F(ScenesTest, RootsKeepTheirOrderAsSomeGoAndOthersCome) {
+    Scene s = SceneManager::CreateScene("Roots");
+    std::vector<GameObject*> made;
+    for (const char* n : {"a", "b", "c", "d", "e", "f", "g"}) made.push_back(&GameObject::Create(n, s));
+    auto names = [&] {
+        std::vector<std::string> out;
+        for (GameObject* g : s.GetRootGameObjects()) {
+            EXPECT_EQ(g->transform().GetSiblingIndex(), int(out.size())) << g->name;
+            out.push_back(g->name);
+        }
+        return out;
+    };
+    using Names = std::vector<std::string>;
+    DestroyImmediate(made[0]);
+    DestroyImmediate(made[2]);
+    DestroyImmediate(made[3]);
+    DestroyImmediate(made[6]);
+    EXPECT_EQ(names(), (Names{"b", "e", "f"}));
+    made[4]->transform().SetParent(&made[1]->transform());
+    GameObject& h = GameObject::Create("h", s);
+    EXPECT_EQ(names(), (Names{"b", "f", "h"}));
+    h.transform().SetAsFirstSibling();
+    DestroyImmediate(made[5]);
+    EXPECT_EQ(names(), (Names{"h", "b"}));
+    made[4]->transform().SetParent(nullptr);
+    EXPECT_EQ(names(), (Names{"h", "b", "e"}));
+}

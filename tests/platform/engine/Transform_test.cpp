@@ -124,14 +124,17 @@ TEST_F(TransformTest, WorldRotationAndScaleFollowEveryChangeAbove) {
     node.SetParent(&mid, false);
     node.SetLocalRotation(Mathf::Euler(10, 0, 0));
     node.SetLocalScale({1, 2, 3});
+    glm::mat4 m(1.0f);
     auto expected = [&](glm::quat& r, glm::vec3& s) {
         r = glm::quat(1, 0, 0, 0);
         s = glm::vec3(1);
+        m = glm::mat4(1.0f);
         std::vector<const Transform*> chain;
         for (const Transform* t = &node; t; t = t->parent()) chain.insert(chain.begin(), t);
         for (const Transform* t : chain) {
             r = r * t->localRotation();
             s = s * t->localScale();
+            m = m * Mathf::Matrix(t->localPosition(), t->localRotation(), t->localScale());
         }
     };
     struct Case {
@@ -160,6 +163,7 @@ TEST_F(TransformTest, WorldRotationAndScaleFollowEveryChangeAbove) {
     for (const Case& c : cases) {
         (void)node.rotation();  // read before the change, so a stale value would show
         (void)node.lossyScale();
+        (void)node.localToWorldMatrix();
         c.change();
         glm::quat r;
         glm::vec3 s;
@@ -167,5 +171,41 @@ TEST_F(TransformTest, WorldRotationAndScaleFollowEveryChangeAbove) {
         const glm::quat got = node.rotation();
         EXPECT_NEAR(glm::abs(glm::dot(got, r)), 1.0f, 1e-5f) << c.name;
         ExpectNear(node.lossyScale(), s, c.name);
+        const glm::mat4 world = node.localToWorldMatrix();
+        for (int col = 0; col < 4; ++col) ExpectNear(glm::vec3(world[col]), glm::vec3(m[col]), c.name);
+        ExpectNear(glm::vec3(world[3]), node.position(), c.name);
     }
+}
+
+// A chain far deeper than any scene's: every conversion, re-parenting it keeping the world
+// placement, and moving it into another scene work without running out of call stack.
+TEST_F(TransformTest, AVeryDeepChainConvertsAndReparentsWithoutRecursion) {
+    constexpr int kDepth = 200000;
+    Transform* leaf = &node;
+    for (int i = 1; i < kDepth; ++i) {
+        Transform& t = GameObject::Create("level", scene).transform();
+        t.SetParent(leaf, false);
+        t.SetLocalPosition({0, 0, 1});
+        leaf = &t;
+    }
+    const glm::vec3 end(0, 0, float(kDepth - 1));
+    ExpectNear(leaf->position(), end, "position");
+    ExpectNear(leaf->InverseTransformPoint(end + glm::vec3(1, 0, 0)), {1, 0, 0}, "inverse point");
+    ExpectNear(leaf->TransformVector({1, 0, 0}), {1, 0, 0}, "vector");
+    ExpectNear(leaf->InverseTransformVector({0, 2, 0}), {0, 2, 0}, "inverse vector");
+    ExpectNear(glm::vec3(leaf->localToWorldMatrix()[3]), end, "matrix");
+    ExpectNear(glm::vec3(leaf->worldToLocalMatrix() * glm::vec4(end, 1)), {0, 0, 0}, "inverse matrix");
+
+    Transform& rider = GameObject::Create("rider", scene).transform();
+    rider.SetPosition({5, 0, 0});
+    rider.SetParent(leaf, true);
+    ExpectNear(rider.position(), {5, 0, 0}, "kept under the leaf");
+    ExpectNear(rider.localPosition(), {5, 0, -float(kDepth - 1)}, "local under the leaf");
+
+    Scene other = SceneManager::CreateScene("Other");
+    Transform& holder = GameObject::Create("holder", other).transform();
+    holder.SetPosition({0, 3, 0});
+    node.SetParent(&holder, true);
+    EXPECT_TRUE(rider.gameObject().scene() == other) << "the whole chain moved with its top";
+    ExpectNear(rider.position(), {5, 0, 0}, "kept when the top moved under another");
 }

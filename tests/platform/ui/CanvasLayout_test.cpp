@@ -95,6 +95,7 @@ TEST_F(CanvasLayoutTest, CanvasScalesReferencePixelsToTheScreen) {
         float match;
         glm::vec2 screen;
         UIRect expected;  // a 100 x 100 square in the upper-right corner
+        Canvas::ScreenMatchMode matchMode = Canvas::ScreenMatchMode::MatchWidthOrHeight;
     };
     const float s = std::sqrt(2.0f);
     const Case cases[] = {
@@ -115,6 +116,32 @@ TEST_F(CanvasLayoutTest, CanvasScalesReferencePixelsToTheScreen) {
          {2560, 720},
          {2560 - 100 * s, 0, 100 * s, 100 * s}},
         {"constant pixel size", Canvas::ScaleMode::ConstantPixelSize, 0, {1920, 1080}, {1770, 0, 150, 150}},
+        // Expand: the whole reference fits, by the screen's tighter side; the match is not used.
+        {"4:3, expand",
+         Canvas::ScaleMode::ScaleWithScreenSize,
+         0.5f,
+         {1024, 768},
+         {944, 0, 80, 80},
+         Canvas::ScreenMatchMode::Expand},
+        {"21:9, expand",
+         Canvas::ScaleMode::ScaleWithScreenSize,
+         0.5f,
+         {2560, 1080},
+         {2410, 0, 150, 150},
+         Canvas::ScreenMatchMode::Expand},
+        {"16:9, expand",
+         Canvas::ScaleMode::ScaleWithScreenSize,
+         0.5f,
+         {3840, 2160},
+         {3540, 0, 300, 300},
+         Canvas::ScreenMatchMode::Expand},
+        // Shrink: the screen fits in the reference, by its looser side.
+        {"21:9, shrink",
+         Canvas::ScaleMode::ScaleWithScreenSize,
+         0.5f,
+         {2560, 1080},
+         {2360, 0, 200, 200},
+         Canvas::ScreenMatchMode::Shrink},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -122,6 +149,7 @@ TEST_F(CanvasLayoutTest, CanvasScalesReferencePixelsToTheScreen) {
         auto* cv = canvas.GetComponent<Canvas>();
         cv->scaleMode = c.mode;
         cv->matchWidthOrHeight = c.match;
+        cv->screenMatchMode = c.matchMode;
         cv->scaleFactor = 1.5f;
         RectTransform& rt = Rect(canvas, {1, 1}, {1, 1}, {1, 1}, {0, 0}, {100, 100});
         ExpectRect(CanvasLayout::ComputeScreenRect(rt, c.screen.x, c.screen.y), c.expected.x, c.expected.y,
