@@ -1,5 +1,7 @@
 // Physics costs in a city-sized world: ray casts and sphere overlaps against a few thousand
-// buildings and a large road mesh, and one physics step with a bus and 30 cars driving on it.
+// buildings and a large road mesh, and one physics step with a bus and 30 cars driving on it, in
+// the city as built and in one whose buildings and zones are marked static, at one and four times
+// the area (the step should cost what moves, not the size of the map).
 #include "platform/engine/Engine.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/MeshCollider.h"
@@ -17,25 +19,27 @@ using namespace trayek;
 
 namespace {
 
-constexpr float kCitySize = 2400;  // metres, centred on the origin
-constexpr int kBlocks = 60;        // kBlocks² building blocks
-constexpr float kPark = 300;       // open square in the middle where the vehicles drive
+constexpr float kBlockSize = 40;  // metres per building block
+constexpr int kBlocks = 60;       // kBlocks² building blocks: a city of 2400 m, centred on the origin
+constexpr float kPark = 300;      // open square in the middle where the vehicles drive
 
 // The city: a road mesh of 10 m squares over the whole area, a box building on every block
-// outside the park, and trigger volumes at the crossings.
+// outside the park, and trigger volumes at the crossings. `still`: the road, buildings and zones
+// are marked static, as the game's scenes mark them.
 struct City {
     Scene scene = SceneManager::CreateScene("City");
     int buildings = 0, triggers = 0, triangles = 0;
 
-    City() {
+    explicit City(int blocks = kBlocks, bool still = false) {
+        const float citySize = kBlockSize * float(blocks);
         std::mt19937 rng(7);
         std::uniform_real_distribution<float> u(0, 1);
-        const int cells = int(kCitySize / 10);
+        const int cells = int(citySize / 10);
         std::vector<glm::vec3> v;
         std::vector<int> t;
         for (int z = 0; z <= cells; ++z)
             for (int x = 0; x <= cells; ++x)
-                v.push_back({x * 10.0f - kCitySize / 2, 0, z * 10.0f - kCitySize / 2});
+                v.push_back({x * 10.0f - citySize / 2, 0, z * 10.0f - citySize / 2});
         for (int z = 0; z < cells; ++z)
             for (int x = 0; x < cells; ++x) {
                 const int i = z * (cells + 1) + x;
@@ -43,23 +47,26 @@ struct City {
             }
         triangles = int(t.size() / 3);
         GameObject& road = GameObject::Create("Road", scene);
+        road.isStatic = still;
         road.SetLayer(LayerMask::NameToLayer("Road"));
         road.AddComponent<MeshCollider>().SetMesh(std::move(v), std::move(t));
 
-        const float block = kCitySize / kBlocks;
-        for (int bz = 0; bz < kBlocks; ++bz)
-            for (int bx = 0; bx < kBlocks; ++bx) {
-                const glm::vec3 c(-kCitySize / 2 + (bx + 0.5f) * block, 0,
-                                  -kCitySize / 2 + (bz + 0.5f) * block);
+        const float block = kBlockSize;
+        for (int bz = 0; bz < blocks; ++bz)
+            for (int bx = 0; bx < blocks; ++bx) {
+                const glm::vec3 c(-citySize / 2 + (bx + 0.5f) * block, 0,
+                                  -citySize / 2 + (bz + 0.5f) * block);
                 if (std::abs(c.x) < kPark / 2 && std::abs(c.z) < kPark / 2) continue;
                 const glm::vec3 size(12 + 14 * u(rng), 6 + 40 * u(rng), 12 + 14 * u(rng));
                 GameObject& b = GameObject::Create("Building", scene);
+                b.isStatic = still;
                 b.transform().SetPosition(c + glm::vec3(0, size.y / 2, 0));
                 b.AddComponent<BoxCollider>().size = size;
                 ++buildings;
                 // A kerb-side trigger zone at every fourth crossing.
                 if ((bx + bz) % 4 == 0) {
                     GameObject& z = GameObject::Create("Zone", scene);
+                    z.isStatic = still;
                     z.SetLayer(LayerMask::NameToLayer("Zone"));
                     z.transform().SetPosition(c + glm::vec3(block / 2, 1.5f, block / 2));
                     auto& box = z.AddComponent<BoxCollider>();
@@ -103,7 +110,8 @@ struct Rays {
     std::vector<glm::vec3> origins, dirs;
     explicit Rays(size_t n, float height, bool down) {
         std::mt19937 rng(11);
-        std::uniform_real_distribution<float> pos(-kCitySize / 2, kCitySize / 2), ang(0, 2 * Mathf::PI);
+        const float citySize = kBlockSize * kBlocks;
+        std::uniform_real_distribution<float> pos(-citySize / 2, citySize / 2), ang(0, 2 * Mathf::PI);
         for (size_t i = 0; i < n; ++i) {
             origins.push_back({pos(rng), height, pos(rng)});
             const float a = ang(rng);
@@ -158,9 +166,8 @@ void BM_OverlapSphere5mNoRoad(benchmark::State& s) { SphereBench(s, ~LayerMask::
 BENCHMARK(BM_OverlapSphere5mAll);
 BENCHMARK(BM_OverlapSphere5mNoRoad);
 
-void BM_StepBusAnd30Cars(benchmark::State& state) {
-    Engine engine;
-    City city;
+// A bus and 30 cars driving in the park, in the city of range(0)² blocks (range(1): marked static).
+void StepVehicles(benchmark::State& state, City& city, Engine& engine) {
     city.Vehicle({0, 1.2f, 0}, 12000, {2.5f, 3.2f, 12}, 3, 3000);  // a bus on six wheels
     for (int i = 0; i < 30; ++i) {
         const float x = -120 + (i % 6) * 48.0f, z = -120 + (i / 6) * 48.0f + 24;
@@ -171,7 +178,20 @@ void BM_StepBusAnd30Cars(benchmark::State& state) {
     state.SetLabel("one 0.02 s step, 31 vehicles (124 + 6 wheels), " + std::to_string(city.buildings) +
                    " buildings, " + std::to_string(city.triggers) + " trigger zones");
 }
+
+void BM_StepBusAnd30Cars(benchmark::State& state) {
+    Engine engine;
+    City city;
+    StepVehicles(state, city, engine);
+}
 BENCHMARK(BM_StepBusAnd30Cars)->Unit(benchmark::kMicrosecond);
+
+void BM_StepBusAnd30CarsCity(benchmark::State& state) {
+    Engine engine;
+    City city(int(state.range(0)), state.range(1) != 0);
+    StepVehicles(state, city, engine);
+}
+BENCHMARK(BM_StepBusAnd30CarsCity)->Args({60, 1})->Args({120, 1})->Unit(benchmark::kMicrosecond);
 
 void BM_StepStaticCityOnly(benchmark::State& state) {
     Engine engine;
@@ -181,6 +201,17 @@ void BM_StepStaticCityOnly(benchmark::State& state) {
     state.SetLabel("the per-step check of every fixed collider");
 }
 BENCHMARK(BM_StepStaticCityOnly)->Unit(benchmark::kMicrosecond);
+
+// Nothing moves: the step of a still city of range(0)² blocks, marked static.
+void BM_StepStillCity(benchmark::State& state) {
+    Engine engine;
+    City city(int(state.range(0)), true);
+    engine.Run(1.0f, 0.02f);
+    for (auto _ : state) engine.Step(0.02f);
+    state.SetLabel(std::to_string(city.buildings) + " buildings, " + std::to_string(city.triggers) +
+                   " trigger zones, all static");
+}
+BENCHMARK(BM_StepStillCity)->Arg(60)->Arg(120)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

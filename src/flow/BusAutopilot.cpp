@@ -3,6 +3,7 @@
 #include "core/Vant_BusElementAssistant.h"
 #include "core/Vant_GameManager.h"
 #include "core/Vant_MoneyManager.h"
+#include "engagement/Vant_TutorialManager.h"
 #include "flow/Vant_MapManager.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/engine/Engine.h"
@@ -47,6 +48,7 @@ constexpr float kTollGap = 4;          // m before a toll boom it halts, where t
 constexpr float kExitClear = 8;        // m past a light's line the front needs to be clear of it
 constexpr float kSettleDelay = 1.5f;   // s a held bus waits before it pays
 constexpr float kAmberDecision = 30;   // m from a green light within which it decides to halt for it
+constexpr float kLessonRead = 4;  // s a lesson stays up before the demo presses the brake, as a player does
 
 glm::vec3 Flat(glm::vec3 v) { return {v.x, 0, v.z}; }
 }  // namespace
@@ -309,6 +311,16 @@ void BusAutopilot::OnDisable() {
 }
 
 void BusAutopilot::FixedUpdate() {
+    // A player reads a lesson and ends it with the brake; the demo does the same after a while, so
+    // a watched demo is not dimmed by one lesson for the rest of the drive.
+    if (Vant_TutorialManager* tutorial = Vant_TutorialManager::Instance.Get()) {
+        trayek::GameObject* overlay = tutorial->tutGO.Get();
+        lessonShown_ = overlay && overlay->activeInHierarchy() ? lessonShown_ + Time::fixedDeltaTime() : 0;
+        if (lessonShown_ >= kLessonRead) {
+            tutorial->BrakePressed();
+            lessonShown_ = 0;
+        }
+    }
     if (mode_ == Mode::Waiting) {
         if (!Prepare()) return;
         mode_ = Mode::Driving;

@@ -110,5 +110,6 @@ private:
     bool tollAsked_ = false;
     bool fineAsked_ = false;
     bool emptyFuelAsked_ = false;
-    float heldFor_ = 0;  // seconds the bus has stood held for a toll or a fine
+    float lessonShown_ = 0;  // seconds the lesson now shown has been up
+    float heldFor_ = 0;      // seconds the bus has stood held for a toll or a fine
 };

@@ -16,6 +16,8 @@
 namespace {
 constexpr float kHeadway = 3;       // m a car must move to count as getting on
 constexpr float kLostCos = -0.64f;  // cosine of 130 degrees: the waypoint lies behind the car
+constexpr float kBusAhead = 10;     // m ahead of a car's middle where the player's bus blocks it
+constexpr float kAcrossCos = 0.9f;  // the bus heads more than 25 degrees off the car's way
 }  // namespace
 
 REGISTER_COMPONENT(Vant_AIRecycleDistance, trayek::Component)
@@ -27,6 +29,7 @@ REGISTER_COMPONENT(Vant_AIRecycleDistance, trayek::Component)
     .Field("offRoadTime", &Vant_AIRecycleDistance::offRoadTime)
     .Field("lostTime", &Vant_AIRecycleDistance::lostTime)
     .Field("junctionTime", &Vant_AIRecycleDistance::junctionTime)
+    .Field("acrossBusTime", &Vant_AIRecycleDistance::acrossBusTime)
     .Operation("Check", &Vant_AIRecycleDistance::Check);
 
 // Each life starts afresh; the checks of many cars are spread over the interval.
@@ -36,6 +39,7 @@ void Vant_AIRecycleDistance::OnEnable() {
     offRoadFor_ = 0;
     lostFor_ = 0;
     boxedFor_ = 0;
+    facedFor_ = 0;
     anchor_ = transform().position();
     const float interval = std::max(checkInterval, 0.05f);
     InvokeRepeating("Check", trayek::Random::Range(0.0f, interval), interval);
@@ -81,8 +85,20 @@ void Vant_AIRecycleDistance::Check() {
     // In a junction, or on the way round a turn across one, standing is blocking.
     const bool boxed = (inJunction || (w && w->crossing)) && !headway;
     boxedFor_ = boxed ? boxedFor_ + checkInterval : 0.0f;
+    // The player's bus close ahead, across the car's way rather than queueing in front of it.
+    bool facesBus = false;
+    if (!headway) {
+        trayek::RaycastHit ahead;
+        const trayek::Transform& self = transform();
+        facesBus =
+            trayek::Physics::Raycast(here + self.up(), self.forward(), ahead, kBusAhead,
+                                     trayek::LayerMask::GetMask("Player"), trayek::QueryTriggers::Ignore) &&
+            ahead.transform() && ahead.transform()->root() == bus->transform().root() &&
+            std::fabs(glm::dot(bus->transform().forward(), self.forward())) < kAcrossCos;
+    }
+    facedFor_ = facesBus ? facedFor_ + checkInterval : 0.0f;
     const bool stuck = (stillFor_ >= stuckTime && d > stuckDistance) || offRoadFor_ >= offRoadTime ||
-                       lostFor_ >= lostTime || boxedFor_ >= junctionTime;
+                       lostFor_ >= lostTime || boxedFor_ >= junctionTime || facedFor_ >= acrossBusTime;
     const bool out = d > farDistance || stuck;
     if (out == far_) return;
     far_ = out;

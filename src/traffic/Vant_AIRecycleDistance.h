@@ -20,6 +20,9 @@ public:
     // goes back: there is no light to wait for there, and cars that cross each other's way would
     // otherwise wait for each other for good.
     float junctionTime = 10;
+    // s standing with the player's bus across its way close ahead (swung into the car's lane on a
+    // turn) before a car goes back: the bus waits for the car as the car waits for the bus.
+    float acrossBusTime = 10;
     float checkInterval = 1;  // s between checks
 
     void Check();
@@ -34,5 +37,6 @@ private:
     float offRoadFor_ = 0;
     float lostFor_ = 0;
     float boxedFor_ = 0;      // s standing in a junction
+    float facedFor_ = 0;      // s standing with the player's bus across its way
     glm::vec3 anchor_{0.0f};  // where the car was when it last made headway
 };

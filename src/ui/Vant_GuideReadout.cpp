@@ -1,5 +1,6 @@
 #include "ui/Vant_GuideReadout.h"
 
+#include "engagement/Vant_LocalizationManager.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/engine/Transform.h"
 #include "stops/Vant_HalteBehaviour.h"
@@ -26,7 +27,8 @@ namespace {
 // A caption with its one or two numbers or names put in; a caption that does not take them reads
 // as written.
 template <typename... A>
-std::string Caption(const std::string& pattern, const A&... args) {
+std::string Caption(const std::vector<std::string>& patterns, int language, const A&... args) {
+    const std::string& pattern = Vant_LocalizationManager::Pick(patterns, language);
     try {
         return fmt::format(fmt::runtime(pattern), args...);
     } catch (const fmt::format_error&) {
@@ -46,6 +48,15 @@ const char* Vant_GuideReadout::Arrow(float bearing) {
     return kArrows[int(std::floor((b + 22.5f) / 45.0f)) % 8];
 }
 
+void Vant_GuideReadout::OnEnable() {
+    language_ = Vant_LocalizationManager::Localization();
+    Vant_LocalizationManager::onLocalizationChanged.Add(this, &Vant_GuideReadout::LanguageChanged);
+}
+
+void Vant_GuideReadout::OnDisable() {
+    Vant_LocalizationManager::onLocalizationChanged.Remove(this, &Vant_GuideReadout::LanguageChanged);
+}
+
 void Vant_GuideReadout::Show(trayek::Text* label, const std::string& text) {
     if (label && label->text != text) label->text = text;
 }
@@ -57,7 +68,7 @@ void Vant_GuideReadout::LateUpdate() {
         p->SetActive(!name.empty());
     if (name.empty()) return;
     Vant_HalteBehaviour* stop = guide->NextStop();
-    Show(nextLabel.Get(), Caption(stop ? nextStopText : nextTerminalText, name));
+    Show(nextLabel.Get(), Caption(stop ? nextStopText : nextTerminalText, language_, name));
     const float d = guide->NextDistance();
     Show(distanceLabel.Get(), d >= 1000 ? fmt::format("{:.1f} km", d / 1000.0f)
                                         : fmt::format("{} m", int(std::lround(d / 10.0f)) * 10));
@@ -75,7 +86,8 @@ void Vant_GuideReadout::LateUpdate() {
             if (p->transform().parent()) ++aboard;
         }
         if (placed > 0)
-            boarding = aboard > 0 ? Caption(aboardText, aboard, placed) : Caption(waitingText, placed);
+            boarding = aboard > 0 ? Caption(aboardText, language_, aboard, placed)
+                                  : Caption(waitingText, language_, placed);
     }
     if (trayek::Text* label = boardingLabel.Get()) {
         Show(label, boarding);

@@ -8,6 +8,7 @@
 #include "platform/ui/Text.h"
 
 #include <string>
+#include <vector>
 
 class Vant_RouteGuide;
 
@@ -18,17 +19,22 @@ public:
     trayek::Ref<trayek::Text> distanceLabel;  // "120 m"
     trayek::Ref<trayek::Text> arrowLabel;     // an arrow toward the place
     trayek::Ref<trayek::Text> boardingLabel;  // "4 waiting" / "3 of 5 aboard"
-    std::string nextStopText = "Next stop: {}";
-    std::string nextTerminalText = "Terminal: {}";
-    std::string waitingText = "{} waiting";
-    std::string aboardText = "{} of {} aboard";
+    // Each caption in English and Indonesian, picked by the stored language.
+    std::vector<std::string> nextStopText = {"Next stop: {}", "Halte: {}"};
+    std::vector<std::string> nextTerminalText = {"Terminal: {}", "Terminal: {}"};
+    std::vector<std::string> waitingText = {"{} waiting", "{} menunggu"};
+    std::vector<std::string> aboardText = {"{} of {} aboard", "{} dari {} sudah naik"};
 
     // The arrow for a bearing in degrees (positive to the right), one of eight directions.
     static const char* Arrow(float bearing);
 
 protected:
+    void OnEnable() override;
+    void OnDisable() override;
     void LateUpdate() override;
 
 private:
     void Show(trayek::Text* label, const std::string& text);
+    void LanguageChanged(int index) { language_ = index; }
+    int language_ = 0;  // read when shown and on each change, not every frame
 };

@@ -2,6 +2,7 @@
 // lobby, the lobby's Play and Drive buttons open the loading screen, which opens the driving scene; the map
 // manager brings Jakarta in and its spawn point places the bus, which then stands on the road.
 #include "core/Vant_BusElementAssistant.h"
+#include "engagement/Vant_LocalizationManager.h"
 #include "flow/GameSetup.h"
 #include "flow/Vant_MapManager.h"
 #include "platform/audio/AudioOutput.h"
@@ -164,6 +165,12 @@ TEST_F(CityFlowTest, TheGuidanceNamesTheNextStopFromTheStartAndAfterTheFirstStop
     // A bus placed elsewhere starts afresh from the first place ahead of it.
     at({40, 0.3f, 5.25f});
     EXPECT_EQ(label("GuideNextLabel"), "Next stop: Slipi");
+
+    // The guidance speaks the language chosen in the settings.
+    Vant_LocalizationManager::Localization(1);
+    Vant_LocalizationManager::onLocalizationChanged.Raise(1);
+    engine.Run(0.2f, kDt);
+    EXPECT_EQ(label("GuideNextLabel"), "Halte: Slipi");
 }
 
 // The minimap marks the stop the guidance names, and only it, besides the terminals.

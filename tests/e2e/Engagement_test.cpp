@@ -115,6 +115,16 @@ TEST_P(LessonEndTest, TheBusStopLessonComesUpOnTheWayAndEndsOnTheBrake) {
 
 INSTANTIATE_TEST_SUITE_P(FirstDrive, LessonEndTest, ::testing::Values("tap", "key"));
 
+// The demo ends a lesson as a player does, with the brake after reading it, so a watched demo is
+// not dimmed for the rest of its drive.
+TEST_F(FirstDriveTest, TheDemoEndsALessonAfterReadingIt) {
+    ASSERT_NE(BusAutopilot::Engage(), nullptr);
+    ASSERT_TRUE(RunUntil([] { return Shown("Tutorial"); }, 30)) << "no lesson on the road out of the depot";
+    EXPECT_FALSE(RunUntil([] { return !Shown("Tutorial"); }, 3)) << "read for a few seconds first";
+    EXPECT_TRUE(RunUntil([] { return !Shown("Tutorial"); }, 3));
+    EXPECT_TRUE(Vant_TutorialManager::Instance->halteTut);
+}
+
 // Bandung teaches a first drive too: the traffic-light lesson comes up before the light on the road
 // out of its depot, and the bus-stop lesson before the first stop beyond it.
 struct BandungFirstDriveTest : FirstDriveTest {

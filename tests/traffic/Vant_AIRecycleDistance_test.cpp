@@ -19,7 +19,7 @@ namespace {
 using test_support::MemoryStore;
 
 TEST(AIRecycleDistance, CarsFarStuckOrOffTheRoadGoBack) {
-    enum class Case { Near, Far, FarAndBack, Stuck, OffRoad, InJunction, Turning };
+    enum class Case { Near, Far, FarAndBack, Stuck, OffRoad, InJunction, Turning, BusAhead, BusAcross };
     struct Row {
         const char* name;
         Case what;
@@ -34,6 +34,9 @@ TEST(AIRecycleDistance, CarsFarStuckOrOffTheRoadGoBack) {
         {"no headway for a long while", Case::Stuck, 45, false},
         {"standing in the middle of a junction, where nothing is to be waited for", Case::InJunction, 12,
          false},
+        {"standing on the way round a turn across a junction", Case::Turning, 12, false},
+        {"queueing behind the player's bus", Case::BusAhead, 12, true},
+        {"facing the player's bus swung across its lane", Case::BusAcross, 12, false},
         {"knocked onto a pavement", Case::OffRoad, 6, false},
     };
     for (const Row& r : rows) {
@@ -47,6 +50,12 @@ TEST(AIRecycleDistance, CarsFarStuckOrOffTheRoadGoBack) {
         GameObject& bus = GameObject::Create("Bus", w.scene);
         bus.transform().SetPosition({0, 0, -20});
         bus.AddComponent<Vant_BusElementAssistant>();
+        if (r.what == Case::BusAhead || r.what == Case::BusAcross) {
+            bus.SetLayer(LayerMask::NameToLayer("Player"));
+            bus.transform().SetPosition({0, 1.5f, 11});
+            if (r.what == Case::BusAcross) bus.transform().SetRotation(Mathf::Euler(0, 60, 0));
+            bus.AddComponent<BoxCollider>().size = {2.5f, 3, 12};
+        }
         GameObject* car = Vant_AIManager::AI();
         ASSERT_NE(car, nullptr);
         car->AddComponent<Vant_AIRecycleDistance>();

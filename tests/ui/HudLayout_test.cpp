@@ -13,6 +13,7 @@
 #include "platform/ui/CanvasLayout.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
+#include "roads/Vant_SPBUManager.h"
 #include "services/AdOrchestration.h"
 #include "ui/Vant_UIManager.h"
 
@@ -61,8 +62,9 @@ std::string SizeName(glm::vec2 size) {
 }
 
 struct HudLayoutTest : HudTest {
+    virtual std::string SceneJson() const { return ui_test::kHudScene; }
     void SetUp() override {
-        Load();
+        Load(SceneJson());
         ASSERT_NE(ui, nullptr);
         Spawn();
     }
@@ -330,5 +332,58 @@ TEST_F(HudMinimapTest, TheMinimapCameraFollowsItsFrameAsTheWindowIsResized) {
         EXPECT_NEAR(size.y - (r.y + r.w) * size.y, frame.y, 0.5f) << SizeName(size);
         EXPECT_NEAR(r.z * size.x, frame.width, 0.5f) << SizeName(size);
         EXPECT_NEAR(r.w * size.y, frame.height, 0.5f) << SizeName(size);
+    }
+}
+
+// The driving scene's fuel station panels over the HUD: halted at a pump with the engine running,
+// the note to switch it off keeps clear of the next stop, the fuel lesson's banner, the indicators,
+// the controls and the minimap, on either control side; the refuel panel stays whole in the middle.
+struct FuelStationLayoutTest : HudLayoutTest {
+    std::string SceneJson() const override {
+        return R"({"format": 1, "objects": [
+          {"id": "hub", "name": "GameManager", "components": [{"type": "Vant_GameManager"}]},
+          {"id": "bus", "template": "CoreBus", "overrides": {"#:Vant_BusElementAssistant": {"seinKiri": null, "seinKanan": null}}},
+          {"id": "hud", "template": "Hud"},
+          {"id": "spbu", "template": "SpbuPanel", "overrides": {"#:Vant_SPBUManager": {"engineBtn": "#hud/engineButton:Button"}}}]})";
+    }
+};
+
+TEST_F(FuelStationLayoutTest, TheEngineNoteAndTheRefuelPanelFitBesideTheHud) {
+    for (const char* shown : {"GuidePanel", "GuideBoardingLabel", "SeinLeft", "SeinRight", "tutSpbu"})
+        Object(shown).SetActive(true);
+    Vant_SPBUManager::ShowWarning(true);
+    ASSERT_TRUE(Shown("SpbuWarning"));
+    for (bool reverse : {false, true}) {
+        ui->ToggleLeftRight(reverse);
+        for (glm::vec2 size : kWindowSizes) {
+            SCOPED_TRACE(SizeName(size) + (reverse ? ", controls reversed" : ""));
+            std::vector<DrawItem> items;
+            CanvasLayout::BuildDrawList(size, items);
+            const UIRect minimap = MinimapOn(*this, size);
+            std::vector<std::string> problems;
+            for (const DrawItem& w : items) {
+                if (!w.visible || w.color.a <= 0 || !Inside(*w.object, Object("SpbuWarning"))) continue;
+                if (w.rect.x < -0.5f || w.rect.y < -0.5f || w.rect.xMax() > size.x + 0.5f ||
+                    w.rect.yMax() > size.y + 0.5f)
+                    problems.push_back(w.object->name + " leaves the screen");
+                if (Overlap(w.rect, minimap)) problems.push_back(w.object->name + " covers the minimap");
+                for (const DrawItem& d : items)
+                    if (d.visible && d.color.a > 0 && Inside(*d.object, Object("Drive")) &&
+                        Overlap(w.rect, d.rect))
+                        problems.push_back(w.object->name + " covers " + d.object->name);
+            }
+            std::sort(problems.begin(), problems.end());
+            problems.erase(std::unique(problems.begin(), problems.end()), problems.end());
+            EXPECT_EQ(problems, std::vector<std::string>{});
+        }
+    }
+    Vant_SPBUManager::ShowWarning(false);
+    Vant_SPBUManager::ShowAmount();
+    ASSERT_TRUE(Shown("SpbuAmount"));
+    for (glm::vec2 size : kWindowSizes) {
+        EXPECT_EQ(Problems("SpbuAmount", size), std::vector<std::string>{}) << SizeName(size);
+        const UIRect card = CanvasLayout::ComputeScreenRect(Object("SpbuCard"), size);
+        EXPECT_NEAR(card.center().x, size.x / 2, 1.0f) << SizeName(size);
+        EXPECT_NEAR(card.center().y, size.y / 2, 1.0f) << SizeName(size);
     }
 }

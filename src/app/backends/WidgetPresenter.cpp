@@ -208,17 +208,13 @@ void WidgetPresenter::DrawImage(ImDrawList& list, const DrawItem& item, const Im
 void WidgetPresenter::DrawText(ImDrawList& list, const DrawItem& item, const Text& text, ImFont* font) {
     if (!font || text.text.empty()) return;
     float size = std::max(1.0f, float(text.fontSize) * item.scaleFactor);
-    std::vector<RichText::Span> spans;
+    // The buffers are the presenter's, kept from frame to frame.
+    std::vector<RichText::Span>& spans = spans_;
     text.GetSpans(spans);
     // The label's own colour stands for the tinted, faded colour of the draw item.
     float fade = text.color.a > 0 ? item.color.a / text.color.a : 0.0f;
-    struct Piece {
-        std::string_view text;
-        ImU32 color;
-        bool bold;
-        float width;
-    };
-    std::vector<std::vector<Piece>> lines(1);
+    pieces_.clear();
+    lineWidths_.assign(1, 0.0f);
     for (const auto& s : spans) {
         Color c = s.color;
         if (c.r == text.color.r && c.g == text.color.g && c.b == text.color.b) c = item.color.WithAlpha(c.a);
@@ -230,35 +226,33 @@ void WidgetPresenter::DrawText(ImDrawList& list, const DrawItem& item, const Tex
             std::string_view part = rest.substr(0, nl);
             if (!part.empty()) {
                 float w = font->CalcTextSizeA(size, FLT_MAX, 0, part.data(), part.data() + part.size()).x;
-                lines.back().push_back({part, col, s.bold, w + (s.bold ? 1.0f : 0.0f)});
+                w += s.bold ? 1.0f : 0.0f;
+                pieces_.push_back({part, col, s.bold, w, lineWidths_.size() - 1});
+                lineWidths_.back() += w;
             }
             if (nl == std::string_view::npos) break;
-            lines.emplace_back();
+            lineWidths_.push_back(0.0f);
             rest = rest.substr(nl + 1);
         }
     }
     float lineHeight = size * 1.15f;
-    std::vector<float> widths;
-    float blockWidth = 0;
-    for (const auto& line : lines) {
-        float w = 0;
-        for (const auto& p : line) w += p.width;
-        widths.push_back(w);
-        blockWidth = std::max(blockWidth, w);
-    }
-    glm::vec2 block(blockWidth, lineHeight * float(lines.size()));
+    float blockWidth = *std::max_element(lineWidths_.begin(), lineWidths_.end());
+    glm::vec2 block(blockWidth, lineHeight * float(lineWidths_.size()));
     glm::vec2 origin = text.AlignedOrigin(item.rect.min(), item.rect.size(), block);
     float along = TextAnchorFraction(text.alignment).x;
-    for (size_t l = 0; l < lines.size(); ++l) {
-        float x = origin.x + (blockWidth - widths[l]) * along;
-        float y = origin.y + lineHeight * float(l) + (lineHeight - size) * 0.5f;
-        for (const auto& p : lines[l]) {
-            const char* b = p.text.data();
-            const char* e = b + p.text.size();
-            list.AddText(font, size, ImVec2(x, y), p.color, b, e);
-            if (p.bold) list.AddText(font, size, ImVec2(x + 1.0f, y), p.color, b, e);
-            x += p.width;
+    size_t line = SIZE_MAX;
+    float x = 0, y = 0;
+    for (const Piece& p : pieces_) {
+        if (p.line != line) {
+            line = p.line;
+            x = origin.x + (blockWidth - lineWidths_[line]) * along;
+            y = origin.y + lineHeight * float(line) + (lineHeight - size) * 0.5f;
         }
+        const char* b = p.text.data();
+        const char* e = b + p.text.size();
+        list.AddText(font, size, ImVec2(x, y), p.color, b, e);
+        if (p.bold) list.AddText(font, size, ImVec2(x + 1.0f, y), p.color, b, e);
+        x += p.width;
     }
 }
 

@@ -5,11 +5,14 @@
 // with their fill, clipping by masks) and turns mouse buttons, touches, the wheel and typed text
 // into the widget operations a test would call. Game code never sees ImGui.
 #include "platform/ui/CanvasLayout.h"
+#include "platform/ui/RichText.h"
 
 #include <glm/glm.hpp>
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 union SDL_Event;
@@ -69,6 +72,18 @@ private:
     bool mouseDown_ = false;
     bool mouseTaken_ = false;  // the widgets took the left button's press
     std::vector<glm::vec2> fan_;
+    // A label's runs and its pieces line by line (a piece: a run's part within one line), kept
+    // between frames so drawing labels allocates nothing once they have been seen.
+    struct Piece {
+        std::string_view text;
+        uint32_t color;
+        bool bold;
+        float width;
+        size_t line;
+    };
+    std::vector<RichText::Span> spans_;
+    std::vector<Piece> pieces_;
+    std::vector<float> lineWidths_;
 };
 
 }  // namespace trayek

@@ -580,13 +580,13 @@ bool WorldRenderer::DrawShadows(const Camera& camera, RenderWorld& world, size_t
     int drawn = 0;
     auto cast = [&](bool still) {
         for (size_t i = 0; i < casters;) {
-            if (items_[i].still != still || !inside(items_[i])) {
+            if (items_[i].still != still || !items_[i].casts || !inside(items_[i])) {
                 ++i;
                 continue;
             }
             size_t j = i + 1;
             while (j < casters && items_[j].mesh == items_[i].mesh && items_[j].still == still &&
-                   inside(items_[j]))
+                   items_[j].casts && inside(items_[j]))
                 ++j;
             gl::BindVertexArray(items_[i].mesh->vao);
             GlMeshCache::PointInstances(instanceBuffer_, i);
@@ -776,6 +776,8 @@ void WorldRenderer::DrawCamera(RenderWorld& world, Camera& camera, glm::ivec4 vi
         item.pattern = plainGround ? kPlain : pattern;
         item.lit = lit;
         item.still = renderer.gameObject().isStatic;
+        item.casts = renderer.shadowCastingMode != ShadowCastingMode::Off;
+        item.seen = renderer.shadowCastingMode != ShadowCastingMode::ShadowsOnly;
         item.flat = pattern == kAsphalt || pattern == kPaving || pattern == kGrass ||
                     (bounds.size.y < 1.0f && std::max(bounds.size.x, bounds.size.z) > 30.0f);
         item.depth = glm::dot(glm::vec3(model[3]) - eye, forward);
@@ -864,10 +866,14 @@ void WorldRenderer::DrawItems(size_t begin, size_t end) {
     int boundVariant = -1;
     Program* program = nullptr;
     for (size_t i = begin; i < end;) {
+        if (!items_[i].seen) {
+            ++i;
+            continue;
+        }
         size_t j = i + 1;
         while (j < end && items_[j].mesh == items_[i].mesh && items_[j].texture == items_[i].texture &&
                items_[j].additive == items_[i].additive && items_[j].pattern == items_[i].pattern &&
-               items_[j].lit == items_[i].lit && items_[j].flat == items_[i].flat)
+               items_[j].lit == items_[i].lit && items_[j].flat == items_[i].flat && items_[j].seen)
             ++j;
         const Item& first = items_[i];
         const int variant =

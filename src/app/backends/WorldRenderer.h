@@ -1,7 +1,8 @@
 #pragma once
 // Draws the 3D world with OpenGL 3.3 from each enabled camera that draws to the screen: the
 // meshes its view check lets through (layer, frustum, per-layer cull distance), lit by the sun
-// (with its shadows), the ambient light and each object's nearest lamps, with emission, texture
+// (with its shadows: a renderer whose shadow casting is off casts none, one that only casts is not
+// drawn in the view), the ambient light and each object's nearest lamps, with emission, texture
 // offset and scale, the city's surface patterns (windows lit at night, asphalt, paving, grass),
 // transparency and distance fog. Objects that share a mesh and a texture are drawn in one
 // instanced call, near ones first, and bodies moved by physics are drawn at their pose between
@@ -79,6 +80,8 @@ private:
         int pattern = 0;        // the surface pattern, which picks the program variant
         bool lit = false;       // some lamp reaches it
         bool still = false;     // its object is marked static
+        bool casts = true;      // into the sun's shadow map (its renderer's shadow casting is not off)
+        bool seen = true;       // in the camera's view (not a renderer that only casts its shadow)
         bool textured = false;  // its material has a texture (otherwise its colour alone)
         int queue = 0;
         float depth = 0;

@@ -530,7 +530,10 @@ int WindowRunner::BenchCity(const AppOptions& options, AppWindow& window) {
                 "objects", "particles", "calls", "shadows", "step ms");
     const std::vector<std::string>& names = QualitySettings::names();
     std::vector<FrameParts> parts(size_t(QualitySettings::count()));
+    // --quality Q measures that quality alone.
+    auto measures = [&](int q) { return !options.quality || q == *options.quality; };
     for (int q = 0; q < QualitySettings::count(); ++q) {
+        if (!measures(q)) continue;
         QualitySettings::SetQualityLevel(q);
         Vant_UIManager::OnQualitySet.Raise(std::min(q, 2));
         dynamic = false;
@@ -565,8 +568,9 @@ int WindowRunner::BenchCity(const AppOptions& options, AppWindow& window) {
     }
     std::printf("  where a frame goes at the dynamic scale, ms: wall (main thread + other threads' CPU)\n");
     for (int q = 0; q < QualitySettings::count(); ++q)
-        std::printf("  %-8s %s\n", q < int(names.size()) ? names[size_t(q)].c_str() : "?",
-                    parts[size_t(q)].Line().c_str());
+        if (measures(q))
+            std::printf("  %-8s %s\n", q < int(names.size()) ? names[size_t(q)].c_str() : "?",
+                        parts[size_t(q)].Line().c_str());
     std::printf("  %d bare boxes: %.1f fps (%.2f ms a frame) in %d draw calls\n", options.benchBoxes,
                 boxes.fps, boxes.ms, boxStats.drawCalls);
     Trace::Close();

@@ -73,7 +73,7 @@ void PhysicsWorldImpl::AddBody(Rigidbody& b) {
     }
     b.pendingVelocity_ = b.pendingAngularVelocity_ = glm::vec3(0.0f);
     b.body_->setUserIndex2(-1);
-    world.addRigidBody(b.body_, 0, -1);
+    AddBodyToWorld(*b.body_);
     index.Insert(*b.body_);
     bodies.push_back(&b);
     MarkSubtree(b);
@@ -102,7 +102,7 @@ void PhysicsWorldImpl::RemoveBody(Rigidbody& b) {
         }
     }
     index.Remove(*b.body_);
-    world.removeRigidBody(b.body_);
+    RemoveBodyFromWorld(*b.body_);
     delete b.body_;
     delete b.compound_;
     b.body_ = nullptr;
@@ -113,14 +113,14 @@ void PhysicsWorldImpl::RemoveBody(Rigidbody& b) {
 }
 
 void PhysicsWorldImpl::ReaddBody(Rigidbody& b) {
-    world.removeRigidBody(b.body_);
+    RemoveBodyFromWorld(*b.body_);
     int flags = b.body_->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
     if (b.isKinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
     b.body_->setCollisionFlags(flags);
     b.appliedKinematic_ = b.isKinematic;
     b.layer_ = b.gameObject().layer();
     ApplyBodySettings(b, true);
-    world.addRigidBody(b.body_, 0, -1);
+    AddBodyToWorld(*b.body_);
     UpdateMassProperties(b);  // after adding: sets the query group on the new proxy
     b.body_->activate(true);
 }

@@ -123,7 +123,10 @@ void PhysicsWorldImpl::Bind(Collider& c) {
     }
     s.object = o;
     o->setUserIndex2(-1);
-    world.addCollisionObject(o, GroupOfLayer(s.layer), -1);
+    if (body)
+        AddToWorld(*o, GroupOfLayer(s.layer));
+    else
+        AddFixedObject(*o, GroupOfLayer(s.layer));
     index.Insert(*o);
     if (!body) {
         WakeBodiesIn(*o);
@@ -135,7 +138,13 @@ void PhysicsWorldImpl::Unbind(Collider& c) {
     Collider::State& s = c.state_;
     if (s.object) {
         index.Remove(*s.object);
-        world.removeCollisionObject(s.object);
+        if (s.object->getWorldArrayIndex() >= 0) {
+            RemoveFromWorld(*s.object);
+        } else {
+            // A body asleep on it would otherwise hang where it was held up.
+            WakeBodiesIn(*s.object);
+            RemoveFixedObject(*s.object);
+        }
         delete s.object;
         s.object = nullptr;
         if (s.body) {
@@ -157,6 +166,74 @@ void PhysicsWorldImpl::Unbind(Collider& c) {
     s.shape = nullptr;
     s.body = nullptr;
     s.childIndex = -1;
+}
+
+void PhysicsWorldImpl::AddFixedObject(btCollisionObject& o, int group) {
+    // As the world would add it, but only to the broadphase: pairs with the bodies, sweeps and
+    // the waking of bodies near it all go through its proxy.
+    btVector3 lo, hi;
+    o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+    o.setBroadphaseHandle(
+        broadphase.createProxy(lo, hi, o.getCollisionShape()->getShapeType(), &o, group, -1, &dispatcher));
+    Enlist(o);
+}
+
+void PhysicsWorldImpl::RemoveFixedObject(btCollisionObject& o) {
+    if (btBroadphaseProxy* proxy = o.getBroadphaseHandle()) {
+        broadphase.getOverlappingPairCache()->cleanProxyFromPairs(proxy, &dispatcher);
+        broadphase.destroyProxy(proxy, &dispatcher);
+        o.setBroadphaseHandle(nullptr);
+    }
+    Delist(o);
+}
+
+void PhysicsWorldImpl::AddToWorld(btCollisionObject& o, int group) {
+    world.addCollisionObject(&o, group, -1);
+    Enlist(o);
+}
+
+void PhysicsWorldImpl::RemoveFromWorld(btCollisionObject& o) {
+    world.removeCollisionObject(&o);
+    Delist(o);
+}
+
+void PhysicsWorldImpl::AddBodyToWorld(btRigidBody& b) {
+    world.addRigidBody(&b, 0, -1);
+    Enlist(b);
+}
+
+void PhysicsWorldImpl::RemoveBodyFromWorld(btRigidBody& b) {
+    world.removeRigidBody(&b);
+    Delist(b);
+}
+
+void PhysicsWorldImpl::Enlist(btCollisionObject& o) {
+    o.setUserIndex3(int(order.size()));
+    order.push_back(&o);
+}
+
+void PhysicsWorldImpl::Delist(btCollisionObject& o) {
+    const int slot = o.getUserIndex3();
+    if (slot < 0 || slot >= int(order.size()) || order[size_t(slot)] != &o) return;
+    btCollisionObject* last = order.back();
+    order[size_t(slot)] = last;
+    last->setUserIndex3(slot);
+    order.pop_back();
+    o.setUserIndex3(-1);
+    // Bullet's own list moved its own last object into the place, which may be another one.
+    if (last != &o) orderChanged = true;
+}
+
+void PhysicsWorldImpl::RestoreListOrder() {
+    if (!orderChanged) return;
+    orderChanged = false;
+    btCollisionObjectArray& list = world.getCollisionObjectArray();
+    const int n = list.size();
+    if (n == 0) return;
+    std::sort(&list[0], &list[0] + n, [](const btCollisionObject* a, const btCollisionObject* b) {
+        return a->getUserIndex3() < b->getUserIndex3();
+    });
+    for (int i = 0; i < n; ++i) list[i]->setWorldArrayIndex(i);
 }
 
 void PhysicsWorldImpl::WakeBodiesIn(const btCollisionObject& object) {

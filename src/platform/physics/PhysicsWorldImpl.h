@@ -103,6 +103,25 @@ struct PhysicsWorldImpl {
     void SyncColliderFields(Collider& c);
     void SetColliderPose(Collider& c);
     void WakeBodiesIn(const btCollisionObject& object);
+    // A fixed collider's object lives in the broadphase only, never in the dynamics world's list
+    // of objects: Bullet walks that list twice a step for its islands, so a city of fixed
+    // colliders would cost every step. Fixed objects take no part in islands (they never move and
+    // never merge two), so the step is the same without them, provided the list keeps the order
+    // it would have with them in it: Bullet numbers the islands in list order and that order
+    // decides the order the solver meets the contacts in. `order` is that list, fixed objects
+    // included, kept as Bullet keeps its own (added at the end, the last moved into a removed
+    // one's place); each object's place in it is its user index 3.
+    void AddFixedObject(btCollisionObject& o, int group);
+    void RemoveFixedObject(btCollisionObject& o);
+    void AddToWorld(btCollisionObject& o, int group);
+    void RemoveFromWorld(btCollisionObject& o);
+    void AddBodyToWorld(btRigidBody& b);
+    void RemoveBodyFromWorld(btRigidBody& b);
+    void Enlist(btCollisionObject& o);
+    void Delist(btCollisionObject& o);
+    void RestoreListOrder();  // before a step: the world's list in the order of `order`
+    std::vector<btCollisionObject*> order;
+    bool orderChanged = false;
     void AddWheel(WheelCollider& w);
     void RemoveWheel(WheelCollider& w);
     void BindWheel(WheelCollider& w);

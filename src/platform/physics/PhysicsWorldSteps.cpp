@@ -38,13 +38,13 @@ void PhysicsWorldImpl::FilterPairsAfterMatrixChange() {
     // Every pair that matters has a body or a carried trigger on one side; adding those again
     // runs every pair through the filter.
     for (Rigidbody* b : bodies) {
-        world.removeRigidBody(b->body_);
-        world.addRigidBody(b->body_, 0, -1);
+        RemoveBodyFromWorld(*b->body_);
+        AddBodyToWorld(*b->body_);
         UpdateMassProperties(*b);
         b->body_->activate(true);
         for (Collider* c : b->triggers_) {
-            world.removeCollisionObject(c->state_.object);
-            world.addCollisionObject(c->state_.object, GroupOfLayer(c->state_.layer), -1);
+            RemoveFromWorld(*c->state_.object);
+            AddToWorld(*c->state_.object, GroupOfLayer(c->state_.layer));
         }
     }
 }
@@ -88,6 +88,7 @@ void PhysicsWorldImpl::Step(float dt) {
     SyncAll();
     for (Rigidbody* b : bodies)
         if (b->vehicle_) b->vehicle_->PreStep(dt);
+    RestoreListOrder();
     world.stepSimulation(dt, 0, dt);
     for (Rigidbody* b : bodies) WriteBack(*b);
     ++steps;
