@@ -2,6 +2,7 @@
 // presenter at 1280x720 and 1920x1080: every picture shows the dialog (it differs from the HUD
 // without it). With TRAYEK_PICTURES set to a folder the pictures are written there to be looked at.
 // Needs a GL 3.3 context (SDL's offscreen driver gives one); without one the test is skipped.
+#include "DemoPictures.h"
 #include "app/backends/AppWindow.h"
 #include "app/backends/GameView.h"
 #include "app/backends/PixelImage.h"
@@ -46,12 +47,8 @@ struct HudPictures : ui_test::HudTest {
     bool Open(glm::ivec2 size) {
         view.reset();
         window = std::make_unique<AppWindow>();
-        WindowOptions o;
-        o.width = size.x;
-        o.height = size.y;
-        o.hidden = true;
         std::string error;
-        if (!window->Open(o, error)) return false;
+        if (!app_test::OpenHiddenWindow(*window, size.x, size.y, error)) return false;
         Screen::SetSize(size.x, size.y);
         view = std::make_unique<GameView>(*window);
         EXPECT_TRUE(view->Init(error)) << error;

@@ -1,6 +1,7 @@
 // Offscreen pictures: a small scene built in code, drawn with the game's renderer and widget
 // presenter, matches the stored picture within a tolerance; a changed scene does not. Needs a GL
 // 3.3 context (SDL's offscreen driver gives one with no display); without one the test is skipped.
+#include "DemoPictures.h"
 #include "app/backends/AppWindow.h"
 #include "app/backends/GameView.h"
 #include "app/backends/PixelImage.h"
@@ -124,13 +125,9 @@ struct Offscreen : ::testing::Test {
     AppWindow window;
 
     void SetUp() override {
-        AppWindow::UseOffscreenDriver();
-        WindowOptions o;
-        o.width = kWidth;
-        o.height = kHeight;
-        o.hidden = true;
         std::string error;
-        if (!window.Open(o, error)) GTEST_SKIP() << "no GL 3.3 context here: " << error;
+        if (!app_test::OpenHiddenWindow(window, kWidth, kHeight, error))
+            GTEST_SKIP() << "no GL 3.3 context here: " << error;
         // A 2 x 2 checker texture, the only content file the scene uses.
         PixelImage checker;
         checker.width = checker.height = 2;

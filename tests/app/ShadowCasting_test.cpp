@@ -3,6 +3,7 @@
 // shadow casting says (on: seen and casting; off: seen, no shadow; shadows only: not seen, its
 // shadow still on the ground), and a shadow stays with a block that moves while the view stands
 // still. Needs a GL 3.3 context (SDL's offscreen driver gives one); without one the test is skipped.
+#include "DemoPictures.h"
 #include "app/backends/AppWindow.h"
 #include "app/backends/GameView.h"
 #include "app/backends/PixelImage.h"
@@ -32,13 +33,9 @@ struct ShadowCasting : ::testing::Test {
     AppWindow window;
 
     void SetUp() override {
-        AppWindow::UseOffscreenDriver();
-        WindowOptions o;
-        o.width = kWidth;
-        o.height = kHeight;
-        o.hidden = true;
         std::string error;
-        if (!window.Open(o, error)) GTEST_SKIP() << "no GL 3.3 context here: " << error;
+        if (!app_test::OpenHiddenWindow(window, kWidth, kHeight, error))
+            GTEST_SKIP() << "no GL 3.3 context here: " << error;
     }
 
 public:

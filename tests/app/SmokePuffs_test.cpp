@@ -2,6 +2,7 @@
 // round puffs at its points (full in the middle, fading to nothing at the rim), nothing between
 // them and nothing at the exhaust itself, where a plain line would draw one flat ribbon. Needs a
 // GL 3.3 context (SDL's offscreen driver gives one); without one the test is skipped.
+#include "DemoPictures.h"
 #include "app/backends/AppWindow.h"
 #include "app/backends/GameView.h"
 #include "app/backends/PixelImage.h"
@@ -27,13 +28,9 @@ struct SmokePuffs : ::testing::Test {
     AppWindow window;
 
     void SetUp() override {
-        AppWindow::UseOffscreenDriver();
-        WindowOptions o;
-        o.width = kWidth;
-        o.height = kHeight;
-        o.hidden = true;
         std::string error;
-        if (!window.Open(o, error)) GTEST_SKIP() << "no GL 3.3 context here: " << error;
+        if (!app_test::OpenHiddenWindow(window, kWidth, kHeight, error))
+            GTEST_SKIP() << "no GL 3.3 context here: " << error;
     }
 
     // A white line 1 m wide, 5 m ahead of a camera over black: its first point above the middle of

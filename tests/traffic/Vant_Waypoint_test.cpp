@@ -67,8 +67,10 @@ TEST_F(WaypointTest, NextAndPrevDrawUniformlyFromTheLinksThatLeadSomewhere) {
 TEST_F(WaypointTest, OnlyAChoiceDrawsFromTheRandomStream) {
     Vant_Waypoint& a = Make("a");
     Vant_Waypoint& b = Make("b");
-    Vant_Waypoint& gone = Make("gone");
-    Destroy(&gone.gameObject());
+    // Held by a handle taken while it lives: once destroyed it reads none (a pointer kept to it
+    // would point at freed memory).
+    const Ref<Vant_Waypoint> gone(&Make("gone"));
+    Destroy(&gone->gameObject());
     engine.Step(0.02f);
     const struct {
         const char* name;
@@ -77,7 +79,7 @@ TEST_F(WaypointTest, OnlyAChoiceDrawsFromTheRandomStream) {
     } cases[] = {
         {"no link", {}, false},
         {"one link", {&a}, false},
-        {"one live link beside one into an unloaded map", {&gone, &b}, false},
+        {"one live link beside one into an unloaded map", {gone, Ref<Vant_Waypoint>(&b)}, false},
         {"two links", {&a, &b}, true},
     };
     auto& point = Make<Vant_PassengerWaypoint>("point");

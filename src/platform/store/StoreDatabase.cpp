@@ -232,6 +232,27 @@ std::optional<fs::path> MoveAside(const fs::path& path, std::string& error) {
     return target;
 }
 
+// Makes a new store whole before it takes the store's name: built under "<file>.new", then renamed
+// over. A start killed while creating the store leaves no half-made file under the real name, so
+// an empty store file always means something outside the game emptied it. False (and nothing
+// renamed) when the new file cannot be built; the caller then opens the name directly.
+bool CreateWhole(const fs::path& path) {
+    const fs::path fresh = WithSuffix(path, ".new");
+    std::error_code ec;
+    fs::remove(fresh, ec);  // a leftover of a start killed while creating it
+    sqlite3* db = nullptr;
+    bool made =
+        sqlite3_open_v2(fresh.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
+    if (made) made = CheckAndPrepare(db).outcome == Outcome::Ready;
+    if (sqlite3_close(db) != SQLITE_OK) made = false;
+    if (made) fs::rename(fresh, path, ec);
+    if (!made || ec) {
+        fs::remove(fresh, ec);
+        return false;
+    }
+    return true;
+}
+
 bool OpenMemoryDatabase() {
     DatabaseState& s = State();
     sqlite3* db = nullptr;
@@ -275,6 +296,7 @@ bool StoreDatabase::OpenFile(const fs::path& path) {
     {
         // An empty file holds no progress to keep aside, but losing what was there is worth a line.
         std::error_code ec;
+        if (!fs::exists(path, ec) && !ec) CreateWhole(path);
         if (fs::is_regular_file(path, ec) && fs::file_size(path, ec) == 0 && !ec)
             Log::Error("Store: \"{}\" is empty (0 bytes); started a fresh store", path.string());
     }

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <cctype>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -120,6 +121,22 @@ TEST_F(StoreDatabaseTest, ANewFileIsCreatedWithItsFolderInWriteAheadMode) {
     EXPECT_TRUE(log.Errors().empty());
     EXPECT_EQ(RawQuery(nested, "PRAGMA journal_mode"), "wal");
     EXPECT_EQ(RawQuery(nested, "SELECT value FROM save_store WHERE key = 'Money'"), "10000");
+}
+
+// The store is built under a side name and renamed whole, so a start killed while making it never
+// leaves an empty file under the store's own name (which the next start would report as lost
+// progress); what such a start leaves under the side name is cleared.
+TEST_F(StoreDatabaseTest, ANewStoreTakesItsNameOnlyWhenWhole) {
+    const fs::path side = fs::path(file.string() + ".new");
+    std::ofstream(side) << "half";
+    LogCapture log;
+    ASSERT_TRUE(StoreDatabase::OpenFile(file));
+    EXPECT_TRUE(SaveStore::Save("Money", 7));
+    StoreDatabase::Close();
+    EXPECT_TRUE(log.Errors().empty()) << fmt::format("{}", fmt::join(log.Errors(), " | "));
+    EXPECT_FALSE(fs::exists(side));
+    EXPECT_EQ(RawQuery(file, "SELECT value FROM save_store WHERE key = 'Money'"), "7");
+    EXPECT_EQ(RawQuery(file, "PRAGMA journal_mode"), "wal");
 }
 
 struct DamagedCase {
