@@ -1,5 +1,7 @@
 #include "engagement/Vant_TutorialManager.h"
 
+#include "core/Vant_BusElementAssistant.h"
+
 #include "platform/data/ComponentRegistry.h"
 #include "platform/engine/Delegate.h"
 #include "platform/engine/GameObject.h"
@@ -52,6 +54,18 @@ void TraceTutorialLesson(const char* lesson, bool started) {
 }  // namespace
 
 void Vant_TutorialManager::Awake() { Instance = Ref<Vant_TutorialManager>(this); }
+
+void Vant_TutorialManager::OnEnable() {
+    Vant_BusElementAssistant::OnBusDoorOpen.Add(this, &Vant_TutorialManager::DoorOpened);
+}
+
+void Vant_TutorialManager::OnDisable() {
+    Vant_BusElementAssistant::OnBusDoorOpen.Remove(this, &Vant_TutorialManager::DoorOpened);
+}
+
+void Vant_TutorialManager::DoorOpened() {
+    if (running_ == Lesson::Halte) FinishHalteTutorial();
+}
 
 void Vant_TutorialManager::MoveUnder(GameObject* object, GameObject* parent) {
     if (object && parent) object->transform().SetParent(&parent->transform(), false);
@@ -116,6 +130,11 @@ void Vant_TutorialManager::TrafficLampTutorial() {
 }
 
 void Vant_TutorialManager::HalteTutorial() {
+    // A bus already standing at the stop with its door open has done what the lesson teaches.
+    if (!halteTut && running_ != Lesson::Halte && Vant_BusElementAssistant::DoorOpen()) {
+        halteTut = true;
+        return;
+    }
     if (!halteTut && running_ != Lesson::Halte) Log::Info("Halte Tutorial");
     Begin(Lesson::Halte, halteTut, OnHalte, false);
 }

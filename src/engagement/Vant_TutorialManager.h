@@ -2,8 +2,8 @@
 // The first drive's five lessons: stop at a traffic light, stop at a bus stop, watch the fuel,
 // use a fuel station and back up to a stop the bus drove past (its zone lies just beyond a stop).
 // Three of them lift the brake button (and for reversing the gear lever) onto the tutorial overlay
-// and end when the player presses it; each lesson is given once per map load, and each start and
-// end reaches the trace.
+// and end when the player presses it (the bus-stop lesson also when the door opens); each lesson is given
+// once per map load, and each start and end reaches the trace.
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/SceneEvent.h"
@@ -39,6 +39,8 @@ public:
 
 protected:
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     enum class Lesson { None, TrafficLamp, Halte, Mundur };
@@ -46,6 +48,8 @@ private:
     void Finish(Lesson lesson, bool& flag, trayek::SceneEvent& finish, bool withGear);
     void FinishRunning();
     void MoveUnder(trayek::GameObject* object, trayek::GameObject* parent);
+    // The bus's door opened: the bus-stop lesson has been done.
+    void DoorOpened();
 
     Lesson running_ = Lesson::None;
 };

@@ -332,13 +332,16 @@ void Vant_UIManager::ReverseGearIcon() {
     icon->transform().SetLocalScale({scale.x, -scale.y, scale.z});
     Text* letter = ui->gearText.Get();
     if (!letter) return;
+    // The letter undoes the icon's flip, so that it reads upright: a plain R, never a mirrored one.
+    glm::vec3 letterScale = letter->transform().localScale();
+    letterScale.y = std::abs(letterScale.y) * (scale.y < 0 ? 1.0f : -1.0f);
+    letter->transform().SetLocalScale(letterScale);
+    letter->transform().SetRotation(Mathf::Euler(0, 0, 0));
     if (scale.y < 0) {
         letter->text = "D";
-        letter->transform().SetRotation(Mathf::Euler(0, 0, 0));
         letter->color = Color(0, 1, 0, 1);
     } else {
-        letter->text = "\xE1\xB4\x9A";  // U+1D1A, a turned R
-        letter->transform().SetRotation(Mathf::Euler(0, 180, 0));
+        letter->text = "R";
         letter->color = Color(1, 0, 0, 1);
     }
 }

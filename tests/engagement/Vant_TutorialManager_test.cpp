@@ -3,6 +3,8 @@
 // still brakes and goes back where it was.
 #include "engagement/Vant_TutorialManager.h"
 
+#include "core/Vant_BusElementAssistant.h"
+
 #include "engagement/Vant_TutorialTrigger.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/engine/Engine.h"
@@ -134,6 +136,30 @@ TEST_F(TutorialTest, EachBrakeLessonRunsOnceAndEndsOnTheBrake) {
         EXPECT_EQ(traced, (std::vector<std::string>{std::string(c.lesson) + " started",
                                                     std::string(c.lesson) + " finished"}));
     }
+}
+
+// The bus-stop lesson asks for the door: opening it ends the lesson, and a bus that reaches the
+// lesson already standing with its door open is not shown it at all.
+TEST_F(TutorialTest, TheBusStopLessonEndsWhenTheDoorOpensAndIsSkippedWithTheDoorOpen) {
+    tutorial->HalteTutorial();
+    EXPECT_EQ(raised, std::vector<std::string>{"halte"});
+    Vant_BusElementAssistant::OnBusDoorOpen.Raise();
+    EXPECT_EQ(raised, (std::vector<std::string>{"halte", "halte done"}));
+    EXPECT_TRUE(tutorial->halteTut);
+    EXPECT_EQ(brake->transform().parent(), &hud->transform()) << "the button goes back to its parent";
+    Vant_BusElementAssistant::OnBusDoorOpen.Raise();
+    EXPECT_EQ(raised.size(), 2u) << "only the running lesson ends";
+
+    tutorial->halteTut = false;
+    raised.clear();
+    GameObject& busObject = GameObject::Create("Bus");
+    Vant_BusElementAssistant& bus = busObject.AddComponent<Vant_BusElementAssistant>();
+    Vant_BusElementAssistant::_Instance = &bus;
+    bus.doorState = true;
+    tutorial->HalteTutorial();
+    EXPECT_TRUE(raised.empty()) << "the door is already open";
+    EXPECT_TRUE(tutorial->halteTut);
+    EXPECT_EQ(brake->transform().parent(), &hud->transform());
 }
 
 TEST_F(TutorialTest, TheFuelLessonsOnlyRaiseTheirActionOnce) {

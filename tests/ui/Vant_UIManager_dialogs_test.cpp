@@ -552,7 +552,7 @@ TEST_F(DialogTest, TheGearIconFollowsTheVehicleOncePerChangeAndAfterAMissedOne) 
     EXPECT_GT(icon.transform().localScale().y, 0);
     v.SetDirection(-1);
     EXPECT_LT(icon.transform().localScale().y, 0);
-    EXPECT_EQ(Label("GearIconLetter"), "\xE1\xB4\x9A");
+    EXPECT_EQ(Label("GearIconLetter"), "R");
     v.SetDirection(-1);  // no change, no report
     EXPECT_LT(icon.transform().localScale().y, 0);
     // A change while the HUD is away is caught when it comes back.

@@ -116,6 +116,7 @@ TEST_F(UIManagerTest, LifetimeTotalsStopAtTheIntRange) {
 TEST_F(UIManagerTest, TheGearIconFlipsToReverseAndBack) {
     RectTransform& icon = Widget<RectTransform>("GearIcon");
     Text& letter = Widget<Text>("GearLetter");
+    letter.transform().SetParent(&icon.transform(), false);  // as on the HUD
     ui->gear = &icon;
     ui->gearText = &letter;
     icon.transform().SetLocalScale({1, 1, 1});
@@ -124,14 +125,16 @@ TEST_F(UIManagerTest, TheGearIconFlipsToReverseAndBack) {
 
     Vant_UIManager::ReverseGearIcon();
     EXPECT_EQ(icon.transform().localScale(), glm::vec3(1, -1, 1));
-    EXPECT_EQ(letter.text, "\xE1\xB4\x9A");
+    EXPECT_EQ(letter.text, "R");
     EXPECT_EQ(letter.color, Color(1, 0, 0, 1));
-    EXPECT_NEAR(letter.transform().eulerAngles().y, 180, 1e-3);
+    EXPECT_GT(letter.transform().lossyScale().y, 0) << "the R reads upright in the flipped icon";
+    EXPECT_NEAR(letter.transform().eulerAngles().y, 0, 1e-3) << "and is not mirrored";
 
     Vant_UIManager::ReverseGearIcon();
     EXPECT_EQ(icon.transform().localScale(), glm::vec3(1, 1, 1));
     EXPECT_EQ(letter.text, "D");
     EXPECT_EQ(letter.color, Color(0, 1, 0, 1));
+    EXPECT_GT(letter.transform().lossyScale().y, 0);
     EXPECT_NEAR(letter.transform().eulerAngles().y, 0, 1e-3);
 }
 

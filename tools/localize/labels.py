@@ -43,8 +43,8 @@ INDONESIAN = {
     # The first drive's lessons, on the driving view.
     "Red light ahead: brake and wait for the green.\nPress the brake (or Enter) to go on.":
         "Lampu merah di depan: mengerem dan\ntunggu lampu hijau.\nTekan rem (atau Enter) untuk lanjut.",
-    "A bus stop ahead: brake and stop beside it,\nthen open the door (E) for the passengers.\nPress the brake to go on.":
-        "Ada halte di depan: mengerem dan berhenti\ndi sampingnya, lalu buka pintu (E) untuk penumpang.\nTekan rem untuk lanjut.",
+    "A bus stop ahead: brake and stop beside it,\nthen open the door (E) for the passengers.\nThe lesson ends when the door opens.":
+        "Ada halte di depan: mengerem dan berhenti\ndi sampingnya, lalu buka pintu (E) untuk penumpang.\nPelajaran selesai saat pintu dibuka.",
     "Drove past the stop? Shift into reverse (Ctrl)\nand back up to it slowly.\nPress the brake to go on.":
         "Kelewatan halte? Pindahkan gigi ke mundur (Ctrl)\nlalu mundur pelan-pelan ke halte.\nTekan rem untuk lanjut.",
     "Watch the fuel gauge:\nan empty tank stops the bus.": "Perhatikan bensin:\ntangki kosong membuat bus berhenti.",
