@@ -27,6 +27,15 @@ inline bool OpenHiddenWindow(AppWindow& window, int width, int height, std::stri
     return window.Open(o, error);
 }
 
+// Draws what the engine holds now, world and widgets, through a fresh view of `window`.
+inline PixelImage DrawView(AppWindow& window) {
+    GameView view(window);
+    std::string error;
+    EXPECT_TRUE(view.Init(error)) << error;
+    view.Draw();
+    return view.Capture();
+}
+
 // The headless demo drive at noon on seed 3 for `seconds`, with its own profile folder, drawn at
 // `width` x `height`: the run the looks, people and bus pictures share.
 inline AppOptions NoonDemo(double seconds, const std::string& profileDir, int width, int height) {

@@ -126,6 +126,36 @@ void OnlyTheMainCamera() {
         if (c != Camera::main()) c->SetEnabled(false);
 }
 
+// The approach face of the first stop's name board in Jakarta, or null.
+Transform* BoardFace() {
+    for (MeshRenderer* r : FindObjectsOfType<MeshRenderer>())
+        if (r->gameObject().sceneId == "stop_Slipi_board_face0") return &r->transform();
+    return nullptr;
+}
+
+// Puts the main camera where a driver's eyes are, `distance` m before the board in the kerbside
+// lane and 2.5 m up (the board stands across the pavement, its middle 2 m from the kerb), looking
+// at it with the pixels the middle of a 1280x720 view has; the board's area in the picture.
+Area LookAtBoard(const Transform& face, float distance) {
+    const glm::vec3 centre = face.position(), out = -face.forward(), up = face.up(), side = face.right();
+    glm::vec3 eye = centre + out * distance + side * 3.9f;
+    eye.y = 2.5f;
+    Camera* cam = Camera::main();
+    if (!cam) {
+        ADD_FAILURE() << "no main camera";
+        return {};
+    }
+    OnlyTheMainCamera();
+    cam->fieldOfView = 2 * std::atan(std::tan(30 * Mathf::Deg2Rad) * kHeight / 720.0f) * Mathf::Rad2Deg;
+    cam->transform().SetPosition(eye);
+    cam->transform().SetRotation(Mathf::LookRotation(glm::normalize(centre - eye), up));
+    const glm::vec3 halfW = side * 1.7f, halfH = up * 0.85f;
+    const glm::vec2 a = PeoplePictures::Pixel(*cam, centre - halfW + halfH);
+    const glm::vec2 b = PeoplePictures::Pixel(*cam, centre + halfW - halfH);
+    return {int(std::min(a.x, b.x)), int(std::min(a.y, b.y)), int(std::max(a.x, b.x)) + 1,
+            int(std::max(a.y, b.y)) + 1};
+}
+
 // A stage high above the city: a pale wall and floor, the camera 4 m from a figure seen from
 // its side.
 constexpr glm::vec3 kStage{0, 150, 0};
@@ -207,32 +237,9 @@ TEST_F(PeoplePictures, AStopsNameBoardReadsFrom30MetresAndShowsFrom100OnTheAppro
     for (const View& v : views) {
         SCOPED_TRACE(v.name);
         pictures[v.name] = Draw(v.name, 1, [&] {
-            // The approach face of the first stop's board.
-            MeshRenderer* face = nullptr;
-            for (MeshRenderer* r : FindObjectsOfType<MeshRenderer>())
-                if (r->gameObject().sceneId == "stop_Slipi_board_face0") face = r;
+            const Transform* face = BoardFace();
             ASSERT_NE(face, nullptr) << "Slipi has a name board";
-            Transform& t = face->transform();
-            const glm::vec3 centre = t.position();
-            const glm::vec3 out = -t.forward();
-            const glm::vec3 up = t.up();
-            // Where a driver's eyes are: in the kerbside lane before the stop, 2.5 m up (the board
-            // stands across the pavement, its middle 2 m from the kerb).
-            const glm::vec3 side = t.right();
-            glm::vec3 eye = centre + out * v.distance + side * 3.9f;
-            eye.y = 2.5f;
-            Camera* cam = Camera::main();
-            ASSERT_NE(cam, nullptr);
-            OnlyTheMainCamera();
-            // Narrowed so that the small picture has the pixels the middle of a 1280x720 view has.
-            cam->fieldOfView =
-                2 * std::atan(std::tan(30 * Mathf::Deg2Rad) * kHeight / 720.0f) * Mathf::Rad2Deg;
-            cam->transform().SetPosition(eye);
-            cam->transform().SetRotation(Mathf::LookRotation(glm::normalize(centre - eye), up));
-            const glm::vec3 halfW = side * 1.7f, halfH = up * 0.85f;
-            const glm::vec2 a = Pixel(*cam, centre - halfW + halfH), b = Pixel(*cam, centre + halfW - halfH);
-            where[v.name] = {int(std::min(a.x, b.x)), int(std::min(a.y, b.y)), int(std::max(a.x, b.x)) + 1,
-                             int(std::max(a.y, b.y)) + 1};
+            where[v.name] = LookAtBoard(*face, v.distance);
             if (!v.board)
                 for (MeshRenderer* r : FindObjectsOfType<MeshRenderer>())
                     if (r->gameObject().sceneId.rfind("stop_Slipi_board", 0) == 0) r->SetEnabled(false);
@@ -284,12 +291,9 @@ TEST_F(PeoplePictures, AtNightBesideALampABoardKeepsItsBlueAndItsLettersShine) {
         AppOptions o = app_test::NoonDemo(1, (dir / v.name).string(), kWidth, kHeight);
         o.weather = "nightWheather";
         pictures[v.name] = app_test::DrawWorld(window, o, [&] {
-            MeshRenderer* face = nullptr;
-            for (MeshRenderer* r : FindObjectsOfType<MeshRenderer>())
-                if (r->gameObject().sceneId == "stop_Slipi_board_face0") face = r;
+            const Transform* face = BoardFace();
             ASSERT_NE(face, nullptr);
-            Transform& t = face->transform();
-            const glm::vec3 centre = t.position(), out = -t.forward(), up = t.up(), side = t.right();
+            const glm::vec3 centre = face->position(), out = -face->forward(), up = face->up();
             // The nearest lamp brought to stand just before the board, over the pavement.
             Light* lamp = nullptr;
             for (Light* l : FindObjectsOfType<Light>())
@@ -299,19 +303,7 @@ TEST_F(PeoplePictures, AtNightBesideALampABoardKeepsItsBlueAndItsLettersShine) {
                     lamp = l;
             ASSERT_NE(lamp, nullptr) << "the city's lamps are lit at night";
             lamp->transform().SetPosition(centre + out * 2.5f + up * 2.5f);
-            glm::vec3 eye = centre + out * 20.0f + side * 3.9f;
-            eye.y = 2.5f;
-            Camera* cam = Camera::main();
-            ASSERT_NE(cam, nullptr);
-            OnlyTheMainCamera();
-            cam->fieldOfView =
-                2 * std::atan(std::tan(30 * Mathf::Deg2Rad) * kHeight / 720.0f) * Mathf::Rad2Deg;
-            cam->transform().SetPosition(eye);
-            cam->transform().SetRotation(Mathf::LookRotation(glm::normalize(centre - eye), up));
-            const glm::vec3 halfW = side * 1.7f, halfH = up * 0.85f;
-            const glm::vec2 a = Pixel(*cam, centre - halfW + halfH), b = Pixel(*cam, centre + halfW - halfH);
-            board = {int(std::min(a.x, b.x)), int(std::min(a.y, b.y)), int(std::max(a.x, b.x)) + 1,
-                     int(std::max(a.y, b.y)) + 1};
+            board = LookAtBoard(*face, 20.0f);
             if (!v.glow)
                 for (MeshRenderer* r : FindObjectsOfType<MeshRenderer>())
                     if (r->gameObject().sceneId.rfind("stop_Slipi_board_glow", 0) == 0) r->SetEnabled(false);

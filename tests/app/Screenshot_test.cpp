@@ -140,11 +140,7 @@ struct Offscreen : ::testing::Test {
         Content::SetDir(content.path().string());
         BuildScene(v);
         engine.RunFrames(2);
-        GameView view(window);
-        std::string error;
-        EXPECT_TRUE(view.Init(error)) << error;
-        view.Draw();
-        return view.Capture();
+        return app_test::DrawView(window);
     }
 };
 

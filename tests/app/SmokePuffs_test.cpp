@@ -54,11 +54,7 @@ struct SmokePuffs : ::testing::Test {
         line.startWidth = line.endWidth = 1;
         line.SetPositions({{0, 1.5f, 5}, {-2, 0, 5}, {2, 0, 5}});
         engine.RunFrames(2);
-        GameView view(window);
-        std::string error;
-        EXPECT_TRUE(view.Init(error)) << error;
-        view.Draw();
-        return view.Capture();
+        return app_test::DrawView(window);
     }
 };
 
